@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "app/Preferences.h"
+
+#include "platform/ProfileStore.h"
+
+#include <functional>
+#include <variant>
+#include <vector>
+
+namespace app {
+namespace {
+
+// One preference: its key, where it lives in Preferences, the value that marks it missing
+// and how its default is made.
+struct NumberPreference
+{
+    const char* key;
+    int Preferences::*field;
+    int sentinel;
+    int defaultValue;
+};
+
+struct StringPreference
+{
+    const char* key;
+    std::string Preferences::*field;
+    std::function<std::string(const std::string& currentDirectory)> makeDefault;
+};
+
+using PreferenceDefinition = std::variant<NumberPreference, StringPreference>;
+
+const std::vector<PreferenceDefinition>& definitions()
+{
+    static const std::vector<PreferenceDefinition> table{
+        NumberPreference{"ClipboardActive", &Preferences::ClipboardActive, -1, 1},
+        NumberPreference{"ShortcutsCaseSensative", &Preferences::ShortcutsCaseSensative, -1, 0},
+        NumberPreference{"ClipboardMgrKeys", &Preferences::ClipboardMgrKeys, -1, 0},
+        StringPreference{"EditorPath", &Preferences::EditorPath,
+                         [](const std::string&) { return std::string(kEditorNotepad); }},
+        NumberPreference{"MaxClipboardItems", &Preferences::MaxClipboardItems, -1, 10},
+        NumberPreference{"AutoPasteShortcut", &Preferences::AutoPasteShortcut, -1, 1},
+        StringPreference{"database", &Preferences::database, defaultDataFilePath},
+        NumberPreference{"ClipboardAutoSave", &Preferences::ClipboardAutoSave, -1, 0},
+        NumberPreference{"LoadClipboardOnStartup", &Preferences::LoadClipboardOnStartup, -1, 0},
+        // -1 is a legal stored value here (never promote), so -2 marks it missing.
+        NumberPreference{"UpgradeToShortcut", &Preferences::UpgradeToShortcut, -2, -1},
+    };
+    return table;
+}
+
+} // namespace
+
+std::string defaultDataFilePath(const std::string& currentDirectory)
+{
+    if (!currentDirectory.empty() && currentDirectory.back() == '/')
+        return currentDirectory + kDataFileName;
+    return currentDirectory + "/" + kDataFileName;
+}
+
+LoadedPreferences loadPreferences(platform::ProfileStore& store,
+                                  const std::string& currentDirectory)
+{
+    LoadedPreferences loaded;
+    Preferences& values = loaded.values;
+    for (const PreferenceDefinition& definition : definitions()) {
+        if (const auto* number = std::get_if<NumberPreference>(&definition)) {
+            const int read =
+                store.readInt(kPreferencesSection, number->key).value_or(number->sentinel);
+            const bool missing = read == number->sentinel;
+            values.*(number->field) = missing ? number->defaultValue : read;
+            if (missing) {
+                store.writeInt(kPreferencesSection, number->key, number->defaultValue);
+                if (number->field == &Preferences::ClipboardActive)
+                    loaded.firstRun = true;
+            }
+        } else {
+            const auto& text = std::get<StringPreference>(definition);
+            std::string read = store.readString(kPreferencesSection, text.key).value_or("");
+            if (read.empty()) {
+                read = text.makeDefault(currentDirectory);
+                store.writeString(kPreferencesSection, text.key, read);
+            }
+            values.*(text.field) = read;
+        }
+    }
+    store.flush();
+    return loaded;
+}
+
+void savePreferences(platform::ProfileStore& store, const Preferences& preferences)
+{
+    for (const PreferenceDefinition& definition : definitions()) {
+        if (const auto* number = std::get_if<NumberPreference>(&definition))
+            store.writeInt(kPreferencesSection, number->key, preferences.*(number->field));
+        else {
+            const auto& text = std::get<StringPreference>(definition);
+            store.writeString(kPreferencesSection, text.key, preferences.*(text.field));
+        }
+    }
+    store.flush();
+}
+
+} // namespace app

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "app/ui/CAboutDlg.h"
+
+#include "app/ui/QuitWatch.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+CAboutDlg::CAboutDlg(QWidget* parent, std::function<bool()> quitRequested) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("aboutBox"));
+    setWindowTitle(QStringLiteral("About Scrivlet"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setModal(true);
+
+    auto* picture = new QLabel(this);
+    picture->setPixmap(QIcon(QStringLiteral(":/icons/about.svg")).pixmap(QSize(360, 200)));
+
+    auto* version = new QLabel(
+        QStringLiteral("Scrivlet %1").arg(QStringLiteral(SCRIVLET_VERSION)), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(version);
+    buttons->addStretch();
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(picture);
+    buttons->setContentsMargins(12, 0, 12, 0);
+    layout->addLayout(buttons);
+
+    new QuitWatch(this, std::move(quitRequested));
+}
+
+} // namespace app

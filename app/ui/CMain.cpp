@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "app/ui/CMain.h"
+
+#include "app/DataFile.h"
+#include "app/ui/CQuillerDlg.h"
+#include "app/ui/CSplashDlg.h"
+#include "app/ui/WindowMessage.h"
+#include "hook/HookMessages.h"
+#include "platform/Logging.h"
+#include "platform/MessageBox.h"
+#include "platform/ProfileStore.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+namespace app {
+namespace {
+
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+CMain::CMain(platform::ProfileStore& profile, std::string currentDirectory)
+    : m_profile(profile), m_currentDirectory(std::move(currentDirectory))
+{
+}
+
+CMain::~CMain()
+{
+    m_splash.reset();
+}
+
+bool CMain::LoadSettings()
+{
+    LoadedPreferences loaded = loadPreferences(m_profile, m_currentDirectory);
+    m_preferences = loaded.values;
+    m_firstRun = loaded.firstRun;
+
+    DataFilePrompts prompts;
+    prompts.confirmCreateMissing = [](const std::string&) {
+        return platform::MessageBox::question(
+            nullptr, QStringLiteral("A database file was not found and a new one must be "
+                                    "created.\nSelecting YES will create a new database file "
+                                    "and NO will quit the application."));
+    };
+    prompts.confirmReplaceUnusable = [](const std::string& path, const std::string& reason,
+                                        const std::string& backup) {
+        return platform::MessageBox::question(
+            nullptr,
+            QStringLiteral("The database file %1 cannot be used: %2\nSelecting YES will keep "
+                           "it as %3 and create a new database file and NO will quit the "
+                           "application.")
+                .arg(text(path), text(reason), text(backup)));
+    };
+    const DataFileResult result =
+        ensureDataFile(m_preferences.database, m_firstRun, m_currentDirectory, prompts);
+    switch (result.outcome) {
+    case DataFileOutcome::Ready:
+        if (!result.backupName.empty())
+            qCInfo(lcData) << "moved the previous data file aside as"
+                           << text(result.backupName);
+        if (result.created)
+            qCInfo(lcData) << "created the data file" << text(m_preferences.database);
+        return true;
+    case DataFileOutcome::Quit:
+        m_exitCode = 0;
+        return false;
+    case DataFileOutcome::Failed:
+        platform::MessageBox::critical(nullptr, text(result.message));
+        m_exitCode = 1;
+        return false;
+    }
+    return false;
+}
+
+bool CMain::SaveSettings()
+{
+    savePreferences(m_profile, m_preferences);
+    return true;
+}
+
+int CMain::Start()
+{
+    if (!LoadSettings())
+        return m_exitCode;
+
+    m_splash = std::make_unique<CSplashDlg>(
+        [this] { postWindowMessage(m_mainWindow, hook::WM_CLOSE_SPLASH); });
+    m_splash->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    m_mainWindow = new CQuillerDlg(*this);
+    m_mainWindow->CreateSystrayIcon();
+    m_hook.start();
+    if (m_preferences.ClipboardAutoSave)
+        SetClipboardAutoSave(true);
+
+    RunMessageLoop();
+
+    m_hook.stop();
+    m_mainWindow->DestroySystrayIcon();
+    m_mainWindow->DestroyWindow();
+    SaveSettings();
+    delete std::exchange(m_mainWindow, nullptr);
+    qCInfo(lcApp) << "shut down";
+    return m_exitCode;
+}
+
+bool CMain::Quit()
+{
+    m_quit = true;
+    if (m_loop)
+        m_loop->exit();
+    return true;
+}
+
+void CMain::RunMessageLoop()
+{
+    QEventLoop loop;
+    m_loop = &loop;
+    // Blocks until the next event: no wake-ups while idle.
+    if (!m_quit)
+        loop.exec();
+}
+
+void CMain::SetClipboardAutoSave(bool on)
+{
+    m_preferences.ClipboardAutoSave = on ? 1 : 0;
+    if (m_mainWindow)
+        m_mainWindow->setAutoSaveTimer(on);
+}
+
+void CMain::HideSplash()
+{
+    if (m_splash)
+        m_splash->hide();
+}
+
+} // namespace app

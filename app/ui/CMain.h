@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/HookSwitch.h"
+#include "app/Preferences.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+class QEventLoop;
+
+namespace platform {
+class ProfileStore;
+}
+
+namespace app {
+
+class CQuillerDlg;
+class CSplashDlg;
+
+// The program's controller: owns the preferences, the windows and the stores for the whole
+// run, and runs start-up, the event loop and shut-down in their fixed order.
+class CMain
+{
+public:
+    CMain(platform::ProfileStore& profile, std::string currentDirectory);
+    virtual ~CMain();
+    CMain(const CMain&) = delete;
+    CMain& operator=(const CMain&) = delete;
+
+    // The whole run; returns the process's exit code.
+    int Start();
+    // Asks the run to end; open modal windows close themselves within a second.
+    bool Quit();
+    bool quitRequested() const { return m_quit; }
+
+    // Reads the preferences and makes the data file ready. False when the process must end
+    // now, with exitCode() as its code.
+    bool LoadSettings();
+    bool SaveSettings();
+    void SetClipboardAutoSave(bool on);
+    void HideSplash();
+    void RunMessageLoop();
+
+    Preferences& preferences() { return m_preferences; }
+    const Preferences& preferences() const { return m_preferences; }
+    const std::string& currentDirectory() const { return m_currentDirectory; }
+    int exitCode() const { return m_exitCode; }
+    bool firstRun() const { return m_firstRun; }
+
+    // The tray toggle: while disabled the keyboard hook is removed and hot keys do nothing.
+    bool enabled() const { return m_hook.enabled(); }
+    void setEnabled(bool enabled) { m_hook.setEnabled(enabled); }
+    HookSwitch& hook() { return m_hook; }
+
+    CQuillerDlg* mainWindow() const { return m_mainWindow; }
+    CSplashDlg* splashWindow() const { return m_splash.get(); }
+
+private:
+    platform::ProfileStore& m_profile;
+    std::string m_currentDirectory;
+    Preferences m_preferences;
+    bool m_firstRun = false;
+    bool m_quit = false;
+    int m_exitCode = 0;
+    HookSwitch m_hook;
+    CQuillerDlg* m_mainWindow = nullptr;
+    std::unique_ptr<CSplashDlg> m_splash;
+    QPointer<QEventLoop> m_loop;
+};
+
+} // namespace app

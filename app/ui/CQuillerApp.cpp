@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#include "app/ui/CQuillerApp.h"
+
+#include "app/ui/CMain.h"
+#include "platform/QSettingsProfileStore.h"
+#include "platform/QuitSignals.h"
+
+#include <QDir>
+
+namespace app {
+
+CQuillerApp::CQuillerApp() = default;
+CQuillerApp::~CQuillerApp() = default;
+
+int CQuillerApp::InitInstance()
+{
+    m_profile = std::make_unique<platform::QSettingsProfileStore>(QStringLiteral("Scrivlet"),
+                                                                  QStringLiteral("Scrivlet"));
+    m_main = std::make_unique<CMain>(*m_profile, QDir::currentPath().toStdString());
+    platform::QuitSignals quitSignals([this] { m_main->Quit(); });
+    const int exitCode = m_main->Start();
+    m_main.reset();
+    return exitCode;
+}
+
+} // namespace app

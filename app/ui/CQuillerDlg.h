@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/ui/SheetKind.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace app {
+
+class CMain;
+class PropertiesForm;
+
+// The hidden main window. It owns the tray icon and its menu, receives the hook's messages
+// and routes them, carries the main-window timers, and shows itself as the Properties
+// dialog.
+class CQuillerDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Tray menu commands.
+    enum Command : int {
+        ID_SYSTRAY_NEWSHORTCUT = 32771,
+        ID_SYSTRAY_ADDSOURCE = 32772,
+        ID_SYSTRAY_PROPERTIES = 32773,
+        ID_SYSTRAY_QUIT = 32775,
+        ID_SYSTRAY_VIEWSHORTCUTS = 32776,
+        ID_SYSTRAY_CLIPBOARDMANAGER = 32777,
+        ID_SYSTRAY_ADDTOCLIPBOARD = 32778,
+        ID_SYSTRAY_ADDENVIRONMENT = 32782,
+        ID_SYSTRAY_SELECTENVIRONMENT = 32783,
+        ID_SYSTRAY_VIEWSOURCES = 32785,
+        ID_HELP_SCRIVLETHELP = 32786,
+        ID_HELP_ABOUT = 32788,
+    };
+
+    static constexpr int kCopyWindowMs = 200;
+    static constexpr int kFoundIconMs = 2000;
+    static constexpr int kAutoSaveMs = 60000;
+
+    explicit CQuillerDlg(CMain& main);
+    ~CQuillerDlg() override;
+
+    bool CreateSystrayIcon();
+    bool DestroySystrayIcon();
+    // Takes the state of three controls into the preferences before the window goes.
+    void DestroyWindow();
+
+    bool SuspendHook();
+    bool ResumeHook();
+    void FlashFoundIcon();
+    void setAutoSaveTimer(bool on);
+    bool autoSaveTimerActive() const { return m_autoSaveTimer.isActive(); }
+
+    // The sheets are built by their own subsystems and registered here.
+    void setSheetRunner(SheetKind kind, SheetRunner runner);
+    void openSheetFromMenu(SheetKind kind, int page);
+    void openSheetByHotKey(SheetKind kind);
+    bool sheetOpen(SheetKind kind) const { return m_sheetOpen[index(kind)]; }
+
+    // Runs a tray menu command, as choosing it in the menu does.
+    void runCommand(int command);
+    void OnSystrayIconClicked(); // the left click: toggles enabled
+    QMenu* trayMenu() const { return m_trayMenu; }
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+
+    bool copyKeyFlag() const { return m_copyKeyFlag; }
+    void setCopyKeyFlag(bool on) { m_copyKeyFlag = on; }
+
+signals:
+    void autoSaveDue();
+    // The user chose another data file in the Properties dialog.
+    void dataFileChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    static int index(SheetKind kind) { return static_cast<int>(kind); }
+    void onWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    void buildTrayMenu();
+    void updateTrayIcon();
+    void runSheet(SheetKind kind, int page);
+    void onOk();
+    void onCancel();
+    void onCustomEditor();
+    void onBrowseDataFile();
+    void storeValues();
+    void OnQuit();
+    void OnHelp();
+    void OnAbout();
+
+    CMain& m_main;
+    PropertiesForm* m_form = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    bool m_skipNextSave = false;
+    bool m_copyKeyFlag = false;
+    bool m_showingFoundIcon = false;
+    std::array<bool, kSheetCount> m_sheetOpen{};
+    std::array<SheetRunner, kSheetCount> m_sheetRunners;
+    QTimer m_copyTimer;
+    QTimer m_foundTimer;
+    QTimer m_autoSaveTimer;
+};
+
+} // namespace app

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "app/ui/CQuillerApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    Q_INIT_RESOURCE(resources);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Scrivlet"));
+    QApplication::setOrganizationName(QStringLiteral("Scrivlet"));
+    QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("scrivlet"));
+    // Sheets and dialogs come and go; only "Quit" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    app::CQuillerApp quiller;
+    return quiller.InitInstance();
+}

@@ -1,0 +1,18 @@
+# Warnings and checks shared by every target of the project.
+option(SCRIVLET_WERROR "Treat warnings as errors" OFF)
+if(DEFINED ENV{CI} AND "$ENV{CI}" STREQUAL "true")
+    set(SCRIVLET_WERROR ON CACHE BOOL "Treat warnings as errors" FORCE)
+endif()
+option(SCRIVLET_ASAN "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+function(scrivlet_target_flags target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+    if(SCRIVLET_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_compile_definitions(${target} PRIVATE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
+    if(SCRIVLET_ASAN)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include "platform/QSettingsProfileStore.h"
+
+#include "platform/Logging.h"
+
+namespace platform {
+namespace {
+
+QString settingsKey(const std::string& section, const std::string& key)
+{
+    return QString::fromStdString(section) + QLatin1Char('/') + QString::fromStdString(key);
+}
+
+} // namespace
+
+QSettingsProfileStore::QSettingsProfileStore(const QString& organisation,
+                                             const QString& application)
+    : m_settings(QSettings::NativeFormat, QSettings::UserScope, organisation, application)
+{
+}
+
+std::optional<int> QSettingsProfileStore::readInt(const std::string& section,
+                                                  const std::string& key) const
+{
+    const QVariant value = m_settings.value(settingsKey(section, key));
+    if (!value.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    if (!ok) {
+        qCWarning(lcPlatform) << "preference" << settingsKey(section, key)
+                              << "is not a number:" << value.toString();
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<std::string> QSettingsProfileStore::readString(const std::string& section,
+                                                             const std::string& key) const
+{
+    const QVariant value = m_settings.value(settingsKey(section, key));
+    if (!value.isValid() || !value.canConvert<QString>())
+        return std::nullopt;
+    return value.toString().toStdString();
+}
+
+void QSettingsProfileStore::writeInt(const std::string& section, const std::string& key,
+                                     int value)
+{
+    m_settings.setValue(settingsKey(section, key), value);
+}
+
+void QSettingsProfileStore::writeString(const std::string& section, const std::string& key,
+                                        const std::string& value)
+{
+    m_settings.setValue(settingsKey(section, key), QString::fromStdString(value));
+}
+
+void QSettingsProfileStore::flush()
+{
+    m_settings.sync();
+    if (m_settings.status() != QSettings::NoError)
+        qCWarning(lcPlatform) << "could not write the preferences to" << m_settings.fileName();
+}
+
+} // namespace platform
