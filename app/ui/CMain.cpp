@@ -95,6 +95,8 @@ int CMain::Start()
     m_mainWindow = new CQuillerDlg(*this);
     m_mainWindow->CreateSystrayIcon();
     m_hook.start();
+    for (const SubsystemSetup& setup : m_setups)
+        setup(*this);
     if (m_preferences.ClipboardAutoSave)
         SetClipboardAutoSave(true);
 

@@ -6,8 +6,10 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QEventLoop;
 
@@ -55,6 +57,11 @@ public:
     void setEnabled(bool enabled) { m_hook.setEnabled(enabled); }
     HookSwitch& hook() { return m_hook; }
 
+    // Each subsystem sets itself up through one of these (its stores, its sheets), once the
+    // main window exists and the hook is installed, before the event loop starts.
+    using SubsystemSetup = std::function<void(CMain&)>;
+    void addSubsystemSetup(SubsystemSetup setup) { m_setups.push_back(std::move(setup)); }
+
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
@@ -69,6 +76,7 @@ private:
     CQuillerDlg* m_mainWindow = nullptr;
     std::unique_ptr<CSplashDlg> m_splash;
     QPointer<QEventLoop> m_loop;
+    std::vector<SubsystemSetup> m_setups;
 };
 
 } // namespace app

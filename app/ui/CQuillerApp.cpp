@@ -17,6 +17,8 @@ int CQuillerApp::InitInstance()
     m_profile = std::make_unique<platform::QSettingsProfileStore>(QStringLiteral("Scrivlet"),
                                                                   QStringLiteral("Scrivlet"));
     m_main = std::make_unique<CMain>(*m_profile, QDir::currentPath().toStdString());
+    for (const auto& setup : m_subsystems)
+        m_main->addSubsystemSetup(setup);
     platform::QuitSignals quitSignals([this] { m_main->Quit(); });
     const int exitCode = m_main->Start();
     m_main.reset();

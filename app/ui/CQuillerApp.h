@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class ProfileStore;
@@ -20,11 +22,14 @@ public:
 
     // The program's whole life; returns the process's exit code.
     int InitInstance();
+    // Called with the controller before it starts; see CMain::addSubsystemSetup.
+    void addSubsystem(std::function<void(CMain&)> setup) { m_subsystems.push_back(std::move(setup)); }
     CMain* GetMain() const { return m_main.get(); }
 
 private:
     std::unique_ptr<platform::ProfileStore> m_profile;
     std::unique_ptr<CMain> m_main;
+    std::vector<std::function<void(CMain&)>> m_subsystems;
 };
 
 } // namespace app
