@@ -3,6 +3,7 @@
 
 #include "app/HookSwitch.h"
 #include "app/Preferences.h"
+#include "app/Status.h"
 
 #include <QPointer>
 
@@ -16,6 +17,11 @@ class QEventLoop;
 namespace platform {
 class ProfileStore;
 }
+
+namespace shortcuts {
+class CShortcut;
+struct ShortcutItem;
+} // namespace shortcuts
 
 namespace app {
 
@@ -62,6 +68,20 @@ public:
     using SubsystemSetup = std::function<void(CMain&)>;
     void addSubsystemSetup(SubsystemSetup setup) { m_setups.push_back(std::move(setup)); }
 
+    // The shortcut table, through which every other part reaches it. Unless
+    // "ShortcutsCaseSensative" is on, abbreviations are stored and looked up in lower case.
+    void CreateShortcuts();
+    const shortcuts::ShortcutItem* FindShortcut(const std::string& key) const;
+    Status AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item);
+    Status RemoveShortcut(const std::string& key);
+    const shortcuts::ShortcutItem* GetNextShortcut();
+    Status RemoveAllShortcuts();
+    bool IsShortcutText(const std::string& text) const;
+    // Loads the table again from the current data file.
+    void ReloadShortcuts();
+    shortcuts::CShortcut* shortcutTable() const { return m_shortcuts.get(); }
+    std::string applyCaseRule(const std::string& key) const;
+
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
@@ -75,6 +95,7 @@ private:
     HookSwitch m_hook;
     CQuillerDlg* m_mainWindow = nullptr;
     std::unique_ptr<CSplashDlg> m_splash;
+    std::unique_ptr<shortcuts::CShortcut> m_shortcuts;
     QPointer<QEventLoop> m_loop;
     std::vector<SubsystemSetup> m_setups;
 };

@@ -200,6 +200,14 @@ void CQuillerDlg::FlashFoundIcon()
     m_foundTimer.start();
 }
 
+void CQuillerDlg::OnResolveMsg()
+{
+    if (!m_main.enabled() || !m_resolver)
+        return;
+    if (m_resolver())
+        FlashFoundIcon();
+}
+
 void CQuillerDlg::setAutoSaveTimer(bool on)
 {
     if (on && !m_autoSaveTimer.isActive())
@@ -331,6 +339,9 @@ void CQuillerDlg::onWindowMessage(unsigned message, std::uintptr_t, std::intptr_
     case hook::WM_HOOK_MOUSE:
         if (m_trayMenu && m_trayMenu->isVisible())
             m_trayMenu->close();
+        break;
+    case hook::WM_HOOK_RESOLVE:
+        OnResolveMsg();
         break;
     case hook::WM_HOOK_SHORTCUTS:
         openSheetByHotKey(SheetKind::Shortcuts);
