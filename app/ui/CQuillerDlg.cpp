@@ -42,6 +42,7 @@ QIcon iconResource(const char* name)
 
 CQuillerDlg::CQuillerDlg(CMain& main) : QDialog(nullptr), m_main(main)
 {
+    m_main.setMainWindow(this);
     setObjectName(QStringLiteral("Properties"));
     setWindowTitle(QStringLiteral("Properties"));
     setWindowIcon(iconResource("app"));
@@ -99,6 +100,8 @@ CQuillerDlg::CQuillerDlg(CMain& main) : QDialog(nullptr), m_main(main)
 
 CQuillerDlg::~CQuillerDlg()
 {
+    if (m_main.mainWindow() == this)
+        m_main.setMainWindow(nullptr);
     delete m_trayMenu;
 }
 
