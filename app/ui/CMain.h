@@ -83,6 +83,8 @@ public:
     std::string applyCaseRule(const std::string& key) const;
 
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
+    // The main window registers itself when it is built.
+    void setMainWindow(CQuillerDlg* window) { m_mainWindow = window; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
 private:
