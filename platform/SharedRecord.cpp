@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/SharedRecord.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -32,7 +34,16 @@ private:
 
 std::string SharedRecord::systemName(const std::string& name)
 {
-    return "/" + name + "." + std::to_string(::getuid());
+    // Per user and per display: a user with two desktops (a nested or virtual server beside
+    // the real one) runs one program on each, and each hook must reach its own.
+    std::string display;
+    if (const char* value = std::getenv("DISPLAY"))
+        display = value;
+    for (char& c : display) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return "/" + name + "." + std::to_string(::getuid()) + "." + display;
 }
 
 std::optional<SharedRecord> SharedRecord::publish(const std::string& name, const void* bytes,
@@ -90,7 +101,8 @@ SharedRecord::SharedRecord(SharedRecord&& other) noexcept
 SharedRecord& SharedRecord::operator=(SharedRecord&& other) noexcept
 {
     if (this != &other) {
-        if (!m_systemName.empty())
+        // Republishing under the same name must not remove the record just made.
+        if (!m_systemName.empty() && m_systemName != other.m_systemName)
             ::shm_unlink(m_systemName.c_str());
         m_systemName = std::exchange(other.m_systemName, std::string());
     }
