@@ -26,6 +26,7 @@ bool ShortcutResolver::ResolveShortcut()
     m_suspendHook();
     const bool expanded = resolve();
     m_resumeHook();
+    qCInfo(lcClipboard) << "resolution done:" << (expanded ? "expanded" : "nothing expanded");
     return expanded;
 }
 
