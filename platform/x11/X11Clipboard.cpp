@@ -672,6 +672,9 @@ private:
             std::optional<Received> piece = readProperty(true);
             if (!piece)
                 return std::nullopt;
+            // The notice of the INCR property itself, already deleted: not a piece.
+            if (piece->type == None)
+                continue;
             if (piece->data.isEmpty()) {
                 if (tooLarge)
                     whole.format = 0;
