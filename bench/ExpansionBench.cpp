@@ -59,14 +59,15 @@ public:
         app::Status status = app::Status::ok();
         auto db = app::Database::open(data, status);
         (void)db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma Delta')");
-        writeFile(session.preferencesFile(), "[Prefrences]\nClipboardActive=1\ndatabase=" + data + "\n");
+        writeFile(session.preferencesFile(),
+                  "[Prefrences]\nClipboardActive=1\ndatabase=" + data + "\n");
         // A steady caret, so that the screen settles.
         writeFile(session.home() + "/.config/gtk-3.0/settings.ini",
                   "[Settings]\ngtk-cursor-blink=false\n");
         quiller = session.launchQuiller();
-        if (!quiller || !XSession::waitUntil([&] {
-                return std::filesystem::exists(session.workDir() + "/fm.tmp");
-            }, 15s)) {
+        if (!quiller ||
+            !XSession::waitUntil(
+                [&] { return std::filesystem::exists(session.workDir() + "/fm.tmp"); }, 15s)) {
             why = "Quiller did not start";
             return false;
         }
@@ -74,12 +75,15 @@ public:
         writeFile(file, "");
         editor = session.launch({"mousepad", file}, "mousepad");
         std::optional<XWindow> found;
-        if (!XSession::waitUntil([&] {
-                for (XWindow w : session.windowsOfClass("Mousepad"))
-                    if (session.viewable(w) && session.title(w).find("bench") != std::string::npos)
-                        found = w;
-                return found.has_value();
-            }, 20s)) {
+        if (!XSession::waitUntil(
+                [&] {
+                    for (XWindow w : session.windowsOfClass("Mousepad"))
+                        if (session.viewable(w) &&
+                            session.title(w).find("bench") != std::string::npos)
+                            found = w;
+                    return found.has_value();
+                },
+                20s)) {
             why = "mousepad did not start";
             return false;
         }
@@ -119,6 +123,25 @@ public:
         session.key("ctrl+a");
         session.key("Delete");
         session.type("abc");
+    }
+
+    // The floor to compare with: Ctrl+V of the same text that another application already
+    // owns, over the selected abbreviation; the time until the screen shows `expected`.
+    std::optional<double> barePaste(const std::vector<unsigned>& expected)
+    {
+        const auto start = Clock::now();
+        key(XK_Control_L, true);
+        key(XK_v, true);
+        XSync(display, False);
+        const auto pressed = Clock::now();
+        key(XK_v, false);
+        key(XK_Control_L, false);
+        XSync(display, False);
+        while (Clock::now() - start < 3s) {
+            if (session.pixels(window) == expected)
+                return std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+        }
+        return std::nullopt;
     }
 
     std::size_t resolutions() const { return countOf(quiller->log(), "resolution done:"); }
@@ -211,7 +234,58 @@ void BM_ExpansionOnScreen(benchmark::State& state)
     state.counters["expansions"] = double(times.size());
     state.counters["wrong_or_missed"] = failed;
 }
-BENCHMARK(BM_ExpansionOnScreen)->Arg(0)->Arg(1)->ArgName("busy")->Iterations(1)->Unit(benchmark::kSecond);
+void BM_BarePasteOnScreen(benchmark::State& state)
+{
+    Desktop desktop;
+    std::string why;
+    if (!desktop.start(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    std::vector<unsigned> replaced;
+    for (int round = 0; round < 2; ++round) {
+        desktop.typeAbbreviation();
+        desktop.settled();
+        desktop.expand({});
+        replaced = desktop.settled();
+    }
+    writeFile(desktop.session.file("replacement.txt"), "Alpha Beta Gamma Delta");
+    auto owner = desktop.session.launch({"xclip", "-quiet", "-selection", "clipboard", "-i",
+                                         desktop.session.file("replacement.txt")},
+                                        "xclip");
+    std::vector<unsigned> selected;
+    std::vector<double> times;
+    int failed = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 50; ++i) {
+            desktop.typeAbbreviation();
+            desktop.session.key("ctrl+shift+Left");
+            const std::vector<unsigned> now = desktop.settled();
+            if (selected.empty())
+                selected = now;
+            if (now != selected) {
+                ++failed;
+                continue;
+            }
+            if (const auto shown = desktop.barePaste(replaced))
+                times.push_back(*shown);
+            else
+                ++failed;
+        }
+    }
+    state.counters["median_ms"] = percentile(times, 0.5);
+    state.counters["p95_ms"] = percentile(times, 0.95);
+    state.counters["pastes"] = double(times.size());
+    state.counters["missed"] = failed;
+}
+BENCHMARK(BM_BarePasteOnScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+BENCHMARK(BM_ExpansionOnScreen)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("busy")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -22,7 +22,8 @@ void BM_KeyboardProc(benchmark::State& state)
 {
     hook::HookRecord record{0x00600001, 1, 0};
     std::string error;
-    auto published = platform::SharedRecord::publish(hook::kRecordName, &record, sizeof record, error);
+    auto published =
+        platform::SharedRecord::publish(hook::kRecordName, &record, sizeof record, error);
     if (!published) {
         state.SkipWithError(error.c_str());
         return;
@@ -72,7 +73,8 @@ void BM_LookupIn10000(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         // Alternately a word that is an abbreviation and one that is not.
-        const std::string word = (i & 1) ? Table::key(i % 10000) : "nothing" + std::to_string(i % 97);
+        const std::string word =
+            (i & 1) ? Table::key(i % 10000) : "nothing" + std::to_string(i % 97);
         benchmark::DoNotOptimize(shortcuts.Lookup(word));
         ++i;
     }

@@ -56,7 +56,9 @@ std::optional<SharedRecord> SharedRecord::publish(const std::string& name, const
         error = std::strerror(errno);
         return std::nullopt;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd.get(), &info) != 0 || info.st_uid != ::getuid()) {
         error = "the shared record " + sysName + " belongs to another user";
         return std::nullopt;
@@ -81,7 +83,9 @@ bool SharedRecord::read(const std::string& name, void* out, std::size_t size)
     Fd fd(::shm_open(sysName.c_str(), O_RDONLY | O_NOFOLLOW, 0));
     if (fd.get() < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd.get(), &info) != 0 || info.st_uid != ::getuid() ||
         info.st_size < static_cast<off_t>(size))
         return false;

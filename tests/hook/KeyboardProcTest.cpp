@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The hook procedures' decisions, against a real shared record and a recording stand-in for
 // the desktop.
+#include "hook/KeyboardProc.h"
 #include "hook/HookMessages.h"
 #include "hook/HookRecord.h"
-#include "hook/KeyboardProc.h"
 #include "platform/SharedRecord.h"
 #include "platform/VirtualKeys.h"
 #include "tests/hook/RecordingHookShim.h"
@@ -34,8 +34,8 @@ protected:
         record.keyboardHook = kFirstHook;
         record.mouseHook = 0;
         std::string error;
-        published = platform::SharedRecord::publish(shim().recordName, &record, sizeof record,
-                                                    error);
+        published =
+            platform::SharedRecord::publish(shim().recordName, &record, sizeof record, error);
         ASSERT_TRUE(published.has_value()) << error;
     }
 
@@ -56,28 +56,52 @@ struct Case
 
 const Case kCases[] = {
     {"Ctrl+S", {vk::Control}, 'S', kKeystroke, hook::WM_HOOK_SHORTCUT, kKeystroke},
-    {"Ctrl+Shift+S: S before Shift", {vk::Control, vk::Shift}, 'S', kKeystroke,
-     hook::WM_HOOK_SHORTCUT, kKeystroke},
+    {"Ctrl+Shift+S: S before Shift",
+     {vk::Control, vk::Shift},
+     'S',
+     kKeystroke,
+     hook::WM_HOOK_SHORTCUT,
+     kKeystroke},
     {"Ctrl+C", {vk::Control}, 'C', kKeystroke, hook::WM_HOOK_COPY, kKeystroke},
-    {"Ctrl+Shift+C: C before Shift", {vk::Control, vk::Shift}, 'C', kKeystroke,
-     hook::WM_HOOK_COPY, kKeystroke},
+    {"Ctrl+Shift+C: C before Shift",
+     {vk::Control, vk::Shift},
+     'C',
+     kKeystroke,
+     hook::WM_HOOK_COPY,
+     kKeystroke},
     {"Ctrl+Alt+C: C before Alt", {vk::Control}, 'C', kWithAlt, hook::WM_HOOK_COPY, kWithAlt},
     {"Ctrl+Shift+key", {vk::Control, vk::Shift}, 'A', kKeystroke, hook::WM_HOOK_PASTE, 0},
-    {"Shift pressed while Ctrl is held", {vk::Control, vk::Shift}, vk::Shift, kKeystroke,
-     hook::WM_HOOK_PASTE, 0},
-    {"Ctrl+Shift+Alt+key: Shift before Alt", {vk::Control, vk::Shift}, 'A', kWithAlt,
-     hook::WM_HOOK_PASTE, 0},
+    {"Shift pressed while Ctrl is held",
+     {vk::Control, vk::Shift},
+     vk::Shift,
+     kKeystroke,
+     hook::WM_HOOK_PASTE,
+     0},
+    {"Ctrl+Shift+Alt+key: Shift before Alt",
+     {vk::Control, vk::Shift},
+     'A',
+     kWithAlt,
+     hook::WM_HOOK_PASTE,
+     0},
     {"Ctrl+Alt+key", {vk::Control}, 'A', kWithAlt, hook::WM_HOOK_PASTE, 1},
-    {"Ctrl+Shift+back-quote pastes, not resolves", {vk::Control, vk::Shift}, vk::Oem3,
-     kKeystroke, hook::WM_HOOK_PASTE, 0},
+    {"Ctrl+Shift+back-quote pastes, not resolves",
+     {vk::Control, vk::Shift},
+     vk::Oem3,
+     kKeystroke,
+     hook::WM_HOOK_PASTE,
+     0},
     {"Ctrl+Alt+back-quote pastes", {vk::Control}, vk::Oem3, kWithAlt, hook::WM_HOOK_PASTE, 1},
     {"Ctrl+U", {vk::Control}, 'U', kKeystroke, hook::WM_HOOK_CTRL_U, 1},
     {"Ctrl+J", {vk::Control}, 'J', kKeystroke, hook::WM_HOOK_CTRL_J, 1},
     {"Ctrl+Y", {vk::Control}, 'Y', kKeystroke, hook::WM_HOOK_CTRL_Y, 1},
     {"Ctrl+T", {vk::Control}, 'T', kKeystroke, hook::WM_HOOK_CTRL_T, 1},
     {"Ctrl+back-quote", {vk::Control}, vk::Oem3, kKeystroke, hook::WM_HOOK_RESOLVE, 1},
-    {"Ctrl+back-quote released", {vk::Control}, vk::Oem3,
-     kKeystroke | vk::kPreviousStateBit | vk::kReleaseBit, hook::WM_HOOK_RESOLVE, 1},
+    {"Ctrl+back-quote released",
+     {vk::Control},
+     vk::Oem3,
+     kKeystroke | vk::kPreviousStateBit | vk::kReleaseBit,
+     hook::WM_HOOK_RESOLVE,
+     1},
     {"Ctrl+comma", {vk::Control}, vk::OemComma, kKeystroke, hook::WM_HOOK_SHORTCUTS, 1},
     {"Ctrl+full-stop", {vk::Control}, vk::OemPeriod, kKeystroke, hook::WM_HOOK_SOURCES, 1},
     {"Ctrl+Enter", {vk::Control}, vk::Return, kKeystroke, hook::WM_HOOK_CTRL_ENTER, 1},
@@ -138,7 +162,8 @@ TEST_F(HookProcTest, WithoutTheRecordNothingIsPostedAndEveryKeyGoesOn)
 {
     published.reset(); // removes the record's name
     shim().keysDown = {vk::Control};
-    for (std::uintptr_t key : {std::uintptr_t('S'), std::uintptr_t(vk::Oem3), std::uintptr_t('A')}) {
+    for (std::uintptr_t key :
+         {std::uintptr_t('S'), std::uintptr_t(vk::Oem3), std::uintptr_t('A')}) {
         shim().nextCalls.clear();
         EXPECT_EQ(KeyboardProc(0, key, kKeystroke), RecordingHookShim::kNextResult);
         EXPECT_EQ(shim().nextCalls.size(), 1u);
@@ -155,9 +180,12 @@ TEST_F(HookProcTest, MouseButtonsOutsideTheMainWindowArePosted)
         bool posted;
     };
     const MouseCase cases[] = {
-        {hook::kWmLButtonDown, 0x42, true},         {hook::kWmRButtonDown, 0x42, true},
-        {hook::kWmNcLButtonDown, 0x42, true},       {hook::kWmNcRButtonDown, 0x42, true},
-        {hook::kWmLButtonDown, kMainWindow, false}, {0x202 /* button up */, 0x42, false},
+        {hook::kWmLButtonDown, 0x42, true},
+        {hook::kWmRButtonDown, 0x42, true},
+        {hook::kWmNcLButtonDown, 0x42, true},
+        {hook::kWmNcRButtonDown, 0x42, true},
+        {hook::kWmLButtonDown, kMainWindow, false},
+        {0x202 /* button up */, 0x42, false},
         {0x200 /* move */, 0x42, false},
     };
     for (const MouseCase& c : cases) {

@@ -31,7 +31,9 @@ TEST(SharedRecordTest, PublishedBytesReadBackAndOnlyTheOwnerMayOpenThem)
 
     const int fd = ::shm_open(platform::SharedRecord::systemName(name).c_str(), O_RDONLY, 0);
     ASSERT_GE(fd, 0);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(0, ::fstat(fd, &info));
     ::close(fd);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -56,8 +58,8 @@ TEST(SharedRecordTest, GoneWithItsOwnerAndReplacedOnTheNextStart)
     EXPECT_FALSE(platform::SharedRecord::read(name, out, sizeof out));
 
     // A record left behind by a run that crashed is taken over.
-    const int stale = ::shm_open(platform::SharedRecord::systemName(name).c_str(),
-                                 O_RDWR | O_CREAT, 0644);
+    const int stale =
+        ::shm_open(platform::SharedRecord::systemName(name).c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(stale, 0);
     ::close(stale);
     auto record = platform::SharedRecord::publish(name, second, sizeof second, error);
@@ -72,6 +74,31 @@ TEST(SharedRecordTest, TheNameCarriesUserAndDisplay)
     const std::string name = platform::SharedRecord::systemName("fm_data");
     EXPECT_EQ(name.rfind("/fm_data." + std::to_string(::getuid()) + ".", 0), 0u) << name;
     EXPECT_EQ(name.find('/', 1), std::string::npos) << name;
+}
+
+} // namespace
+
+namespace {
+
+TEST(SharedRecordTest, ARecordPlantedByAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant an object owned by another user";
+    const std::string name = uniqueName("planted");
+    const std::string systemName = platform::SharedRecord::systemName(name);
+    const int planted = ::shm_open(systemName.c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(planted, 0);
+    ASSERT_EQ(0, ::fchown(planted, 65534, 65534));
+    ASSERT_EQ(0, ::ftruncate(planted, 12));
+    ::close(planted);
+
+    const std::uint32_t bytes[3] = {1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(platform::SharedRecord::publish(name, bytes, sizeof bytes, error));
+    EXPECT_NE(error.find("another user"), std::string::npos) << error;
+    std::uint32_t out[3] = {};
+    EXPECT_FALSE(platform::SharedRecord::read(name, out, sizeof out));
+    ::shm_unlink(systemName.c_str());
 }
 
 } // namespace

@@ -107,10 +107,12 @@ TEST_F(X11ClipboardTest, AnotherOwnerIsSeenReadAndTold)
     EXPECT_FALSE(clipboard->ownedByUs());
     EXPECT_EQ(clipboard->text(), "theirs é");
     // Told in our own thread: ours first, then theirs.
-    EXPECT_TRUE(XSession::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return changes.count() >= 1 && !changes.last().at(0).toBool();
-    }, 5s));
+    EXPECT_TRUE(XSession::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return changes.count() >= 1 && !changes.last().at(0).toBool();
+        },
+        5s));
     // No change since: the wait ends by its timeout.
     EXPECT_FALSE(clipboard->waitForForeignOwner(clipboard->foreignOwnerChanges(), 50ms));
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The shortcut table against a real data file.
+#include "shortcuts/CShortcut.h"
 #include "app/DataFile.h"
 #include "app/Database.h"
 #include "shortcuts/Abbreviation.h"
-#include "shortcuts/CShortcut.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +48,11 @@ protected:
         EXPECT_TRUE(db) << status.message();
         if (!db)
             return result;
-        EXPECT_TRUE(db->query("select * from Shortcuts order by rowid", {},
-                              [&](const app::SqlRow& row) {
-                                  result.push_back({row.integer("s_id"), row.text("s_shortcut"),
-                                                    row.text("s_desc"), row.text("s_text")});
-                              }));
+        EXPECT_TRUE(
+            db->query("select * from Shortcuts order by rowid", {}, [&](const app::SqlRow& row) {
+                result.push_back({row.integer("s_id"), row.text("s_shortcut"), row.text("s_desc"),
+                                  row.text("s_text")});
+            }));
         return result;
     }
 

@@ -80,16 +80,13 @@ protected:
         auto db = app::Database::open(data, status);
         ASSERT_TRUE(db) << status.message();
         const std::vector<std::pair<std::string, std::string>> shortcuts = {
-            {"abc", "Alpha Beta Gamma"},
-            {"ml", "line one\nline two"},
-            {"uni", "é ß 日本語"},
-            {"ABC", "CAPITALS"},
-            {"qt", "quoted 'text'"},
+            {"abc", "Alpha Beta Gamma"}, {"ml", "line one\nline two"}, {"uni", "é ß 日本語"},
+            {"ABC", "CAPITALS"},         {"qt", "quoted 'text'"},
         };
         std::int64_t id = 0;
         for (const auto& [shortcut, text] : shortcuts)
-            ASSERT_TRUE(db->execute("insert into Shortcuts values(?, ?, '', ?)",
-                                    {id++, shortcut, text}));
+            ASSERT_TRUE(
+                db->execute("insert into Shortcuts values(?, ?, '', ?)", {id++, shortcut, text}));
         std::filesystem::create_directories(
             std::filesystem::path(session.preferencesFile()).parent_path());
         writeFile(session.preferencesFile(),
@@ -103,8 +100,8 @@ protected:
         std::filesystem::remove(session.workDir() + "/fm.tmp");
         quiller = session.launchQuiller();
         ASSERT_TRUE(quiller);
-        ASSERT_TRUE(XSession::waitUntil(
-            [&] { return session.trayIconOf("Quiller").has_value(); }, 15s))
+        ASSERT_TRUE(
+            XSession::waitUntil([&] { return session.trayIconOf("Quiller").has_value(); }, 15s))
             << quiller->log();
         ASSERT_TRUE(XSession::waitUntil(
             [&] { return std::filesystem::exists(session.workDir() + "/fm.tmp"); }, 10s));
@@ -215,11 +212,9 @@ TEST_P(ExpansionE2ETest, AbbreviationsAreReplacedAndTheClipboardComesBack)
         const char* result;
     };
     const Step steps[] = {
-        {"abc", "Alpha Beta Gamma"},
-        {" ml", " line one\nline two"},
+        {"abc", "Alpha Beta Gamma"}, {" ml", " line one\nline two"},
         {" UNI", " é ß 日本語"}, // the case rule: typed in capitals, stored in lower case
-        {" qt", " quoted 'text'"},
-        {" xyz", " xyz"},        // no abbreviation: selected and deselected
+        {" qt", " quoted 'text'"},   {" xyz", " xyz"}, // no abbreviation: selected and deselected
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.typed);

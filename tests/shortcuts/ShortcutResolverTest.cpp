@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Resolution against a stand-in editor that answers the synthesised keys as a text field
 // does, over an in-memory clipboard.
+#include "shortcuts/ui/ShortcutResolver.h"
 #include "platform/SyntheticKeys.h"
 #include "platform/VirtualKeys.h"
 #include "shortcuts/ShortcutItem.h"
-#include "shortcuts/ui/ShortcutResolver.h"
 #include "tests/support/FakeClipboard.h"
 
 #include <gtest/gtest.h>
@@ -133,14 +133,15 @@ class ShortcutResolverTest : public ::testing::Test
 {
 protected:
     ShortcutResolverTest()
-        : resolver(clipboard, editor,
-                   [this](const std::string& word) -> const ShortcutItem* {
-                       lookedUp.push_back(word);
-                       const auto found = table.find(word);
-                       return found == table.end() ? nullptr : &found->second;
-                   },
-                   [this] { hookEvents.push_back("suspend"); },
-                   [this] { hookEvents.push_back("resume"); })
+        : resolver(
+              clipboard, editor,
+              [this](const std::string& word) -> const ShortcutItem* {
+                  lookedUp.push_back(word);
+                  const auto found = table.find(word);
+                  return found == table.end() ? nullptr : &found->second;
+              },
+              [this] { hookEvents.push_back("suspend"); },
+              [this] { hookEvents.push_back("resume"); })
     {
         table["abc"] = {0, "abc", "", "Alpha Beta"};
         table["ml"] = {1, "ml", "", "line one\nline two"};
@@ -208,7 +209,8 @@ TEST_F(ShortcutResolverTest, AWordThatIsNoAbbreviationIsSelectedAndDeselected)
         const char* typed;
         const char* word; // what the lookup gets: exactly as copied, not trimmed, case kept
     };
-    for (const Case& c : {Case{"hello xyz", "xyz"}, Case{"hello abc ", "abc "}, Case{"ABC", "ABC"}}) {
+    for (const Case& c :
+         {Case{"hello xyz", "xyz"}, Case{"hello abc ", "abc "}, Case{"ABC", "ABC"}}) {
         SCOPED_TRACE(c.typed);
         editor.typeText(c.typed);
         editor.events.clear();

@@ -14,7 +14,12 @@ namespace testsupport {
 class FakeClipboard : public platform::Clipboard
 {
 public:
-    enum class Owner { Nobody, Us, App };
+    enum class Owner
+    {
+        Nobody,
+        Us,
+        App
+    };
 
     struct Write
     {
@@ -74,10 +79,11 @@ public:
     {
         m_owner = Owner::App;
         m_text = text;
-        m_formats = formats.empty()
-                        ? std::vector<std::pair<std::string, QByteArray>>{{"UTF8_STRING",
-                                                                            QByteArray::fromStdString(text)}}
-                        : std::move(formats);
+        m_formats =
+            formats.empty()
+                ? std::vector<std::pair<std::string, QByteArray>>{{"UTF8_STRING",
+                                                                   QByteArray::fromStdString(text)}}
+                : std::move(formats);
         ++m_foreign;
         emit ownerChanged(false);
     }
