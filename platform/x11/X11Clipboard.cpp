@@ -134,6 +134,7 @@ public:
 
     ~X11Clipboard() override
     {
+        handOverToManager();
         if (m_thread.joinable()) {
             {
                 std::lock_guard lock(m_mutex);
@@ -338,6 +339,28 @@ private:
         offer.formats.push_back(
             {m_atoms.string, m_atoms.string, QString::fromStdString(text).toLatin1()});
         offer.formats.push_back({m_atoms.text, m_atoms.utf8, utf8});
+    }
+
+    // What we own would go with us: a desktop clipboard manager is asked to take a copy
+    // first. It fetches every format from the serving thread, which still runs here.
+    void handOverToManager()
+    {
+        if (!m_reader || !ownedByUs())
+            return;
+        std::lock_guard read(m_readMutex);
+        Display* display = m_reader.get();
+        const Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+        if (XGetSelectionOwner(display, manager) == None)
+            return;
+        XConvertSelection(display, manager, m_atoms.saveTargets, m_atoms.property, m_readerWindow,
+                          CurrentTime);
+        XFlush(display);
+        XEvent event;
+        const bool saved = waitFor(SelectionNotify, event, Clock::now() + 2s, [&](const XEvent& e) {
+            return e.xselection.selection == manager;
+        });
+        qCInfo(lcClipboard) << (saved ? "the clipboard manager took the clipboard"
+                                      : "the clipboard manager did not answer");
     }
 
     // --- the serving thread -------------------------------------------------------------

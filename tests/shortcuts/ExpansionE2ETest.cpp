@@ -139,14 +139,24 @@ protected:
     }
 
     // The user's own clipboard content, owned by another application.
-    void userCopies(const std::string& text)
+    void userCopies(const std::string& text, const std::string& target = "UTF8_STRING")
     {
         writeFile(session.file("user-clip.txt"), text);
-        userClip = session.launch(
-            {"xclip", "-quiet", "-selection", "clipboard", "-i", session.file("user-clip.txt")},
-            "xclip");
+        userClip = session.launch({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i",
+                                   session.file("user-clip.txt")},
+                                  "xclip");
         ASSERT_TRUE(userClip);
-        ASSERT_TRUE(XSession::waitUntil([&] { return session.clipboardText() == text; }, 5s));
+        ASSERT_TRUE(XSession::waitUntil([&] { return pasted(target) == text; }, 5s));
+    }
+
+    // What another application pastes for that target; nullopt when it gets nothing.
+    std::optional<std::string> pasted(const std::string& target)
+    {
+        const std::string log = "paste-" + std::to_string(++pastes);
+        auto reader = session.launch({"xclip", "-selection", "clipboard", "-t", target, "-o"}, log);
+        if (!reader || reader->waitForExit(10s) != 0)
+            return std::nullopt;
+        return readFile(session.file("logs/" + log + ".log"));
     }
 
     // Ctrl+back-quote with Ctrl let go first, so that only the press reports the hot key;
@@ -196,6 +206,7 @@ protected:
     std::vector<std::unique_ptr<Process>> loads;
     std::string file;
     XWindow window = 0;
+    int pastes = 0;
 };
 
 TEST_P(ExpansionE2ETest, AbbreviationsAreReplacedAndTheClipboardComesBack)
@@ -283,6 +294,24 @@ TEST_F(ExpansionControlE2ETest, NothingHappensWhileDisabledAtTheTray)
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
     EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
     EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+TEST_F(ExpansionControlE2ETest, APictureOnTheClipboardComesBackAsThePicture)
+{
+    std::string picture = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; i < 20000; ++i)
+        picture += static_cast<char>(i * 31);
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    ASSERT_NO_FATAL_FAILURE(userCopies(picture, "image/png"));
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
+    const std::string back = pasted("image/png").value_or("");
+    EXPECT_TRUE(back == picture) << back.size() << " bytes back of " << picture.size();
+    // No text was made up for it.
+    EXPECT_FALSE(pasted("UTF8_STRING").has_value());
 }
 
 TEST_F(ExpansionControlE2ETest, CaseSensitiveAbbreviationsMatchExactly)
