@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#include "sourcelib/Languages.h"
+
+#include <algorithm>
+
+namespace sourcelib {
+
+std::vector<std::string> languageChoices()
+{
+    std::vector<std::string> languages{"C",      "C++",  "Delphi", "Document",     "Java",
+                                       "MFC",    "Pascal", "Perl", "PowerBuilder", "SQL",
+                                       "Visual basic"};
+    std::sort(languages.begin(), languages.end());
+    languages.emplace_back(kOtherLanguage);
+    return languages;
+}
+
+} // namespace sourcelib
