@@ -83,7 +83,7 @@ QStringList splitExecLine(const QString& exec)
 
 QStringList DesktopEntry::commandFor(const QString& file) const
 {
-    const QString url = QUrl::fromLocalFile(file).toString();
+    const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     QStringList command;
     bool fileGiven = false;
     for (const QString& word : splitExecLine(m_exec)) {
