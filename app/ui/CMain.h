@@ -63,6 +63,8 @@ public:
     void addSubsystemSetup(SubsystemSetup setup) { m_setups.push_back(std::move(setup)); }
 
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
+    // The main window registers itself when it is built.
+    void setMainWindow(CQuillerDlg* window) { m_mainWindow = window; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
 private:
