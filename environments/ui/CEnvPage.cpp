@@ -31,6 +31,8 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
     connect(m_remove, &QPushButton::clicked, this, &CEnvPage::removeSelected);
     connect(m_removeAll, &QPushButton::clicked, this, &CEnvPage::removeAll);
     app::onListDoubleClick(m_list, [this] { launchSelected(); });
+    // Enter on the chosen row starts it, as a double-click does.
+    connect(m_list, &QTreeWidget::activated, this, [this] { launchSelected(); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_remove);
@@ -51,6 +53,7 @@ void CEnvPage::showEvent(QShowEvent* event)
 void CEnvPage::onSetActive()
 {
     refill();
+    m_list->setFocus();
 }
 
 void CEnvPage::refill()

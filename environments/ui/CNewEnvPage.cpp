@@ -81,6 +81,11 @@ void CNewEnvPage::showEvent(QShowEvent* event)
     app::shareColumnWidths(m_applications);
 }
 
+void CNewEnvPage::onSetActive()
+{
+    m_name->setFocus();
+}
+
 void CNewEnvPage::addApplication()
 {
     CAppPropertiesDlg dialog(this);

@@ -37,6 +37,8 @@ public:
     QPushButton* removeButton() const { return m_remove; }
     QPushButton* addEnvironmentButton() const { return m_addEnvironment; }
 
+    void onSetActive() override;
+
     void addApplication();
     void removeApplication();
     void addEnvironment();

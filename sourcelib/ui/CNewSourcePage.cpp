@@ -99,6 +99,11 @@ void CNewSourcePage::clearFields()
     m_openWith = kOpenWithTextEditor;
 }
 
+void CNewSourcePage::onSetActive()
+{
+    m_language->setFocus();
+}
+
 void CNewSourcePage::browse()
 {
     if (const auto chosen = platform::FileDialogs::chooseFile(this, QStringLiteral("Source file"),

@@ -32,6 +32,8 @@ public:
     // "txt" or "assoc_app", as the radio buttons were last clicked.
     const std::string& openWithCode() const { return m_openWith; }
 
+    void onSetActive() override;
+
     void browse();
     void add();
 

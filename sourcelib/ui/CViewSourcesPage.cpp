@@ -42,11 +42,14 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
     connect(m_explore, &QPushButton::clicked, this, &CViewSourcesPage::exploreSelected);
     connect(m_delete, &QPushButton::clicked, this, &CViewSourcesPage::deleteSelected);
     connect(m_removeAll, &QPushButton::clicked, this, &CViewSourcesPage::removeAll);
-    app::onListDoubleClick(m_list, [this] {
+    const auto openAndClose = [this] {
         openSelected();
         if (sheet())
             sheet()->done(0);
-    });
+    };
+    app::onListDoubleClick(m_list, openAndClose);
+    // Enter on the chosen row opens it, as a double-click does.
+    connect(m_list, &QTreeWidget::activated, this, openAndClose);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {m_open, m_explore, m_delete, m_removeAll})
@@ -66,6 +69,7 @@ void CViewSourcesPage::showEvent(QShowEvent* event)
 void CViewSourcesPage::onSetActive()
 {
     refill();
+    m_list->setFocus();
     if (window()->isVisible()) {
         window()->raise();
         window()->activateWindow();

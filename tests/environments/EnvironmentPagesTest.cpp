@@ -360,4 +360,18 @@ TEST_F(EnvironmentPagesTest, ADoubleClickLaunchesTheEnvironmentShownAndClosesThe
     EXPECT_EQ(sheet.result(), 0);
 }
 
+TEST_F(EnvironmentPagesTest, EnterOnTheChosenRowLaunchesItToo)
+{
+    const std::string tool = executable("tools/edit");
+    storeEnvironment("only", {{"editor", "", tool}});
+    sheet.setCurrentPage(app::kListPage);
+    sheet.show();
+    QTreeWidget* list = listPage->list();
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(launcher.requests.size(), 1u);
+    EXPECT_EQ(launcher.requests[0].path, tool);
+    EXPECT_FALSE(sheet.isVisible());
+}
+
 } // namespace
