@@ -50,10 +50,15 @@ CNewSourcePage::CNewSourcePage(SourceLibStore& store, QWidget* parent)
     m_textEditor->setObjectName(QStringLiteral("textEditor"));
     m_associatedApp = new QRadioButton(QStringLiteral("A&ssociated application"), this);
     m_associatedApp->setObjectName(QStringLiteral("associatedApp"));
-    connect(m_textEditor, &QRadioButton::clicked, this,
-            [this] { m_openWith = kOpenWithTextEditor; });
-    connect(m_associatedApp, &QRadioButton::clicked, this,
-            [this] { m_openWith = kOpenWithAssociatedApp; });
+    // Toggled, not clicked: the arrow keys move the choice too.
+    connect(m_textEditor, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            m_openWith = kOpenWithTextEditor;
+    });
+    connect(m_associatedApp, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            m_openWith = kOpenWithAssociatedApp;
+    });
     connect(m_browse, &QPushButton::clicked, this, &CNewSourcePage::browse);
     connect(m_add, &QPushButton::clicked, this, &CNewSourcePage::add);
 
