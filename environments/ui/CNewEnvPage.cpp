@@ -141,6 +141,8 @@ void CNewEnvPage::addEnvironment()
     m_name->clear();
     m_description->clear();
     m_applications->clear();
+    // Ready for the next environment.
+    m_name->setFocus();
 }
 
 } // namespace environments

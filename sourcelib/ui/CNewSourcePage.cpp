@@ -136,6 +136,8 @@ void CNewSourcePage::add()
         return;
     }
     clearFields();
+    // Ready for the next file.
+    m_language->setFocus();
 }
 
 } // namespace sourcelib
