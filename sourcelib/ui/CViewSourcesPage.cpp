@@ -76,6 +76,12 @@ void CViewSourcesPage::onSetActive()
     }
 }
 
+void CViewSourcesPage::onCancel()
+{
+    if (m_restoreForeground)
+        m_restoreForeground();
+}
+
 void CViewSourcesPage::refill()
 {
     m_list->clear();

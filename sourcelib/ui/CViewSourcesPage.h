@@ -36,6 +36,10 @@ public:
     };
 
     void onSetActive() override;
+    // Cancelling the sheet (Escape, close box) hands the foreground back to the window that
+    // had it before a hot key opened the sheet; "Close" does not.
+    void onCancel() override;
+    void setForegroundRestorer(std::function<void()> restore) { m_restoreForeground = std::move(restore); }
 
     QTreeWidget* list() const { return m_list; }
     QPushButton* openButton() const { return m_open; }
@@ -58,6 +62,7 @@ private:
     SourceLibStore& m_store;
     platform::Launcher& m_launcher;
     EditorPath m_editorPath;
+    std::function<void()> m_restoreForeground;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_open = nullptr;
     QPushButton* m_explore = nullptr;

@@ -320,4 +320,18 @@ TEST_F(SourceLibPagesTest, AFileAddedOnTheFirstPageIsListedWhenTheSecondIsShown)
     EXPECT_EQ(column(CViewSourcesPage::PathColumn), QStringList{"/db/q.sql"});
 }
 
+TEST_F(SourceLibPagesTest, CancellingGivesTheForegroundBackClosingDoesNot)
+{
+    int restored = 0;
+    viewPage->setForegroundRestorer([&] { ++restored; });
+    sheet.setCurrentPage(app::kListPage);
+    sheet.show();
+    sheet.closeButton()->click();
+    EXPECT_EQ(restored, 0);
+    sheet.show();
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(restored, 1);
+}
+
 } // namespace
