@@ -28,14 +28,14 @@ LaunchOutcome detached(const QString& program, const QStringList& arguments,
     process.setStandardInputFile(QProcess::nullDevice());
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
-        qCWarning(lcPlatform) << "cannot start" << program << arguments << "in"
-                              << workingDirectory << ":" << process.errorString();
+        qCWarning(lcPlatform) << "cannot start" << program << arguments << "in" << workingDirectory
+                              << ":" << process.errorString();
         const QString why = process.errorString();
         return LaunchOutcome::failed(why.isEmpty() ? std::string("it could not be started")
                                                    : why.toStdString());
     }
-    qCInfo(lcPlatform) << "started" << program << arguments << "in" << workingDirectory
-                       << "as" << pid;
+    qCInfo(lcPlatform) << "started" << program << arguments << "in" << workingDirectory << "as"
+                       << pid;
     return LaunchOutcome::ok();
 }
 
@@ -93,8 +93,7 @@ LaunchOutcome DesktopLauncher::openInTextEditor(const std::string& path,
         return LaunchOutcome::failed("the text editor " + id.toStdString() + " was not found");
     QStringList command = entry->commandFor(q(path));
     if (command.isEmpty())
-        return LaunchOutcome::failed("the text editor " + id.toStdString() +
-                                     " names no program");
+        return LaunchOutcome::failed("the text editor " + id.toStdString() + " names no program");
     const QString program = command.takeFirst();
     return detached(program, command, q(workingDirectory));
 }

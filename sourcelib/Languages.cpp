@@ -7,9 +7,10 @@ namespace sourcelib {
 
 std::vector<std::string> languageChoices()
 {
-    std::vector<std::string> languages{"C",      "C++",  "Delphi", "Document",     "Java",
-                                       "MFC",    "Pascal", "Perl", "PowerBuilder", "SQL",
-                                       "Visual basic"};
+    // clang-format off
+    std::vector<std::string> languages{"C", "C++", "Delphi", "Document", "Java", "MFC", "Pascal",
+                                       "Perl", "PowerBuilder", "SQL", "Visual basic"};
+    // clang-format on
     std::sort(languages.begin(), languages.end());
     languages.emplace_back(kOtherLanguage);
     return languages;

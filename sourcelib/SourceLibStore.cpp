@@ -54,8 +54,8 @@ std::int64_t SourceLibStore::add(const NewSource& source, Status& status)
         return -1;
     status = db->execute("insert into SourceLib(l_id, l_lang, l_field, l_desc, l_path, "
                          "l_openwith, l_filename) values(?, ?, ?, ?, ?, ?, ?)",
-                         {*id, source.language, source.category, source.description,
-                          source.path, source.openWith, app::fileNamePart(source.path)});
+                         {*id, source.language, source.category, source.description, source.path,
+                          source.openWith, app::fileNamePart(source.path)});
     if (!status)
         return -1;
     status = transaction.commit();
@@ -68,9 +68,8 @@ std::vector<SourceEntry> SourceLibStore::list(Status& status) const
     auto db = app::Database::open(m_dataFile(), status);
     if (!db)
         return entries;
-    status = db->query(kColumns, {}, [&](const app::SqlRow& row) {
-        entries.push_back(entryFrom(row));
-    });
+    status =
+        db->query(kColumns, {}, [&](const app::SqlRow& row) { entries.push_back(entryFrom(row)); });
     return entries;
 }
 

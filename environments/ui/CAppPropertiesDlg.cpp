@@ -28,8 +28,8 @@ CAppPropertiesDlg::CAppPropertiesDlg(QWidget* parent) : QDialog(parent)
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("path"));
     app::limitToWidth(m_path, kApplicationPath);
-    m_browse = app::iconButton(this, environmentIcon("browse"),
-                               QStringLiteral("Browse"), QStringLiteral("browseButton"));
+    m_browse = app::iconButton(this, environmentIcon("browse"), QStringLiteral("Browse"),
+                               QStringLiteral("browseButton"));
     m_commandLine = new QLineEdit(this);
     m_commandLine->setObjectName(QStringLiteral("commandLine"));
     app::limitToWidth(m_commandLine, kCommandLine);

@@ -3,8 +3,8 @@
 
 #include "app/ui/PageWidgets.h"
 #include "environments/EnvironmentStore.h"
-#include "environments/ui/Icons.h"
 #include "environments/Launch.h"
+#include "environments/ui/Icons.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 
@@ -23,8 +23,9 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
         this, {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("ID")},
         QStringLiteral("environments"));
     app::hideColumn(m_list, IdColumn);
-    m_remove = app::iconButton(this, environmentIcon("delete"), QStringLiteral("Delete environment"),
-                               QStringLiteral("removeButton"));
+    m_remove =
+        app::iconButton(this, environmentIcon("delete"), QStringLiteral("Delete environment"),
+                        QStringLiteral("removeButton"));
     m_removeAll = app::iconButton(this, environmentIcon("remove-all"),
                                   QStringLiteral("Remove all environments"),
                                   QStringLiteral("removeAllButton"));
@@ -113,8 +114,7 @@ void CEnvPage::launchSelected()
     launchApplications(m_launcher, applications,
                        [this](const Application& failed, const platform::LaunchOutcome& why) {
                            platform::MessageBox::warning(
-                               this, app::fromUtf8(launchFailureMessage(failed.path,
-                                                                        why.reason)));
+                               this, app::fromUtf8(launchFailureMessage(failed.path, why.reason)));
                        });
     if (sheet())
         sheet()->done(0);

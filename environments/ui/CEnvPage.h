@@ -21,7 +21,12 @@ class CEnvPage : public app::PropertyPage
 public:
     CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidget* parent = nullptr);
 
-    enum Column { NameColumn, DescriptionColumn, IdColumn };
+    enum Column
+    {
+        NameColumn,
+        DescriptionColumn,
+        IdColumn
+    };
 
     void onSetActive() override;
 

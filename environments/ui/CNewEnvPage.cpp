@@ -3,8 +3,8 @@
 
 #include "app/ui/PageWidgets.h"
 #include "environments/EnvironmentStore.h"
-#include "environments/ui/Icons.h"
 #include "environments/ui/CAppPropertiesDlg.h"
+#include "environments/ui/Icons.h"
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
@@ -31,18 +31,19 @@ CNewEnvPage::CNewEnvPage(EnvironmentStore& store, QWidget* parent)
     m_description->setObjectName(QStringLiteral("description"));
     m_description->setTabChangesFocus(true);
     m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 3 + 12);
-    m_applications =
-        app::reportList(this, {QStringLiteral("Filename"), QStringLiteral("Name"),
-                               QStringLiteral("CmdLine"), QStringLiteral("Path")},
-                        QStringLiteral("applications"));
+    m_applications = app::reportList(this,
+                                     {QStringLiteral("Filename"), QStringLiteral("Name"),
+                                      QStringLiteral("CmdLine"), QStringLiteral("Path")},
+                                     QStringLiteral("applications"));
     app::hideColumn(m_applications, PathColumn);
     m_new = app::iconButton(this, environmentIcon("add"), QStringLiteral("Add an application"),
                             QStringLiteral("newButton"));
-    m_remove = app::iconButton(this, environmentIcon("remove"), QStringLiteral("Remove application"),
-                               QStringLiteral("removeButton"));
-    m_addEnvironment = app::iconButton(this, environmentIcon("add-environment"),
-                                       QStringLiteral("Add environment"),
-                                       QStringLiteral("addEnvironmentButton"));
+    m_remove =
+        app::iconButton(this, environmentIcon("remove"), QStringLiteral("Remove application"),
+                        QStringLiteral("removeButton"));
+    m_addEnvironment =
+        app::iconButton(this, environmentIcon("add-environment"), QStringLiteral("Add environment"),
+                        QStringLiteral("addEnvironmentButton"));
     connect(m_new, &QPushButton::clicked, this, &CNewEnvPage::addApplication);
     connect(m_remove, &QPushButton::clicked, this, &CNewEnvPage::removeApplication);
     connect(m_addEnvironment, &QPushButton::clicked, this, &CNewEnvPage::addEnvironment);
@@ -92,9 +93,9 @@ void CNewEnvPage::addApplication()
     if (m_runAppDialog(dialog) != QDialog::Accepted)
         return;
     const Application chosen = dialog.application();
-    m_applications->addTopLevelItem(new app::ReportRow(
-        {dialog.fileName(), app::fromUtf8(chosen.name), app::fromUtf8(chosen.commandLine),
-         app::fromUtf8(chosen.path)}));
+    m_applications->addTopLevelItem(
+        new app::ReportRow({dialog.fileName(), app::fromUtf8(chosen.name),
+                            app::fromUtf8(chosen.commandLine), app::fromUtf8(chosen.path)}));
 }
 
 void CNewEnvPage::removeApplication()
@@ -114,8 +115,8 @@ void CNewEnvPage::addEnvironment()
     }
     if (m_applications->topLevelItemCount() == 0) {
         platform::MessageBox::warning(
-            this, QStringLiteral(
-                      "You must select at least one application to create an environment."));
+            this,
+            QStringLiteral("You must select at least one application to create an environment."));
         return;
     }
     std::vector<Application> applications;
@@ -133,9 +134,8 @@ void CNewEnvPage::addEnvironment()
     app::Status status = app::Status::ok();
     m_store.add(name, description, applications, status);
     if (!status) {
-        platform::MessageBox::critical(
-            this, QStringLiteral("The environment was not stored: %1")
-                      .arg(app::fromUtf8(status.message())));
+        platform::MessageBox::critical(this, QStringLiteral("The environment was not stored: %1")
+                                                 .arg(app::fromUtf8(status.message())));
         return;
     }
     m_name->clear();

@@ -28,7 +28,13 @@ public:
     void setAppDialogRunner(AppDialogRunner runner) { m_runAppDialog = std::move(runner); }
 
     // List columns.
-    enum Column { FileNameColumn, NameColumn, CommandLineColumn, PathColumn };
+    enum Column
+    {
+        FileNameColumn,
+        NameColumn,
+        CommandLineColumn,
+        PathColumn
+    };
 
     QLineEdit* nameEdit() const { return m_name; }
     QPlainTextEdit* descriptionEdit() const { return m_description; }

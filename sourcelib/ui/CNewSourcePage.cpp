@@ -44,8 +44,9 @@ CNewSourcePage::CNewSourcePage(SourceLibStore& store, QWidget* parent)
     m_path = lineEdit("path", kPath);
     m_browse = app::iconButton(this, sourceLibIcon("browse"), QStringLiteral("Browse"),
                                QStringLiteral("browseButton"));
-    m_add = app::iconButton(this, sourceLibIcon("add"), QStringLiteral("Add source file to library"),
-                            QStringLiteral("addButton"));
+    m_add =
+        app::iconButton(this, sourceLibIcon("add"), QStringLiteral("Add source file to library"),
+                        QStringLiteral("addButton"));
     m_textEditor = new QRadioButton(QStringLiteral("&Text editor"), this);
     m_textEditor->setObjectName(QStringLiteral("textEditor"));
     m_associatedApp = new QRadioButton(QStringLiteral("A&ssociated application"), this);
@@ -132,7 +133,8 @@ void CNewSourcePage::add()
     m_store.add(source, status);
     if (!status) {
         platform::MessageBox::critical(
-            this, QStringLiteral("The file was not added: %1").arg(app::fromUtf8(status.message())));
+            this,
+            QStringLiteral("The file was not added: %1").arg(app::fromUtf8(status.message())));
         return;
     }
     clearFields();

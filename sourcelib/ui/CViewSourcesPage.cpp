@@ -35,9 +35,9 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
     m_delete = app::iconButton(this, sourceLibIcon("delete"),
                                QStringLiteral("Remove source file from library"),
                                QStringLiteral("deleteButton"));
-    m_removeAll = app::iconButton(this, sourceLibIcon("remove-all"),
-                                  QStringLiteral("Remove all items"),
-                                  QStringLiteral("removeAllButton"));
+    m_removeAll =
+        app::iconButton(this, sourceLibIcon("remove-all"), QStringLiteral("Remove all items"),
+                        QStringLiteral("removeAllButton"));
     connect(m_open, &QPushButton::clicked, this, &CViewSourcesPage::openSelected);
     connect(m_explore, &QPushButton::clicked, this, &CViewSourcesPage::exploreSelected);
     connect(m_delete, &QPushButton::clicked, this, &CViewSourcesPage::deleteSelected);
@@ -92,17 +92,18 @@ void CViewSourcesPage::refill()
         return;
     }
     for (const SourceEntry& entry : entries) {
-        m_list->addTopLevelItem(new app::ReportRow(
-            {app::fromUtf8(entry.language), app::fromUtf8(entry.category),
-             app::fromUtf8(entry.fileName), app::fromUtf8(entry.description),
-             QString::number(entry.id), app::fromUtf8(entry.path)}));
+        m_list->addTopLevelItem(
+            new app::ReportRow({app::fromUtf8(entry.language), app::fromUtf8(entry.category),
+                                app::fromUtf8(entry.fileName), app::fromUtf8(entry.description),
+                                QString::number(entry.id), app::fromUtf8(entry.path)}));
     }
 }
 
 void CViewSourcesPage::reportFailure(const std::string& path, const std::string& reason)
 {
     platform::MessageBox::warning(
-        this, QStringLiteral("Cannot open %1: %2.").arg(app::fromUtf8(path), app::fromUtf8(reason)));
+        this,
+        QStringLiteral("Cannot open %1: %2.").arg(app::fromUtf8(path), app::fromUtf8(reason)));
 }
 
 void CViewSourcesPage::openSelected()

@@ -26,7 +26,8 @@ public:
     CViewSourcesPage(SourceLibStore& store, platform::Launcher& launcher, EditorPath editorPath,
                      QWidget* parent = nullptr);
 
-    enum Column {
+    enum Column
+    {
         LanguageColumn,
         CategoryColumn,
         FileNameColumn,
@@ -39,7 +40,10 @@ public:
     // Cancelling the sheet (Escape, close box) hands the foreground back to the window that
     // had it before a hot key opened the sheet; "Close" does not.
     void onCancel() override;
-    void setForegroundRestorer(std::function<void()> restore) { m_restoreForeground = std::move(restore); }
+    void setForegroundRestorer(std::function<void()> restore)
+    {
+        m_restoreForeground = std::move(restore);
+    }
 
     QTreeWidget* list() const { return m_list; }
     QPushButton* openButton() const { return m_open; }

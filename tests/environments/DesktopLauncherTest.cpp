@@ -2,8 +2,8 @@
 // The desktop launcher against the real xdg tools, with stand-in handlers registered in a
 // private HOME. xdg-open only consults the associations when a display is named; the
 // stand-ins need none, so a name is enough and no X server is started.
-#include "platform/DesktopEntry.h"
 #include "platform/DesktopLauncher.h"
+#include "platform/DesktopEntry.h"
 #include "tests/support/LaunchRecord.h"
 #include "tests/support/StandInHandlers.h"
 #include "tests/support/TempDir.h"
@@ -86,8 +86,8 @@ TEST_F(DesktopLauncherTest, TheTextEditorIsThePlainTextApplicationWhateverTheTyp
     const auto launches = testsupport::waitForLaunches(m_record, 1);
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0],
-              (RecordedLaunch{m_work, {"--editor", "file://" + m_dir.path().string() +
-                                                      "/my%20work/list.c"}}));
+              (RecordedLaunch{
+                  m_work, {"--editor", "file://" + m_dir.path().string() + "/my%20work/list.c"}}));
 }
 
 TEST_F(DesktopLauncherTest, AFolderOpensInTheFileManager)
@@ -111,7 +111,8 @@ TEST(DesktopEntry, ExecLinesAreSplitAndTheirFieldCodesReplaced)
     const std::vector<Case> cases{
         {"editor %f", {"editor", file}},
         {"editor %U --new", {"editor", url, "--new"}},
-        {"\"/opt/my editor/bin\" --title \"a \\\"b\\\"\" %F", {"/opt/my editor/bin", "--title", "a \"b\"", file}},
+        {"\"/opt/my editor/bin\" --title \"a \\\"b\\\"\" %F",
+         {"/opt/my editor/bin", "--title", "a \"b\"", file}},
         {"editor --icon %i %c %k", {"editor", "--icon", file}},
         {"editor --pct 100%% --file=%f", {"editor", "--pct", "100%", "--file=" + file}},
         {"editor", {"editor", file}},

@@ -98,8 +98,9 @@ protected:
     void clickHeader(QTreeWidget* list, int column)
     {
         QHeaderView* header = list->header();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
     }
     void doubleClickRow(QTreeWidget* list, int row)
     {
@@ -246,7 +247,8 @@ TEST_F(EnvironmentPagesTest, AddingAnEnvironmentValidatesStoresAndClears)
         newPage->newButton()->click();
     newPage->newButton()->click(); // cancelled: no answer left
     QTreeWidget* apps = newPage->applicationList();
-    EXPECT_EQ(listColumn(apps, CNewEnvPage::FileNameColumn), (QStringList{"dropped", "edit", "sh"}));
+    EXPECT_EQ(listColumn(apps, CNewEnvPage::FileNameColumn),
+              (QStringList{"dropped", "edit", "sh"}));
     EXPECT_EQ(listColumn(apps, CNewEnvPage::CommandLineColumn), (QStringList{"", "file.txt", ""}));
     apps->setCurrentItem(apps->topLevelItem(0));
     newPage->removeButton()->click();
@@ -349,13 +351,13 @@ TEST_F(EnvironmentPagesTest, ADoubleClickLaunchesTheEnvironmentShownAndClosesThe
     ASSERT_EQ(list->topLevelItem(0)->text(CEnvPage::NameColumn), "alpha");
     doubleClickRow(list, 0);
 
-    EXPECT_EQ(MessageBox::takeShownTexts(),
-              QStringList{QString::fromStdString("Cannot start " + missing +
-                                                 ": it does not exist.")});
+    EXPECT_EQ(
+        MessageBox::takeShownTexts(),
+        QStringList{QString::fromStdString("Cannot start " + missing + ": it does not exist.")});
     ASSERT_EQ(launcher.requests.size(), 1u);
     EXPECT_EQ(launcher.requests[0],
-              (RecordingLauncher::Request{RecordingLauncher::Kind::Program, tool, {"file.txt"},
-                                          m_dir.file("tools")}));
+              (RecordingLauncher::Request{
+                  RecordingLauncher::Kind::Program, tool, {"file.txt"}, m_dir.file("tools")}));
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), 0);
 }

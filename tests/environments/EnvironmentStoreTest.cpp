@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "environments/EnvironmentStore.h"
 #include "app/DataFile.h"
 #include "app/Database.h"
-#include "environments/EnvironmentStore.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +44,15 @@ protected:
         app::Status status = app::Status::ok();
         auto db = app::Database::open(m_file, status);
         EXPECT_TRUE(db.has_value());
-        EXPECT_TRUE(db->query("select a_id, a_e_id, a_name, a_cmdline, a_path from EnvApps "
-                              "order by a_id",
-                              {},
-                              [&](const app::SqlRow& r) {
-                                  rows.push_back({r.integer(0), r.integer(1), r.text(2),
-                                                  r.text(3), r.text(4)});
-                              })
-                        .isOk());
+        EXPECT_TRUE(
+            db->query(
+                  "select a_id, a_e_id, a_name, a_cmdline, a_path from EnvApps "
+                  "order by a_id",
+                  {},
+                  [&](const app::SqlRow& r) {
+                      rows.push_back({r.integer(0), r.integer(1), r.text(2), r.text(3), r.text(4)});
+                  })
+                .isOk());
         return rows;
     }
 

@@ -95,10 +95,10 @@ TEST_F(EnvironmentsE2ETest, AnEnvironmentBuiltInTheSheetStartsItsProgramAndDocum
     ASSERT_TRUE(XSession::waitUntil([&] { return store.list(status).size() == 1; }, 5s))
         << quiller->log();
     EXPECT_EQ(store.list(status)[0].name, "Bob's build");
-    EXPECT_EQ(store.applicationsOf(0, status),
-              (std::vector<environments::Application>{{"recorder", "file.txt and 'more'", m_program},
-                                                      {"missing", "", missing},
-                                                      {"report", "", m_document}}));
+    EXPECT_EQ(store.applicationsOf(0, status), (std::vector<environments::Application>{
+                                                   {"recorder", "file.txt and 'more'", m_program},
+                                                   {"missing", "", missing},
+                                                   {"report", "", m_document}}));
 
     // The list page, then Enter on the first row: the program and the document start, the
     // missing program is reported in between.

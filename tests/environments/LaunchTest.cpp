@@ -23,9 +23,8 @@ protected:
         const fs::path path = m_dir.path() / relative;
         fs::create_directories(path.parent_path());
         std::ofstream(path) << "#!/bin/sh\n";
-        fs::permissions(path,
-                        executable ? fs::perms::owner_all
-                                   : (fs::perms::owner_read | fs::perms::owner_write));
+        fs::permissions(path, executable ? fs::perms::owner_all
+                                         : (fs::perms::owner_read | fs::perms::owner_write));
         return path.string();
     }
 
@@ -75,11 +74,13 @@ TEST_F(LaunchTest, AProgramGetsItsWholeCommandLineAsOneArgumentInItsFolder)
         });
     ASSERT_EQ(launcher.requests.size(), 2u);
     EXPECT_EQ(launcher.requests[0],
-              (RecordingLauncher::Request{Kind::Program, tool,
+              (RecordingLauncher::Request{Kind::Program,
+                                          tool,
                                           {"file.txt and 'more' \"quoted\""},
                                           (m_dir.path() / "tools").string()}));
-    EXPECT_EQ(launcher.requests[1], (RecordingLauncher::Request{
-                                        Kind::Program, shell, {}, (m_dir.path() / "bin dir").string()}));
+    EXPECT_EQ(launcher.requests[1],
+              (RecordingLauncher::Request{
+                  Kind::Program, shell, {}, (m_dir.path() / "bin dir").string()}));
 }
 
 TEST_F(LaunchTest, AnythingButAnExecutableFileIsOpenedWithItsApplication)
@@ -101,11 +102,11 @@ TEST_F(LaunchTest, AFailureIsReportedAndTheNextApplicationStillStarts)
     const std::string good = makeFile("good", true);
     launcher.failing = {refused};
     std::vector<std::pair<std::string, std::string>> failures;
-    environments::launchApplications(
-        launcher, {{"", "", missing}, {"", "", refused}, {"", "a", good}},
-        [&](const Application& a, const platform::LaunchOutcome& o) {
-            failures.emplace_back(a.path, o.reason);
-        });
+    environments::launchApplications(launcher,
+                                     {{"", "", missing}, {"", "", refused}, {"", "a", good}},
+                                     [&](const Application& a, const platform::LaunchOutcome& o) {
+                                         failures.emplace_back(a.path, o.reason);
+                                     });
     EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{
                             {missing, "it does not exist"}, {refused, "refused by the test"}}));
     ASSERT_EQ(launcher.requests.size(), 2u) << "a missing file is never handed to the desktop";

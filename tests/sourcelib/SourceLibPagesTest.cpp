@@ -104,7 +104,8 @@ TEST_F(SourceLibPagesTest, TheSheetHasItsCaptionColumnsAndExplainedButtons)
     QStringList titles;
     for (int c = 0; c < list->columnCount(); ++c)
         titles << list->headerItem()->text(c);
-    EXPECT_EQ(titles, (QStringList{"Language", "Category", "Filename", "Description", "ID", "Path"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Language", "Category", "Filename", "Description", "ID", "Path"}));
     EXPECT_TRUE(list->isColumnHidden(CViewSourcesPage::IdColumn));
     EXPECT_TRUE(list->isColumnHidden(CViewSourcesPage::PathColumn));
     EXPECT_FALSE(list->isColumnHidden(CViewSourcesPage::DescriptionColumn));
@@ -201,11 +202,10 @@ TEST_F(SourceLibPagesTest, BrowseFillsThePathAndEditsStopAtTheirWidths)
     newPage->browseButton()->click();
     EXPECT_EQ(newPage->pathEdit()->text(), "/home/me/src/my list.cpp");
 
-    const std::vector<std::pair<QLineEdit*, int>> edits{
-        {newPage->languageBox()->lineEdit(), 20},
-        {newPage->categoryEdit(), 30},
-        {newPage->descriptionEdit(), 120},
-        {newPage->pathEdit(), 120}};
+    const std::vector<std::pair<QLineEdit*, int>> edits{{newPage->languageBox()->lineEdit(), 20},
+                                                        {newPage->categoryEdit(), 30},
+                                                        {newPage->descriptionEdit(), 120},
+                                                        {newPage->pathEdit(), 120}};
     for (const auto& [edit, width] : edits) {
         edit->clear();
         QTest::keyClicks(edit, QString(width + 3, 'x'));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "sourcelib/SourceLibStore.h"
 #include "app/DataFile.h"
 #include "app/Database.h"
 #include "sourcelib/Languages.h"
-#include "sourcelib/SourceLibStore.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,8 @@ TEST(SourceCheck, EveryColumnWidthIsCheckedTheFileNameIncluded)
         {"category", {fits.language, fits.category + "x", fits.description, fits.path, "txt"}},
         {"description", {fits.language, fits.category, fits.description + "x", fits.path, "txt"}},
         {"file path", {fits.language, fits.category, fits.description, fits.path + "x", "txt"}},
-        {"file name", {fits.language, fits.category, fits.description, "/src/" + name30 + "x", "txt"}},
+        {"file name",
+         {fits.language, fits.category, fits.description, "/src/" + name30 + "x", "txt"}},
     };
     for (const Case& c : tooLong) {
         const app::Status status = SourceLibStore::check(c.source);
@@ -130,9 +131,10 @@ TEST_F(SourceLibStoreTest, RowsAreStoredAsTypedWithTheFileNameFromThePath)
     auto db = app::Database::open(m_file, status);
     ASSERT_TRUE(db);
     bool descriptionIsNull = true;
-    ASSERT_TRUE(db->query("select l_desc from SourceLib where l_id=0", {},
-                          [&](const app::SqlRow& r) { descriptionIsNull = r.isNull(0); })
-                    .isOk());
+    ASSERT_TRUE(
+        db->query("select l_desc from SourceLib where l_id=0", {}, [&](const app::SqlRow& r) {
+              descriptionIsNull = r.isNull(0);
+          }).isOk());
     EXPECT_FALSE(descriptionIsNull) << "an empty description is an empty text";
 }
 
@@ -166,9 +168,9 @@ TEST_F(SourceLibStoreTest, RemovingOneEntryLeavesTheOthersAndTheirIds)
 
 TEST(Languages, KnownLanguagesAscendingThenOtherLast)
 {
-    const std::vector<std::string> expected{"C",      "C++",  "Delphi", "Document",
-                                            "Java",   "MFC",  "Pascal", "Perl",
-                                            "PowerBuilder", "SQL", "Visual basic", "Other"};
+    const std::vector<std::string> expected{
+        "C",      "C++",  "Delphi",       "Document", "Java",         "MFC",
+        "Pascal", "Perl", "PowerBuilder", "SQL",      "Visual basic", "Other"};
     EXPECT_EQ(sourcelib::languageChoices(), expected);
 }
 

@@ -22,8 +22,8 @@ std::string recordLaunchScript();
 std::vector<RecordedLaunch> readLaunches(const std::string& file);
 
 // Waits until file holds at least count runs, or the timeout passes; returns what it holds.
-std::vector<RecordedLaunch> waitForLaunches(const std::string& file, std::size_t count,
-                                            std::chrono::milliseconds timeout =
-                                                std::chrono::seconds(10));
+std::vector<RecordedLaunch>
+waitForLaunches(const std::string& file, std::size_t count,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace testsupport

@@ -13,7 +13,13 @@ namespace testsupport {
 class RecordingLauncher final : public platform::Launcher
 {
 public:
-    enum class Kind { Program, Document, TextEditor, Folder };
+    enum class Kind
+    {
+        Program,
+        Document,
+        TextEditor,
+        Folder
+    };
 
     struct Request
     {

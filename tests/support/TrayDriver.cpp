@@ -14,14 +14,15 @@ bool TrayDriver::openMenu()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::optional<WindowGeometry> box;
-        XSession::waitUntil([&] {
-            const auto icon = m_session.trayIconOf("Quiller");
-            box = icon ? m_session.geometry(*icon) : std::nullopt;
-            return box.has_value();
-        }, 5s);
+        XSession::waitUntil(
+            [&] {
+                const auto icon = m_session.trayIconOf("Quiller");
+                box = icon ? m_session.geometry(*icon) : std::nullopt;
+                return box.has_value();
+            },
+            5s);
         if (box && m_session.click(box->centreX(), box->centreY(), 3) &&
-            XSession::waitUntil([&] { return m_session.findPopupMenu("Quiller").has_value(); },
-                                3s))
+            XSession::waitUntil([&] { return m_session.findPopupMenu("Quiller").has_value(); }, 3s))
             return true;
     }
     return false;
@@ -34,14 +35,14 @@ bool TrayDriver::choose(const std::string& mnemonic)
 
 bool TrayDriver::waitForDialog(const std::string& title)
 {
-    return XSession::waitUntil(
-        [&] { return m_session.findDialog("Quiller", title).has_value(); }, 10s);
+    return XSession::waitUntil([&] { return m_session.findDialog("Quiller", title).has_value(); },
+                               10s);
 }
 
 bool TrayDriver::waitForDialogGone(const std::string& title)
 {
-    return XSession::waitUntil(
-        [&] { return !m_session.findDialog("Quiller", title).has_value(); }, 10s);
+    return XSession::waitUntil([&] { return !m_session.findDialog("Quiller", title).has_value(); },
+                               10s);
 }
 
 } // namespace testsupport
