@@ -7,9 +7,14 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QValidator>
+
+#include <algorithm>
+#include <memory>
 
 namespace app {
 namespace {
@@ -72,6 +77,30 @@ void limitToWidth(QLineEdit* edit, FieldWidth width)
     const QString message = QString::fromStdString(widthMessage(width));
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, message] {
         QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
+    });
+}
+
+void limitToWidth(QPlainTextEdit* edit, FieldWidth width)
+{
+    const QString message = QString::fromStdString(widthMessage(width));
+    // The last text that fitted, and where the cursor was in it.
+    auto accepted = std::make_shared<std::pair<QString, int>>(edit->toPlainText(), 0);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, width, message, accepted] {
+        const QString text = edit->toPlainText();
+        if (text.toUcs4().size() <= static_cast<qsizetype>(width.width)) {
+            *accepted = {text, edit->textCursor().position()};
+            return;
+        }
+        const QSignalBlocker block(edit);
+        edit->setPlainText(accepted->first);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(std::min<int>(accepted->second, accepted->first.size()));
+        edit->setTextCursor(cursor);
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
+    });
+    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit, [edit, accepted] {
+        if (edit->toPlainText() == accepted->first)
+            accepted->second = edit->textCursor().position();
     });
 }
 

@@ -25,6 +25,8 @@ QPushButton* iconButton(QWidget* parent, const QIcon& icon, const QString& toolT
 // Keeps a one-line edit within its column's width. Input that would make it longer is
 // refused as a whole (a paste is never cut) and the user is told the width at once.
 void limitToWidth(QLineEdit* edit, FieldWidth width);
+// The same for a multi-line edit; a line break counts as one character.
+void limitToWidth(QPlainTextEdit* edit, FieldWidth width);
 
 // A list in report style, one row per record. Hidden columns carry the row's keys; a click
 // on a column header sorts the rows by that column's text, ascending, byte by byte (so

@@ -30,6 +30,7 @@ CNewEnvPage::CNewEnvPage(EnvironmentStore& store, QWidget* parent)
     m_description = new QPlainTextEdit(this);
     m_description->setObjectName(QStringLiteral("description"));
     m_description->setTabChangesFocus(true);
+    app::limitToWidth(m_description, kEnvironmentDescription);
     m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 3 + 12);
     m_applications = app::reportList(this,
                                      {QStringLiteral("Filename"), QStringLiteral("Name"),

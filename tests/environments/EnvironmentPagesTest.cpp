@@ -253,12 +253,19 @@ TEST_F(EnvironmentPagesTest, AddingAnEnvironmentValidatesStoresAndClears)
     apps->setCurrentItem(apps->topLevelItem(0));
     newPage->removeButton()->click();
 
-    newPage->descriptionEdit()->setPlainText(QString(61, 'd'));
-    newPage->addEnvironmentButton()->click();
-    EXPECT_TRUE(MessageBox::takeShownTexts().value(0).startsWith(
-        "The description holds at most 60 characters."));
+    // The description stops at its width: typed text ends there, a longer paste is refused.
+    QPlainTextEdit* description = newPage->descriptionEdit();
+    description->setFocus();
+    QTest::keyClicks(description, QString(58, 'd'));
+    QTest::keyClick(description, Qt::Key_Return);
+    QTest::keyClicks(description, "xyz");
+    EXPECT_EQ(description->toPlainText(), QString(58, 'd') + "\nx");
+    description->clear();
+    QApplication::clipboard()->setText("it's " + QString(60, 'p'));
+    description->paste();
+    EXPECT_EQ(description->toPlainText(), "");
     EXPECT_TRUE(stored().empty());
-    EXPECT_EQ(apps->topLevelItemCount(), 2) << "the input stays for another try";
+    EXPECT_EQ(apps->topLevelItemCount(), 2);
 
     newPage->descriptionEdit()->setPlainText("it's mine");
     newPage->addEnvironmentButton()->click();
