@@ -44,9 +44,9 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
     layout->addLayout(buttons);
 }
 
-void CEnvPage::showEvent(QShowEvent* event)
+void CEnvPage::resizeEvent(QResizeEvent* event)
 {
-    app::PropertyPage::showEvent(event);
+    app::PropertyPage::resizeEvent(event);
     m_list->setColumnWidth(NameColumn, m_list->viewport()->width() / 4);
     m_list->setColumnWidth(DescriptionColumn, m_list->viewport()->width() * 3 / 4);
 }

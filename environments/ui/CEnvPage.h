@@ -39,7 +39,7 @@ public:
     void launchSelected();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refill();

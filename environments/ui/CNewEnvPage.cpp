@@ -77,9 +77,9 @@ CNewEnvPage::CNewEnvPage(EnvironmentStore& store, QWidget* parent)
     layout->addLayout(bottom);
 }
 
-void CNewEnvPage::showEvent(QShowEvent* event)
+void CNewEnvPage::resizeEvent(QResizeEvent* event)
 {
-    app::PropertyPage::showEvent(event);
+    app::PropertyPage::resizeEvent(event);
     app::shareColumnWidths(m_applications);
 }
 

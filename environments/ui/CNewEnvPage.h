@@ -50,7 +50,7 @@ public:
     void addEnvironment();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     EnvironmentStore& m_store;

@@ -60,9 +60,9 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
     layout->addLayout(buttons);
 }
 
-void CViewSourcesPage::showEvent(QShowEvent* event)
+void CViewSourcesPage::resizeEvent(QResizeEvent* event)
 {
-    app::PropertyPage::showEvent(event);
+    app::PropertyPage::resizeEvent(event);
     app::shareColumnWidths(m_list);
 }
 

@@ -57,7 +57,7 @@ public:
     void removeAll();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refill();
