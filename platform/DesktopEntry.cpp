@@ -28,24 +28,26 @@ std::optional<DesktopEntry> DesktopEntry::fromFile(const QString& path)
 std::optional<DesktopEntry> DesktopEntry::fromText(const QString& text)
 {
     bool inMainGroup = false;
+    DesktopEntry entry;
     for (const QString& rawLine : text.split(QLatin1Char('\n'))) {
         const QString line = rawLine.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;
         }
-        if (!inMainGroup || !line.startsWith(QLatin1String("Exec")))
-            continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0 || line.left(equals).trimmed() != QLatin1String("Exec"))
+        if (!inMainGroup || equals < 0)
             continue;
-        DesktopEntry entry;
-        entry.m_exec = line.mid(equals + 1).trimmed();
-        if (entry.m_exec.isEmpty())
-            return std::nullopt;
-        return entry;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("Exec"))
+            entry.m_exec = value;
+        else if (key == QLatin1String("Terminal"))
+            entry.m_terminal = value == QLatin1String("true");
     }
-    return std::nullopt;
+    if (entry.m_exec.isEmpty())
+        return std::nullopt;
+    return entry;
 }
 
 QStringList splitExecLine(const QString& exec)

@@ -23,9 +23,12 @@ public:
     QStringList commandFor(const QString& file) const;
 
     const QString& exec() const { return m_exec; }
+    // Terminal=true: the program runs in a terminal window.
+    bool runsInTerminal() const { return m_terminal; }
 
 private:
     QString m_exec;
+    bool m_terminal = false;
 };
 
 // Splits an Exec value into words: double quotes group, backslash escapes inside quotes.

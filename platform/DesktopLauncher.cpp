@@ -94,6 +94,8 @@ LaunchOutcome DesktopLauncher::openInTextEditor(const std::string& path,
     QStringList command = entry->commandFor(q(path));
     if (command.isEmpty())
         return LaunchOutcome::failed("the text editor " + id.toStdString() + " names no program");
+    if (entry->runsInTerminal())
+        command = QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")} + command;
     const QString program = command.takeFirst();
     return detached(program, command, q(workingDirectory));
 }
@@ -101,7 +103,7 @@ LaunchOutcome DesktopLauncher::openInTextEditor(const std::string& path,
 LaunchOutcome DesktopLauncher::openFolder(const std::string& folder)
 {
     if (!QFileInfo(q(folder)).isDir())
-        return LaunchOutcome::failed("the folder " + folder + " does not exist");
+        return LaunchOutcome::failed("it does not exist");
     return xdgOpen(q(folder), q(folder));
 }
 

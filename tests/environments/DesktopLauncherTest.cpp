@@ -125,6 +125,12 @@ TEST(DesktopEntry, ExecLinesAreSplitAndTheirFieldCodesReplaced)
         EXPECT_EQ(entry->commandFor(file), c.command) << c.exec;
     }
     EXPECT_FALSE(platform::DesktopEntry::fromText(QStringLiteral("[Other]\nExec=x\n")));
+    const auto inTerminal = platform::DesktopEntry::fromText(
+        QStringLiteral("[Desktop Entry]\nTerminal=true\nExec=vi %f\n"));
+    ASSERT_TRUE(inTerminal);
+    EXPECT_TRUE(inTerminal->runsInTerminal());
+    EXPECT_FALSE(platform::DesktopEntry::fromText(QStringLiteral("[Desktop Entry]\nExec=vi\n"))
+                     ->runsInTerminal());
     EXPECT_FALSE(platform::DesktopEntry::fromText(QStringLiteral("[Desktop Entry]\nExec=\n")));
 }
 
