@@ -95,7 +95,8 @@ LaunchOutcome DesktopLauncher::openInTextEditor(const std::string& path,
     if (command.isEmpty())
         return LaunchOutcome::failed("the text editor " + id.toStdString() + " names no program");
     if (entry->runsInTerminal())
-        command = QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")} + command;
+        command =
+            QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")} + command;
     const QString program = command.takeFirst();
     return detached(program, command, q(workingDirectory));
 }
