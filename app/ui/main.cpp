@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/ui/CQuillerApp.h"
+#include "environments/ui/EnvironmentsSetup.h"
+#include "platform/DesktopLauncher.h"
+#include "sourcelib/ui/SourceLibSetup.h"
 
 #include <QApplication>
 
@@ -14,6 +17,12 @@ int main(int argc, char** argv)
     // Sheets and dialogs come and go; only "Quit" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Programs and documents are started through the desktop; the launcher outlives the run.
+    platform::DesktopLauncher launcher;
     app::CQuillerApp quiller;
+    quiller.addSubsystem([&launcher](app::CMain& main) {
+        environments::setUpEnvironments(main, launcher);
+        sourcelib::setUpSourceLibrary(main, launcher);
+    });
     return quiller.InitInstance();
 }
