@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/ui/CQuillerApp.h"
+#include "environments/ui/EnvironmentsSetup.h"
 #include "platform/Clipboard.h"
+#include "platform/DesktopLauncher.h"
 #include "platform/KeyboardHookHost.h"
 #include "platform/SyntheticKeys.h"
 #include "shortcuts/ui/ShortcutExpansion.h"
+#include "sourcelib/ui/SourceLibSetup.h"
 
 #include <QApplication>
 
@@ -25,10 +28,16 @@ int main(int argc, char** argv)
     const auto keys = platform::createSyntheticKeys();
     const auto hookHost = platform::createKeyboardHookHost();
     shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *keys);
+    // Programs and documents are started through the desktop; the launcher outlives the run.
+    platform::DesktopLauncher launcher;
 
     app::CQuillerApp quiller;
     quiller.setHookBackend(&expansion.hookBackend());
-    quiller.addSubsystem([&expansion](app::CMain& main) { expansion.setUp(main); });
+    quiller.addSubsystem([&expansion, &launcher](app::CMain& main) {
+        expansion.setUp(main);
+        environments::setUpEnvironments(main, launcher);
+        sourcelib::setUpSourceLibrary(main, launcher);
+    });
     const int exitCode = quiller.InitInstance();
     platform::Clipboard::setInstance(nullptr);
     return exitCode;
