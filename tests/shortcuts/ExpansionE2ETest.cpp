@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,7 +82,7 @@ protected:
         ASSERT_TRUE(db) << status.message();
         const std::vector<std::pair<std::string, std::string>> shortcuts = {
             {"abc", "Alpha Beta Gamma"}, {"ml", "line one\nline two"}, {"uni", "é ß 日本語"},
-            {"ABC", "CAPITALS"},         {"qt", "quoted 'text'"},
+            {"ABC", "CAPITALS"},         {"qt", "quoted 'text'"},      {"rep", "text then abc"},
         };
         std::int64_t id = 0;
         for (const auto& [shortcut, text] : shortcuts)
@@ -312,6 +313,32 @@ TEST_F(ExpansionControlE2ETest, APictureOnTheClipboardComesBackAsThePicture)
     EXPECT_TRUE(back == picture) << back.size() << " bytes back of " << picture.size();
     // No text was made up for it.
     EXPECT_FALSE(pasted("UTF8_STRING").has_value());
+}
+
+TEST_F(ExpansionControlE2ETest, AHotKeyReportedTwiceExpandsOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    ASSERT_TRUE(session.type("rep"));
+    // A machine too busy to run Quiller before the key comes up: back-quote, released while
+    // Ctrl is still down, is reported twice before the first report can suspend the hook.
+    // The replacement ends in an abbreviation, which the second report must not expand.
+    const std::size_t before = resolutions();
+    quiller->signal(SIGSTOP);
+    auto keys = session.launch(
+        {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "grave", "keyup", "ctrl"},
+        "xdotool");
+    ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
+    std::this_thread::sleep_for(200ms);
+    quiller->signal(SIGCONT);
+    ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s));
+    EXPECT_TRUE(XSession::waitUntil(
+        [&] { return countOf(quiller->log(), "absorbed") > 0 || resolutions() > before + 1; }, 5s));
+    EXPECT_EQ(resolutions(), before + 1);
+    EXPECT_EQ(editorText("text then abc"), "text then abc");
+    EXPECT_EQ(session.clipboardText(), kUserText);
 }
 
 TEST_F(ExpansionControlE2ETest, CaseSensitiveAbbreviationsMatchExactly)
