@@ -249,13 +249,16 @@ public:
     {
         if (!snapshot.hadOwner)
             return disown();
+        if (!m_reader)
+            return false;
         auto offer = std::make_shared<Offer>();
         offer->text = snapshot.text;
         if (snapshot.textOnly || snapshot.formats.empty()) {
             addTextFormats(*offer, snapshot.text);
         } else {
+            std::lock_guard read(m_readMutex);
             for (const auto& [name, data] : snapshot.formats) {
-                const Atom target = XInternAtom(m_server.get(), name.c_str(), False);
+                const Atom target = XInternAtom(m_reader.get(), name.c_str(), False);
                 const Atom type = target == m_atoms.text ? m_atoms.utf8 : target;
                 offer->formats.push_back({target, type, data});
             }

@@ -52,8 +52,13 @@ void ShortcutExpansion::setUp(app::CMain& main)
                                     "started again.")
                          .arg(QString::fromStdString(*error)));
     }
-    if (!main.hook().installed() && main.enabled())
+    if (!main.hook().installed() && main.enabled()) {
         qCWarning(lcHook) << "the keyboard hook is not installed";
+        platform::MessageBox::warning(
+            nullptr, QStringLiteral("Scrivlet could not install its keyboard hook (the display "
+                                    "may lack the RECORD extension). Its hot keys do not work "
+                                    "until Scrivlet is started again."));
+    }
 
     m_resolver = std::make_unique<ShortcutResolver>(
         m_clipboard, m_keys, [&main](const std::string& word) { return main.FindShortcut(word); },
