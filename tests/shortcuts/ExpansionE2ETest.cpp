@@ -362,6 +362,32 @@ TEST_F(ExpansionControlE2ETest, OnAFrenchLayoutTheHotKeyIsTheKeyLeftOfOne)
     EXPECT_EQ(session.clipboardText(), kUserText);
 }
 
+TEST_F(ExpansionControlE2ETest, TheTrayShowsTheFoundIconForTwoSeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    auto trayPixels = [&] {
+        const auto icon = session.trayIconOf("Quiller");
+        return icon ? session.pixels(*icon) : std::vector<unsigned>();
+    };
+    const std::vector<unsigned> enabled = trayPixels();
+    ASSERT_FALSE(enabled.empty());
+
+    // No expansion, no found icon.
+    ASSERT_TRUE(session.type("xyz"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(trayPixels(), enabled);
+
+    ASSERT_TRUE(session.type(" abc"));
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_TRUE(XSession::waitUntil([&] { return trayPixels() != enabled; }, 1s));
+    EXPECT_TRUE(XSession::waitUntil([&] { return trayPixels() == enabled; }, 5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, 1900ms);
+}
+
 TEST_F(ExpansionControlE2ETest, CaseSensitiveAbbreviationsMatchExactly)
 {
     ASSERT_NO_FATAL_FAILURE(prepare(/*caseSensitive=*/true));
