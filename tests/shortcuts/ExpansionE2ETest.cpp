@@ -295,6 +295,13 @@ TEST_F(ExpansionControlE2ETest, NothingHappensWhileDisabledAtTheTray)
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
     EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
     EXPECT_EQ(session.clipboardText(), kUserText);
+
+    // The record was written once: after every removal and reinstallation of the hook it still
+    // names the first installation.
+    const std::string record = readFile(session.workDir() + "/fm.tmp");
+    ASSERT_EQ(record.size(), 12u);
+    EXPECT_EQ(record.substr(4, 4), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(record.substr(8, 4), std::string(4, '\0'));
 }
 
 TEST_F(ExpansionControlE2ETest, APictureOnTheClipboardComesBackAsThePicture)
