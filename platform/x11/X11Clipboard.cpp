@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -200,6 +201,7 @@ public:
         if (XGetSelectionOwner(m_reader.get(), m_atoms.clipboard) == None)
             return snapshot;
         snapshot.hadOwner = true;
+        m_timedOut = false;
         const auto deadline = Clock::now() + kReadTimeout;
         std::vector<Atom> targets;
         if (auto list = convert(m_atoms.targets, deadline); list && list->type == XA_ATOM) {
@@ -209,10 +211,9 @@ public:
         std::size_t total = 0;
         std::optional<std::string> utf8;
         std::optional<std::string> latin1;
+        std::set<Atom> seen;
         for (Atom target : targets) {
-            if (m_atoms.isMeta(target) ||
-                std::any_of(snapshot.formats.begin(), snapshot.formats.end(),
-                            [&](const auto& f) { return f.first == atomName(target); }))
+            if (m_atoms.isMeta(target) || !seen.insert(target).second)
                 continue;
             auto data = convert(target, deadline);
             if (!data || data->format != 8)
@@ -242,6 +243,9 @@ public:
         }
         if (targets.empty() && !snapshot.text.empty())
             snapshot.textOnly = true;
+        snapshot.complete = !m_timedOut;
+        if (m_timedOut)
+            qCWarning(lcClipboard) << "the clipboard's owner did not answer in time";
         return snapshot;
     }
 
@@ -682,8 +686,10 @@ private:
         XEvent event;
         if (!waitFor(SelectionNotify, event, deadline, [&](const XEvent& e) {
                 return e.xselection.selection == m_atoms.clipboard && e.xselection.target == target;
-            }))
+            })) {
+            m_timedOut = true;
             return std::nullopt;
+        }
         if (event.xselection.property == None)
             return std::nullopt;
         std::optional<Received> received = readProperty(true);
@@ -699,8 +705,10 @@ private:
             if (!waitFor(PropertyNotify, event, pieceDeadline, [&](const XEvent& e) {
                     return e.xproperty.atom == m_atoms.property &&
                            e.xproperty.state == PropertyNewValue;
-                }))
+                })) {
+                m_timedOut = true;
                 return std::nullopt;
+            }
             std::optional<Received> piece = readProperty(true);
             if (!piece)
                 return std::nullopt;
@@ -748,6 +756,7 @@ private:
 
     std::vector<Transfer> m_transfers; // serving thread only
     std::mutex m_readMutex;
+    bool m_timedOut = false; // reading thread only, under m_readMutex
 };
 
 } // namespace

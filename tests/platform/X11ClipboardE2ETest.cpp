@@ -270,6 +270,26 @@ private:
     std::string m_kept;
 };
 
+TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersGivesAnIncompleteSnapshot)
+{
+    // Takes the clipboard and then answers nothing, as a hung application does.
+    Display* hung = XOpenDisplay(session.display().c_str());
+    ASSERT_NE(hung, nullptr);
+    const Window window = XCreateSimpleWindow(hung, DefaultRootWindow(hung), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(hung, XInternAtom(hung, "CLIPBOARD", False), window, CurrentTime);
+    XSync(hung, False);
+
+    const platform::ClipboardSnapshot saved = clipboard->save();
+    EXPECT_TRUE(saved.hadOwner);
+    EXPECT_FALSE(saved.complete);
+    EXPECT_EQ(clipboard->text(), "");
+    XCloseDisplay(hung);
+
+    // An owner that answers, even with nothing, gives a complete one.
+    otherCopies("answered");
+    EXPECT_TRUE(clipboard->save().complete);
+}
+
 TEST_F(X11ClipboardTest, WhatWeOwnIsHandedToTheClipboardManagerWhenWeGo)
 {
     FakeClipboardManager manager(session.display());
