@@ -77,6 +77,17 @@ void MessageBox::plain(QWidget* parent, const QString& text)
     runBox(parent, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void MessageBox::notice(const QString& text)
+{
+    qCWarning(lcApp) << "notice:" << text;
+    if (answerFromSeam(text))
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, kCaption, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->show();
+}
+
 void MessageBox::setAutomaticAnswer(std::optional<Answer> answer)
 {
     seam().automatic = answer;

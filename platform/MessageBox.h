@@ -25,6 +25,9 @@ public:
     static void critical(QWidget* parent, const QString& text);
     // OK button, no icon.
     static void plain(QWidget* parent, const QString& text);
+    // A warning that does not wait for the user: the program goes on, and quits, while it
+    // is on screen.
+    static void notice(const QString& text);
 
     // Test seam. While set, boxes are not shown: their texts are recorded and each is
     // answered with the next queued answer, or with the automatic answer when none is queued.

@@ -128,14 +128,14 @@ bool CQuillerDlg::CreateSystrayIcon()
             });
     updateTrayIcon();
     m_trayIcon->show();
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Told once the event loop runs, so that start-up completes and the hot keys work.
-        QTimer::singleShot(0, this, [this] {
-            platform::MessageBox::warning(
-                nullptr, QStringLiteral("No system tray was found, so Scrivlet shows no icon. "
-                                        "Scrivlet keeps running and its hot keys work."));
-        });
-    }
+    // A tray that starts with the session may come up a moment after us: look again later,
+    // and then only tell, without waiting for an answer, since the hot keys work regardless.
+    QTimer::singleShot(kTrayGraceMs, this, [] {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            platform::MessageBox::notice(
+                QStringLiteral("No system tray was found, so Scrivlet shows no icon. Scrivlet "
+                               "keeps running and its hot keys work."));
+    });
     return true;
 }
 

@@ -44,6 +44,7 @@ public:
     static constexpr int kCopyWindowMs = 200;
     static constexpr int kFoundIconMs = 2000;
     static constexpr int kAutoSaveMs = 60000;
+    static constexpr int kTrayGraceMs = 5000;
 
     explicit CQuillerDlg(CMain& main);
     ~CQuillerDlg() override;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -201,6 +202,21 @@ TEST_F(TrayE2ETest, HelpOpensThePageOfTheWorkingDirectoryWithTheDesktopsHandler)
     session.key("s");
     EXPECT_TRUE(waitForBox("Scrivlet"));
     EXPECT_NE(quiller->log().find("was not found"), std::string::npos);
+}
+
+TEST(NoTrayE2ETest, WithoutATrayTheUserIsToldAndTheProgramStillQuitsInOrder)
+{
+    XSession session(XSession::Tray::Absent);
+    ASSERT_TRUE(session.ready()) << session.why();
+    auto quiller = session.launchQuiller();
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return session.findDialog("Quiller", "Scrivlet").has_value(); }, 15s))
+        << quiller->log();
+    EXPECT_NE(quiller->log().find("No system tray was found"), std::string::npos);
+    // The notice does not hold the program: a log-out still ends it and saves.
+    quiller->signal(SIGTERM);
+    EXPECT_EQ(quiller->waitForExit(5s).value_or(-1), 0) << quiller->log();
+    EXPECT_NE(readFile(session.preferencesFile()).find("ClipboardActive=1"), std::string::npos);
 }
 
 TEST_F(TrayE2ETest, MissingDataFileIsCreatedOnlyWhenTheUserAgrees)

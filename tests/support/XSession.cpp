@@ -140,13 +140,13 @@ std::string envOr(const char* name, const std::string& fallback)
 
 } // namespace
 
-XSession::XSession() : m_x(std::make_unique<XConnection>())
+XSession::XSession(Tray tray) : m_x(std::make_unique<XConnection>())
 {
     for (const char* dir : {"home", "work", "runtime", "home/.config", "home/.local/share",
                             "home/.cache", "logs"})
         fs::create_directories(m_root.file(dir));
     fs::permissions(m_root.file("runtime"), fs::perms::owner_all);
-    m_ready = startServer() && startWindowManager() && startTray();
+    m_ready = startServer() && startWindowManager() && (tray == Tray::Absent || startTray());
 }
 
 XSession::~XSession()

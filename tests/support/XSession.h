@@ -31,7 +31,8 @@ struct WindowGeometry
 class XSession
 {
 public:
-    XSession();
+    enum class Tray { Running, Absent };
+    explicit XSession(Tray tray = Tray::Running);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
