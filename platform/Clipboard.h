@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// What the clipboard held, every format its owner offered, so that it can be handed back
+// whole later.
+struct ClipboardSnapshot
+{
+    bool hadOwner = false;
+    // Format name (X11 target) and its bytes, in the order the owner offered them.
+    std::vector<std::pair<std::string, QByteArray>> formats;
+    // The text among them as UTF-8, empty when there was none.
+    std::string text;
+    // The formats were too large to keep: only the text will come back.
+    bool textOnly = false;
+};
+
+// The desktop's clipboard (X11: the CLIPBOARD selection). Reading and waiting block the
+// caller's thread only; requests from other applications are answered on a thread of the
+// clipboard's own, so an application can fetch our content while we wait for it to do so.
+class Clipboard : public QObject
+{
+    Q_OBJECT
+public:
+    using Serial = std::uint64_t;
+    enum class Content {
+        Plain,     // the user's content: clipboard managers may record it
+        Transient, // our own passing content: marked so that clipboard managers skip it
+    };
+
+    static constexpr std::size_t kSnapshotLimit = 64u * 1024u * 1024u;
+
+    // The program's clipboard; null until one is set (tests set a fake).
+    static Clipboard* instance();
+    static void setInstance(Clipboard* clipboard);
+
+    // The clipboard's text as UTF-8; empty when there is none or the owner does not answer.
+    virtual std::string text() = 0;
+    // Takes the clipboard with this text in every text format. Returns once we own it.
+    virtual bool setText(const std::string& text, Content content = Content::Plain) = 0;
+    // Every format of the current content, up to kSnapshotLimit bytes in all (beyond that,
+    // the text alone).
+    virtual ClipboardSnapshot save() = 0;
+    // Takes the clipboard with the snapshot's formats; a snapshot without owner empties it.
+    virtual bool restore(const ClipboardSnapshot& snapshot) = 0;
+
+    // True while the clipboard holds content this program put there.
+    virtual bool ownedByUs() const = 0;
+    // Counts the times another application took the clipboard.
+    virtual Serial foreignOwnerChanges() const = 0;
+    // Waits until another application takes the clipboard after `since`
+    // (a foreignOwnerChanges() value). False on timeout.
+    virtual bool waitForForeignOwner(Serial since, std::chrono::milliseconds timeout) = 0;
+    // After setText or restore: waits until an application fetched our content and then asked
+    // for nothing more during `quiet`. False when nobody fetched it within the timeout.
+    virtual bool waitForFetched(std::chrono::milliseconds quiet,
+                                std::chrono::milliseconds timeout) = 0;
+
+signals:
+    // The clipboard got a new owner; ours tells our own writes from other applications'.
+    // Emitted in the thread the clipboard object lives in.
+    void ownerChanged(bool ours);
+};
+
+// The desktop's clipboard implementation.
+std::unique_ptr<Clipboard> createClipboard();
+
+} // namespace platform
