@@ -3,11 +3,14 @@
 
 #include "app/HookSwitch.h"
 #include "app/Preferences.h"
+#include "app/Status.h"
+#include "clipboard/ShortcutPromotion.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,11 @@ class QEventLoop;
 
 namespace platform {
 class ProfileStore;
+}
+
+namespace clipboard {
+class CClipboard;
+class ShortcutCatalog;
 }
 
 namespace app {
@@ -65,7 +73,24 @@ public:
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
+    // The clipboard history, reached only through these.
+    bool AddClipboardText(const std::string& text);
+    // Appends a text read from the system clipboard (the copy hot key reads it).
+    bool AddCurrentClipboard(const std::string& text);
+    std::string GetClipboardItem();
+    std::optional<std::string> GetClipboardText(int index) const;
+    bool DeleteClipboardItem(int index);
+    bool DeleteAllClipboardItems();
+    int GetClipboardCount() const;
+    clipboard::Promotion UseClipboardItem(int index);
+    int GetClipboardUseCount(int index) const;
+    Status LoadClipboard();
+    Status SaveClipboard();
+    clipboard::Promotion UpgradeClipboardItem(const std::string& text);
+
 private:
+    class ClipboardShortcuts;
+
     platform::ProfileStore& m_profile;
     std::string m_currentDirectory;
     Preferences m_preferences;
@@ -77,6 +102,8 @@ private:
     std::unique_ptr<CSplashDlg> m_splash;
     QPointer<QEventLoop> m_loop;
     std::vector<SubsystemSetup> m_setups;
+    std::unique_ptr<ClipboardShortcuts> m_clipboardShortcuts;
+    std::unique_ptr<clipboard::CClipboard> m_clipboard;
 };
 
 } // namespace app

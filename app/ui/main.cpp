@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/ui/CQuillerApp.h"
+#include "clipboard/ui/ClipboardSubsystem.h"
 
 #include <QApplication>
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     app::CQuillerApp quiller;
+    quiller.addSubsystem(clipboard::ui::setUpClipboard);
     return quiller.InitInstance();
 }

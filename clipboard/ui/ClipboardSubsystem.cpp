@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "clipboard/ui/ClipboardSubsystem.h"
+
+#include "app/ui/CMain.h"
+#include "app/ui/CQuillerDlg.h"
+#include "clipboard/ui/CClipboardPropSheet.h"
+#include "clipboard/ui/ClipboardReports.h"
+#include "hook/HookMessages.h"
+#include "platform/Logging.h"
+
+namespace clipboard::ui {
+
+ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window,
+                                       platform::Clipboard* clipboard, ClipboardDesktop* desktop)
+    : QObject(window), m_main(main), m_window(window), m_clipboard(clipboard), m_desktop(desktop)
+{
+    if (m_clipboard) {
+        m_seenSerial = m_takenSerial = m_clipboard->foreignOwnerChanges();
+        connect(m_clipboard, &platform::Clipboard::ownerChanged, this,
+                &ClipboardSubsystem::onOwnerChanged);
+    }
+}
+
+void ClipboardSubsystem::start()
+{
+    app::CQuillerDlg* window = m_window;
+    if (window) {
+        window->setSheetRunner(app::SheetKind::Clipboard,
+                               [this](QWidget* parent, int page) { runSheet(parent, page); });
+        window->setMessageHandler(hook::WM_HOOK_COPY,
+                                  [this](std::uintptr_t, std::intptr_t) { OnCopyMsg(); });
+        window->setMessageHandler(hook::WM_HOOK_PASTE,
+                                  [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
+        connect(window, &app::CQuillerDlg::autoSaveDue, this, &ClipboardSubsystem::autoSave);
+    }
+    if (m_main.preferences().LoadClipboardOnStartup)
+        reportLoad(nullptr, m_main.LoadClipboard());
+}
+
+void ClipboardSubsystem::onOwnerChanged(bool ours)
+{
+    if (ours)
+        return;
+    m_seenSerial = m_clipboard->foreignOwnerChanges();
+    m_seenAt = std::chrono::steady_clock::now();
+}
+
+std::optional<std::string> ClipboardSubsystem::takeCopiedText()
+{
+    if (!m_clipboard)
+        return std::nullopt;
+    const platform::Clipboard::Serial serial = m_clipboard->foreignOwnerChanges();
+    // The application may have taken the clipboard before this message arrived (its change
+    // is counted but not yet seen here, or seen a moment ago and not taken by a copy yet);
+    // otherwise its change is still to come.
+    const bool alreadyTaken =
+        serial > m_seenSerial || (serial > m_takenSerial &&
+                                  std::chrono::steady_clock::now() - m_seenAt < kRecentOwnerChange);
+    if (!alreadyTaken && !m_clipboard->waitForForeignOwner(serial, kOwnerChangeTimeout))
+        qCDebug(lcClipboard) << "no application took the clipboard after Ctrl+C";
+    m_takenSerial = m_clipboard->foreignOwnerChanges();
+    // Our own content (a paste-back, an expansion under way) is no copy of the user's.
+    if (m_clipboard->ownedByUs())
+        return std::nullopt;
+    if (m_clipboard->markedSecret()) {
+        qCInfo(lcClipboard) << "a text marked secret was not kept";
+        return std::nullopt;
+    }
+    return m_clipboard->text();
+}
+
+void ClipboardSubsystem::OnCopyMsg()
+{
+    app::CQuillerDlg* window = m_window;
+    if (!window)
+        return;
+    if (window->copyKeyFlag()) {
+        window->restartCopyTimer();
+        return;
+    }
+    if (!m_main.enabled())
+        return;
+    window->setCopyKeyFlag(true);
+    window->restartCopyTimer();
+    const std::optional<std::string> text = takeCopiedText();
+    if (!text || text->empty())
+        return;
+    if (m_main.preferences().ClipboardActive)
+        m_main.AddCurrentClipboard(*text);
+}
+
+void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
+{
+    app::CQuillerDlg* window = m_window;
+    if (!window || lParam != m_main.preferences().ClipboardMgrKeys)
+        return;
+    if (window->sheetOpen(app::SheetKind::Clipboard))
+        return;
+    if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
+        return;
+    m_previousForeground = m_desktop ? m_desktop->activeWindow() : std::nullopt;
+    window->openSheetByHotKey(app::SheetKind::Clipboard);
+    if (m_previousForeground && m_desktop)
+        m_desktop->activate(*m_previousForeground);
+    m_previousForeground.reset();
+}
+
+void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
+{
+    CClipboardPropSheet sheet(m_main, parent);
+    sheet.run(startPage);
+    const std::optional<std::string>& chosen = sheet.chosenText();
+    if (!chosen || !m_desktop)
+        return;
+    if (!m_desktop->pasteBack(m_previousForeground, *chosen))
+        qCWarning(lcClipboard) << "the chosen item is on the clipboard but was not pasted";
+}
+
+void ClipboardSubsystem::autoSave()
+{
+    const app::Status status = m_main.SaveClipboard();
+    // One report at a time: a data file that stays unusable must not stack a box a minute.
+    if (status || m_reportingAutoSave) {
+        if (!status)
+            qCWarning(lcClipboard)
+                << "auto-save failed:" << QString::fromStdString(status.message());
+        return;
+    }
+    m_reportingAutoSave = true;
+    reportSave(nullptr, status);
+    m_reportingAutoSave = false;
+}
+
+} // namespace clipboard::ui
+
+namespace clipboard::ui {
+
+void setUpClipboard(app::CMain& main)
+{
+    auto* subsystem =
+        new ClipboardSubsystem(main, main.mainWindow(), platform::Clipboard::instance(), nullptr);
+    subsystem->start();
+}
+
+} // namespace clipboard::ui

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "clipboard/ui/ClipboardDesktop.h"
+#include "platform/Clipboard.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace app {
+class CMain;
+class CQuillerDlg;
+} // namespace app
+
+namespace clipboard::ui {
+
+// The clipboard manager inside the running program: the copy and paste hot keys, the
+// "Clipboard" sheet, the auto-save tick and the load at start-up.
+class ClipboardSubsystem : public QObject
+{
+    Q_OBJECT
+public:
+    // How long a copy waits for the application to take the clipboard after Ctrl+C.
+    static constexpr std::chrono::milliseconds kOwnerChangeTimeout{300};
+    // An owner change this recent, not yet taken by a copy, is the one Ctrl+C caused.
+    static constexpr std::chrono::milliseconds kRecentOwnerChange{250};
+    // How long a paste-back waits for the application to fetch the text.
+    static constexpr std::chrono::milliseconds kFetchTimeout{500};
+
+    // clipboard and desktop may be null (no desktop): copies then take nothing and chosen
+    // items are not pasted.
+    ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window, platform::Clipboard* clipboard,
+                       ClipboardDesktop* desktop);
+
+    // Registers the sheet, the hot keys and the auto-save with the main window, and loads
+    // the saved history when the preferences ask for it.
+    void start();
+
+    void OnCopyMsg();
+    void OnPasteMsg(std::intptr_t lParam);
+    // Runs the "Clipboard" sheet and pastes the item chosen in it.
+    void runSheet(QWidget* parent, int startPage);
+    void autoSave();
+
+    const std::optional<ClipboardDesktop::WindowId>& previousForeground() const
+    {
+        return m_previousForeground;
+    }
+
+private:
+    void onOwnerChanged(bool ours);
+    std::optional<std::string> takeCopiedText();
+
+    app::CMain& m_main;
+    app::CQuillerDlg* m_window;
+    platform::Clipboard* m_clipboard;
+    ClipboardDesktop* m_desktop;
+    std::optional<ClipboardDesktop::WindowId> m_previousForeground;
+    // Foreign owner changes: the count when one was last seen here and when that was, and
+    // the count when a copy last took the clipboard's text.
+    platform::Clipboard::Serial m_seenSerial = 0;
+    std::chrono::steady_clock::time_point m_seenAt{};
+    platform::Clipboard::Serial m_takenSerial = 0;
+    bool m_reportingAutoSave = false;
+};
+
+// The set-up that main.cpp registers: builds the subsystem on the desktop's services.
+void setUpClipboard(app::CMain& main);
+
+} // namespace clipboard::ui
