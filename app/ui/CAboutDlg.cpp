@@ -16,7 +16,6 @@ CAboutDlg::CAboutDlg(QWidget* parent, std::function<bool()> quitRequested) : QDi
     setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("About Scrivlet"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setModal(true);
 
     auto* picture = new QLabel(this);
     picture->setPixmap(QIcon(QStringLiteral(":/icons/about.svg")).pixmap(QSize(360, 200)));

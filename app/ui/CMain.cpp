@@ -11,6 +11,7 @@
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
+#include "shortcuts/CShortcut.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -32,15 +33,26 @@ class CMain::ClipboardShortcuts final : public clipboard::ShortcutCatalog
 public:
     explicit ClipboardShortcuts(CMain& main) : m_main(main) {}
 
-    bool containsText(const std::string&) const override { return false; }
-    bool containsKey(const std::string&) const override { return false; }
-    Status addShortcut(const std::string&, const std::string&) override
+    bool containsText(const std::string& text) const override
     {
-        return Status::error("There is no shortcut table.");
+        return m_main.IsShortcutText(text);
+    }
+    bool containsKey(const std::string& key) const override
+    {
+        return m_main.FindShortcut(key) != nullptr;
+    }
+    Status addShortcut(const std::string& key, const std::string& text) override
+    {
+        auto item = std::make_unique<shortcuts::ShortcutItem>();
+        item->shortcut = key;
+        item->text = text;
+        // Through the controller's case rule, so that expansion, which looks keys up in
+        // lower case, finds the promoted shortcut.
+        return m_main.AddShortcut(std::move(item));
     }
 
 private:
-    [[maybe_unused]] CMain& m_main;
+    CMain& m_main;
 };
 
 CMain::CMain(platform::ProfileStore& profile, std::string currentDirectory)
@@ -52,6 +64,7 @@ CMain::CMain(platform::ProfileStore& profile, std::string currentDirectory)
 
 CMain::~CMain()
 {
+    m_shortcuts.reset();
     m_splash.reset();
 }
 
@@ -117,6 +130,7 @@ int CMain::Start()
     m_mainWindow = new CQuillerDlg(*this);
     m_mainWindow->CreateSystrayIcon();
     m_hook.start();
+    CreateShortcuts();
     for (const SubsystemSetup& setup : m_setups)
         setup(*this);
     if (m_preferences.ClipboardAutoSave)
@@ -221,6 +235,69 @@ void CMain::HideSplash()
 {
     if (m_splash)
         m_splash->hide();
+}
+
+} // namespace app
+
+namespace app {
+
+void CMain::CreateShortcuts()
+{
+    m_shortcuts = std::make_unique<shortcuts::CShortcut>(m_preferences.database);
+    if (!m_shortcuts->loadStatus())
+        qCWarning(lcData) << "cannot load the shortcuts:"
+                          << text(m_shortcuts->loadStatus().message());
+}
+
+void CMain::ReloadShortcuts()
+{
+    m_shortcuts.reset();
+    CreateShortcuts();
+}
+
+std::string CMain::applyCaseRule(const std::string& key) const
+{
+    if (m_preferences.ShortcutsCaseSensative)
+        return key;
+    return QString::fromStdString(key).toLower().toStdString();
+}
+
+const shortcuts::ShortcutItem* CMain::FindShortcut(const std::string& key) const
+{
+    return m_shortcuts ? m_shortcuts->Lookup(applyCaseRule(key)) : nullptr;
+}
+
+Status CMain::AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
+{
+    if (!m_shortcuts)
+        return Status::error("The shortcuts are not loaded.");
+    if (item)
+        item->shortcut = applyCaseRule(item->shortcut);
+    return m_shortcuts->Add(std::move(item));
+}
+
+Status CMain::RemoveShortcut(const std::string& key)
+{
+    if (!m_shortcuts)
+        return Status::error(shortcuts::CShortcut::kRemoveError);
+    return m_shortcuts->Remove(key);
+}
+
+const shortcuts::ShortcutItem* CMain::GetNextShortcut()
+{
+    return m_shortcuts ? m_shortcuts->GetNext() : nullptr;
+}
+
+Status CMain::RemoveAllShortcuts()
+{
+    if (!m_shortcuts)
+        return Status::error("The shortcuts are not loaded.");
+    return m_shortcuts->RemoveAll();
+}
+
+bool CMain::IsShortcutText(const std::string& text) const
+{
+    return m_shortcuts && m_shortcuts->ContainsText(text);
 }
 
 } // namespace app

@@ -24,6 +24,10 @@ namespace clipboard {
 class CClipboard;
 class ShortcutCatalog;
 }
+namespace shortcuts {
+class CShortcut;
+struct ShortcutItem;
+} // namespace shortcuts
 
 namespace app {
 
@@ -70,7 +74,23 @@ public:
     using SubsystemSetup = std::function<void(CMain&)>;
     void addSubsystemSetup(SubsystemSetup setup) { m_setups.push_back(std::move(setup)); }
 
+    // The shortcut table, through which every other part reaches it. Unless
+    // "ShortcutsCaseSensative" is on, abbreviations are stored and looked up in lower case.
+    void CreateShortcuts();
+    const shortcuts::ShortcutItem* FindShortcut(const std::string& key) const;
+    Status AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item);
+    Status RemoveShortcut(const std::string& key);
+    const shortcuts::ShortcutItem* GetNextShortcut();
+    Status RemoveAllShortcuts();
+    bool IsShortcutText(const std::string& text) const;
+    // Loads the table again from the current data file.
+    void ReloadShortcuts();
+    shortcuts::CShortcut* shortcutTable() const { return m_shortcuts.get(); }
+    std::string applyCaseRule(const std::string& key) const;
+
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
+    // The main window registers itself when it is built.
+    void setMainWindow(CQuillerDlg* window) { m_mainWindow = window; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
     // The clipboard history, reached only through these.
@@ -100,6 +120,7 @@ private:
     HookSwitch m_hook;
     CQuillerDlg* m_mainWindow = nullptr;
     std::unique_ptr<CSplashDlg> m_splash;
+    std::unique_ptr<shortcuts::CShortcut> m_shortcuts;
     QPointer<QEventLoop> m_loop;
     std::vector<SubsystemSetup> m_setups;
     std::unique_ptr<ClipboardShortcuts> m_clipboardShortcuts;

@@ -17,6 +17,7 @@ int CQuillerApp::InitInstance()
     m_profile = std::make_unique<platform::QSettingsProfileStore>(QStringLiteral("Scrivlet"),
                                                                   QStringLiteral("Scrivlet"));
     m_main = std::make_unique<CMain>(*m_profile, QDir::currentPath().toStdString());
+    m_main->hook().setBackend(m_hookBackend);
     for (const auto& setup : m_subsystems)
         m_main->addSubsystemSetup(setup);
     platform::QuitSignals quitSignals([this] { m_main->Quit(); });

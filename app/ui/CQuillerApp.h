@@ -12,6 +12,7 @@ class ProfileStore;
 namespace app {
 
 class CMain;
+class HookBackend;
 
 // The application object: creates the controller, runs it and deletes it.
 class CQuillerApp
@@ -25,11 +26,14 @@ public:
     // Called with the controller before it starts; see CMain::addSubsystemSetup.
     void addSubsystem(std::function<void(CMain&)> setup) { m_subsystems.push_back(std::move(setup)); }
     CMain* GetMain() const { return m_main.get(); }
+    // What installs the keyboard hook when the controller starts; none means no hook.
+    void setHookBackend(HookBackend* backend) { m_hookBackend = backend; }
 
 private:
     std::unique_ptr<platform::ProfileStore> m_profile;
     std::unique_ptr<CMain> m_main;
     std::vector<std::function<void(CMain&)>> m_subsystems;
+    HookBackend* m_hookBackend = nullptr;
 };
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "app/PropertiesValues.h"
 #include "app/ui/CAboutDlg.h"
 #include "app/ui/CMain.h"
+#include "app/ui/ModelessLoop.h"
 #include "app/ui/PropertiesForm.h"
 #include "app/ui/WindowMessage.h"
 #include "hook/HookMessages.h"
@@ -41,6 +42,7 @@ QIcon iconResource(const char* name)
 
 CQuillerDlg::CQuillerDlg(CMain& main) : QDialog(nullptr), m_main(main)
 {
+    m_main.setMainWindow(this);
     setObjectName(QStringLiteral("Properties"));
     setWindowTitle(QStringLiteral("Properties"));
     setWindowIcon(iconResource("app"));
@@ -98,6 +100,8 @@ CQuillerDlg::CQuillerDlg(CMain& main) : QDialog(nullptr), m_main(main)
 
 CQuillerDlg::~CQuillerDlg()
 {
+    if (m_main.mainWindow() == this)
+        m_main.setMainWindow(nullptr);
     delete m_trayMenu;
 }
 
@@ -109,7 +113,8 @@ bool CQuillerDlg::CreateSystrayIcon()
     m_trayIcon->setContextMenu(m_trayMenu);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
+                // Two quick clicks are two toggles, not one double-click.
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     OnSystrayIconClicked();
                 m_copyKeyFlag = false;
             });
@@ -153,7 +158,12 @@ void CQuillerDlg::buildTrayMenu()
     auto add = [this](QMenu* menu, const char* label, int command) {
         QAction* action = menu->addAction(QString::fromUtf8(label));
         action->setData(command);
-        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+        // Queued: a command may run a modal loop, and the menu must have finished closing
+        // before that, or it cannot open again while the loop runs.
+        connect(action, &QAction::triggered, this, [this, command] {
+            QMetaObject::invokeMethod(this, [this, command] { runCommand(command); },
+                                      Qt::QueuedConnection);
+        });
     };
     add(m_trayMenu, "&New shortcut", ID_SYSTRAY_NEWSHORTCUT);
     add(m_trayMenu, "&View shortcuts", ID_SYSTRAY_VIEWSHORTCUTS);
@@ -198,6 +208,14 @@ void CQuillerDlg::FlashFoundIcon()
     m_showingFoundIcon = true;
     updateTrayIcon();
     m_foundTimer.start();
+}
+
+void CQuillerDlg::OnResolveMsg()
+{
+    if (!m_main.enabled() || !m_resolver)
+        return;
+    if (m_resolver())
+        FlashFoundIcon();
 }
 
 void CQuillerDlg::setAutoSaveTimer(bool on)
@@ -309,7 +327,7 @@ void CQuillerDlg::OnHelp()
 void CQuillerDlg::OnAbout()
 {
     CAboutDlg about(nullptr, [this] { return m_main.quitRequested(); });
-    about.exec();
+    runModeless(about);
 }
 
 bool CQuillerDlg::event(QEvent* event)
@@ -340,6 +358,9 @@ void CQuillerDlg::onWindowMessage(unsigned message, std::uintptr_t wParam, std::
     case hook::WM_HOOK_MOUSE:
         if (m_trayMenu && m_trayMenu->isVisible())
             m_trayMenu->close();
+        break;
+    case hook::WM_HOOK_RESOLVE:
+        OnResolveMsg();
         break;
     case hook::WM_HOOK_SHORTCUTS:
         openSheetByHotKey(SheetKind::Shortcuts);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -66,6 +67,11 @@ public:
     void openSheetByHotKey(SheetKind kind);
     bool sheetOpen(SheetKind kind) const { return m_sheetOpen[index(kind)]; }
 
+    // Expands the abbreviation before the caret; true when it did (see OnResolveMsg).
+    void setResolver(std::function<bool()> resolver) { m_resolver = std::move(resolver); }
+    // The resolve hot key: while enabled, expands and shows the found icon.
+    void OnResolveMsg();
+
     // Runs a tray menu command, as choosing it in the menu does.
     void runCommand(int command);
     void OnSystrayIconClicked(); // the left click: toggles enabled
@@ -120,6 +126,7 @@ private:
     std::array<bool, kSheetCount> m_sheetOpen{};
     std::array<SheetRunner, kSheetCount> m_sheetRunners;
     std::map<unsigned, MessageHandler> m_messageHandlers;
+    std::function<bool()> m_resolver;
     QTimer m_copyTimer;
     QTimer m_foundTimer;
     QTimer m_autoSaveTimer;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/ui/PropertySheet.h"
 
+#include "app/ui/ModelessLoop.h"
 #include "app/ui/QuitWatch.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,6 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent,
     setObjectName(caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setModal(true);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("pages"));
@@ -67,9 +67,7 @@ PropertyPage* PropertySheet::page(int index) const
 int PropertySheet::run(int startPage)
 {
     setCurrentPage(startPage);
-    raise();
-    activateWindow();
-    return exec();
+    return runModeless(*this);
 }
 
 void PropertySheet::activate(int index)

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "app/ui/CQuillerApp.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
+#include "platform/Clipboard.h"
+#include "platform/KeyboardHookHost.h"
+#include "platform/SyntheticKeys.h"
+#include "shortcuts/ui/ShortcutExpansion.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(shortcuts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrivlet"));
     QApplication::setOrganizationName(QStringLiteral("Scrivlet"));
@@ -15,7 +20,18 @@ int main(int argc, char** argv)
     // Sheets and dialogs come and go; only "Quit" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The desktop's services, chosen at link time; they outlive the controller.
+    const auto clipboard = platform::createClipboard();
+    platform::Clipboard::setInstance(clipboard.get());
+    const auto keys = platform::createSyntheticKeys();
+    const auto hookHost = platform::createKeyboardHookHost();
+    shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *keys);
+
     app::CQuillerApp quiller;
+    quiller.setHookBackend(&expansion.hookBackend());
+    quiller.addSubsystem([&expansion](app::CMain& main) { expansion.setUp(main); });
     quiller.addSubsystem(clipboard::ui::setUpClipboard);
-    return quiller.InitInstance();
+    const int exitCode = quiller.InitInstance();
+    platform::Clipboard::setInstance(nullptr);
+    return exitCode;
 }

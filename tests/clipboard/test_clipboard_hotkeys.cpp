@@ -6,6 +6,7 @@
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "hook/HookMessages.h"
+#include "shortcuts/ShortcutItem.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
 #include "tests/clipboard/FakeDesktop.h"
 
@@ -26,6 +27,17 @@ using testsupport::RecordingDesktop;
 constexpr std::intptr_t kCtrlShift = 0;
 constexpr std::intptr_t kCtrlAlt = 1;
 constexpr RecordingDesktop::WindowId kEditor = 0x2a00007;
+
+// The "Clipboard" sheet on screen, if one is; other than `besides`.
+CClipboardPropSheet* openSheet(QWidget* besides = nullptr)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* sheet = qobject_cast<CClipboardPropSheet*>(widget);
+        if (sheet && sheet != besides && sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
+}
 
 class ClipboardHotKeysTest : public testsupport::ClipboardUiFixture
 {
@@ -56,7 +68,7 @@ protected:
     {
         bool opened = false;
         QTimer::singleShot(0, [&] {
-            auto* sheet = qobject_cast<CClipboardPropSheet*>(QApplication::activeModalWidget());
+            CClipboardPropSheet* sheet = openSheet();
             if (!sheet)
                 return;
             opened = true;
@@ -174,10 +186,9 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
         // The keys again while the sheet is open open no second sheet.
         bool second = false;
         QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal != &sheet) {
+            if (CClipboardPropSheet* other = openSheet(&sheet)) {
                 second = true;
-                modal->close();
+                other->closeButton()->click();
             }
         });
         deliver(hook::WM_HOOK_PASTE, 'V', kCtrlShift);
@@ -235,7 +246,7 @@ TEST_F(ClipboardHotKeysTest, SheetFromTheMenuLeavesTheChosenItemOnTheClipboardOn
 {
     addAll({"from the menu"});
     QTimer::singleShot(0, [] {
-        if (auto* sheet = qobject_cast<CClipboardPropSheet*>(QApplication::activeModalWidget()))
+        if (CClipboardPropSheet* sheet = openSheet())
             chooseRow(*sheet, 0);
     });
     window->runCommand(app::CQuillerDlg::ID_SYSTRAY_CLIPBOARDMANAGER);
@@ -244,14 +255,45 @@ TEST_F(ClipboardHotKeysTest, SheetFromTheMenuLeavesTheChosenItemOnTheClipboardOn
     EXPECT_TRUE(desktop.activations.empty());
 }
 
-TEST_F(ClipboardHotKeysTest, PromotionOnTheSecondPasteBack)
+TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFinds)
 {
+    main->CreateShortcuts();
+    auto taken = std::make_unique<shortcuts::ShortcutItem>();
+    taken->shortcut = "hel";
+    taken->text = "help";
+    ASSERT_TRUE(main->AddShortcut(std::move(taken)).isOk());
+    auto existing = std::make_unique<shortcuts::ShortcutItem>();
+    existing->shortcut = "sig";
+    existing->text = "Kind regards";
+    ASSERT_TRUE(main->AddShortcut(std::move(existing)).isOk());
+
     main->preferences().UpgradeToShortcut = 2;
-    addAll({"hello world"});
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet& s) { chooseRow(s, 0); }));
-    EXPECT_EQ(main->GetClipboardUseCount(0), 3);
-    EXPECT_EQ(desktop.pastes.size(), 3u);
+    addAll({"Hello World", "Kind regards"});
+    const auto pasteRow = [&](int row) {
+        ASSERT_TRUE(
+            pressPasteKeys(kCtrlShift, [row](CClipboardPropSheet& s) { chooseRow(s, row); }));
+    };
+    pasteRow(0);
+    EXPECT_EQ(main->FindShortcut("hell"), nullptr) << "the first use promotes nothing";
+    pasteRow(0);
+    const shortcuts::ShortcutItem* promoted = main->FindShortcut("Hell");
+    ASSERT_NE(promoted, nullptr);
+    EXPECT_EQ(promoted->shortcut, "hell") << "stored under the case rule that expansion uses";
+    EXPECT_EQ(promoted->text, "Hello World");
+    pasteRow(0);
+    pasteRow(1);
+    pasteRow(1);
+
+    int count = 0;
+    while (main->GetNextShortcut())
+        ++count;
+    EXPECT_EQ(count, 3) << "the third use and a text that is already a shortcut's add nothing";
+    EXPECT_EQ(desktop.pastes.size(), 5u);
+
+    // The promoted shortcut is in the data file: a new table loads it.
+    main->ReloadShortcuts();
+    ASSERT_NE(main->FindShortcut("hell"), nullptr);
+    EXPECT_EQ(main->FindShortcut("hell")->text, "Hello World");
 }
 
 TEST_F(ClipboardHotKeysTest, AutoSaveWritesTheHistoryAndReportsAFailure)

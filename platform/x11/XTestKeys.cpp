@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// Synthesised keystrokes through XTEST, each virtual key typed with the key that carries its
+// keysym in the active group of the current layout.
+#include "platform/SyntheticKeys.h"
+#include "platform/Logging.h"
+
+#include "platform/x11/KeyMapping.h"
+#include "platform/x11/XErrorTrap.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace platform {
+namespace {
+
+class XTestKeys : public SyntheticKeys
+{
+public:
+    XTestKeys() : m_display(x11::DisplayHandle::open()) {}
+
+    std::vector<int> releaseHeldModifiers() override
+    {
+        std::vector<int> released;
+        if (!m_display)
+            return released;
+        refreshLayout();
+        char keymap[32] = {};
+        XQueryKeymap(m_display.get(), keymap);
+        for (int keycode = 8; keycode < 256; ++keycode) {
+            if (!(keymap[keycode / 8] & (1 << (keycode % 8))))
+                continue;
+            const KeySym keysym = firstKeysym(keycode);
+            if (!x11::isModifierKeysym(keysym))
+                continue;
+            XTestFakeKeyEvent(m_display.get(), static_cast<unsigned>(keycode), False, CurrentTime);
+            released.push_back(x11::virtualKeyFor(keysym, {}));
+        }
+        return released;
+    }
+
+    bool key(int virtualKey, bool down) override
+    {
+        if (!m_display)
+            return false;
+        if (!m_desc)
+            refreshLayout();
+        const int keycode = keycodeFor(x11::keysymForVirtualKey(virtualKey));
+        if (!keycode) {
+            qCWarning(lcPlatform) << "no key types the virtual key" << virtualKey;
+            return false;
+        }
+        XTestFakeKeyEvent(m_display.get(), static_cast<unsigned>(keycode), down ? True : False,
+                          CurrentTime);
+        return true;
+    }
+
+    void flush() override
+    {
+        // Synchronous: once this returns, the server has queued every event for the
+        // focused application, in order.
+        if (m_display)
+            XSync(m_display.get(), False);
+    }
+
+    ~XTestKeys() override
+    {
+        if (m_desc)
+            XkbFreeKeyboard(m_desc, 0, True);
+    }
+
+private:
+    void refreshLayout()
+    {
+        if (m_desc)
+            XkbFreeKeyboard(m_desc, 0, True);
+        m_desc = XkbGetMap(m_display.get(), XkbAllClientInfoMask, XkbUseCoreKbd);
+        XkbStateRec state{};
+        m_group = XkbGetState(m_display.get(), XkbUseCoreKbd, &state) == Success ? state.group : 0;
+    }
+
+    KeySym firstKeysym(int keycode) const
+    {
+        if (!m_desc || keycode < m_desc->min_key_code || keycode > m_desc->max_key_code ||
+            XkbKeyNumGroups(m_desc, keycode) == 0)
+            return NoSymbol;
+        return XkbKeySymEntry(m_desc, keycode, 0, 0);
+    }
+
+    // The key that types keysym at the first level, preferring the active group.
+    int keycodeFor(KeySym keysym) const
+    {
+        if (!m_desc || keysym == NoSymbol)
+            return 0;
+        int other = 0;
+        for (int keycode = m_desc->min_key_code; keycode <= m_desc->max_key_code; ++keycode) {
+            const int groups = XkbKeyNumGroups(m_desc, keycode);
+            for (int group = 0; group < groups; ++group) {
+                if (XkbKeySymEntry(m_desc, keycode, 0, group) != keysym)
+                    continue;
+                if (group == m_group % groups)
+                    return keycode;
+                if (!other)
+                    other = keycode;
+            }
+        }
+        return other;
+    }
+
+    x11::DisplayHandle m_display;
+    XkbDescPtr m_desc = nullptr;
+    int m_group = 0;
+};
+
+} // namespace
+
+std::unique_ptr<SyntheticKeys> createSyntheticKeys()
+{
+    return std::make_unique<XTestKeys>();
+}
+
+} // namespace platform

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#include "shortcuts/CShortcut.h"
+
+#include "app/Database.h"
+
+namespace shortcuts {
+
+CShortcut::CShortcut(std::string databasePath) : m_databasePath(std::move(databasePath))
+{
+    load();
+    m_cursor = m_items.begin();
+}
+
+CShortcut::~CShortcut() = default;
+
+void CShortcut::load()
+{
+    app::Status status = app::Status::ok();
+    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    if (!db) {
+        m_loadStatus = status;
+        return;
+    }
+    // In row order, so that of two rows with one abbreviation the later one wins.
+    status = db->query("select s_id, s_shortcut, s_desc, s_text from Shortcuts order by rowid",
+                       {}, [this](const app::SqlRow& row) {
+                           auto item = std::make_unique<ShortcutItem>();
+                           item->id = row.integer(0);
+                           item->shortcut = row.text(1);
+                           item->description = row.text(2);
+                           item->text = row.text(3);
+                           ++m_rowCount;
+                           const std::string key = item->shortcut;
+                           m_items[key] = std::move(item);
+                       });
+    if (!status) {
+        m_loadStatus = status;
+        return;
+    }
+    if (m_rowCount > 0) {
+        std::optional<std::int64_t> next = db->nextId("Shortcuts", "s_id", status);
+        if (!next) {
+            m_loadStatus = status;
+            return;
+        }
+        m_nextId = *next;
+    }
+}
+
+const ShortcutItem* CShortcut::Lookup(const std::string& key) const
+{
+    const auto found = m_items.find(key);
+    return found == m_items.end() ? nullptr : found->second.get();
+}
+
+app::Status CShortcut::validate(const ShortcutItem& item)
+{
+    if (characterCount(item.shortcut) > kShortcutWidth)
+        return app::Status::error("The shortcut holds at most 12 characters.");
+    if (characterCount(item.description) > kDescriptionWidth)
+        return app::Status::error("The description holds at most 64 characters.");
+    if (characterCount(item.text) > kTextWidth)
+        return app::Status::error("The text holds at most 255 characters.");
+    return app::Status::ok();
+}
+
+app::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
+{
+    if (!item)
+        return app::Status::error("No shortcut was given.");
+    if (app::Status valid = validate(*item); !valid)
+        return valid;
+
+    app::Status status = app::Status::ok();
+    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    if (!db)
+        return status;
+    status = db->execute(
+        "insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
+        {m_nextId, item->shortcut, item->description, item->text});
+    if (!status)
+        return status;
+
+    ++m_nextId;
+    ++m_rowCount;
+    const std::string key = item->shortcut;
+    m_items[key] = std::move(item);
+    m_cursor = m_items.begin();
+    return app::Status::ok();
+}
+
+app::Status CShortcut::Remove(const std::string& key)
+{
+    const auto found = m_items.find(key);
+    if (found == m_items.end())
+        return app::Status::error(kRemoveError);
+
+    app::Status status = app::Status::ok();
+    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    if (!db)
+        return status;
+    status = db->execute("delete from Shortcuts where s_shortcut=?", {key});
+    if (!status)
+        return status;
+    m_items.erase(found);
+    m_cursor = m_items.begin();
+    return app::Status::ok();
+}
+
+app::Status CShortcut::RemoveAll()
+{
+    app::Status status = app::Status::ok();
+    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    if (!db)
+        return status;
+    status = db->execute("delete from Shortcuts");
+    if (!status)
+        return status;
+    m_items.clear();
+    m_cursor = m_items.begin();
+    return app::Status::ok();
+}
+
+const ShortcutItem* CShortcut::GetNext()
+{
+    if (m_cursor != m_items.end()) {
+        const ShortcutItem* item = m_cursor->second.get();
+        ++m_cursor;
+        return item;
+    }
+    m_cursor = m_items.begin();
+    return nullptr;
+}
+
+bool CShortcut::ContainsText(const std::string& text) const
+{
+    for (const auto& [key, item] : m_items) {
+        if (item->text == text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace shortcuts

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/ui/PropertySheet.h"
+
+class QPushButton;
+class QTreeWidget;
+
+namespace app {
+class CMain;
+}
+
+namespace shortcuts {
+
+// "Available shortcuts": the table as a list, refilled each time the page is shown, sorted
+// by a click on a column header; removes one or all shortcuts, or puts one's text on the
+// clipboard and closes the sheet.
+class CAvailableShortcutsPage : public app::PropertyPage
+{
+    Q_OBJECT
+public:
+    enum Column { ShortcutColumn, DescriptionColumn, TextColumn };
+
+    explicit CAvailableShortcutsPage(app::CMain& main, QWidget* parent = nullptr);
+
+    void onSetActive() override;
+
+    void OnRemove();
+    void OnRemoveAll();
+    void OnInsertText();
+    void OnColumnClick(int column);
+
+    QTreeWidget* list() const { return m_list; }
+    QPushButton* removeButton() const { return m_remove; }
+    QPushButton* removeAllButton() const { return m_removeAll; }
+    QPushButton* insertButton() const { return m_insert; }
+
+private:
+    void fill();
+
+    app::CMain& m_main;
+    QTreeWidget* m_list = nullptr;
+    QPushButton* m_remove = nullptr;
+    QPushButton* m_removeAll = nullptr;
+    QPushButton* m_insert = nullptr;
+};
+
+} // namespace shortcuts

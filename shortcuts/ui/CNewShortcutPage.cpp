@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "shortcuts/ui/CNewShortcutPage.h"
+
+#include "app/ui/CMain.h"
+#include "platform/MessageBox.h"
+#include "shortcuts/Abbreviation.h"
+#include "shortcuts/CShortcut.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shortcuts {
+
+CNewShortcutPage::CNewShortcutPage(app::CMain& main, QWidget* parent)
+    : app::PropertyPage(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("New shortcut"));
+    m_shortcut = new QLineEdit(this);
+    m_shortcut->setObjectName(QStringLiteral("shortcutEdit"));
+    m_description = new QLineEdit(this);
+    m_description->setObjectName(QStringLiteral("descriptionEdit"));
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("textEdit"));
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setTabChangesFocus(true);
+    m_add = new QPushButton(this);
+    m_add->setObjectName(QStringLiteral("addButton"));
+    m_add->setIcon(QIcon(QStringLiteral(":/shortcuts/icons/add-shortcut.svg")));
+    m_add->setIconSize(QSize(32, 32));
+    m_add->setToolTip(QStringLiteral("Add shortcut"));
+    connect(m_add, &QPushButton::clicked, this, &CNewShortcutPage::OnAdd);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Shortcut:"), m_shortcut);
+    form->addRow(QStringLiteral("Description:"), m_description);
+    form->addRow(QStringLiteral("Text:"), m_text);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_add);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form, 1);
+    layout->addLayout(buttons);
+}
+
+void CNewShortcutPage::OnAdd()
+{
+    auto item = std::make_unique<ShortcutItem>();
+    item->shortcut = m_shortcut->text().toStdString();
+    item->description = m_description->text().toStdString();
+    item->text = m_text->toPlainText().toStdString();
+
+    if (characterCount(item->shortcut) > kShortcutWidth) {
+        platform::MessageBox::warning(this, QString::fromStdString(CShortcut::validate(*item).message()));
+        return;
+    }
+    if (item->text.empty()) {
+        platform::MessageBox::warning(this, QStringLiteral("Please fill out the text field."));
+        return;
+    }
+    if (item->shortcut.empty()) {
+        const std::optional<std::string> derived = deriveAbbreviation(
+            item->text, [this](const std::string& candidate) {
+                return m_main.FindShortcut(candidate) != nullptr;
+            });
+        if (!derived) {
+            platform::MessageBox::warning(this,
+                                          QStringLiteral("Please fill out the shortcut field."));
+            return;
+        }
+        item->shortcut = *derived;
+    }
+    if (const app::Status added = m_main.AddShortcut(std::move(item)); !added) {
+        // Nothing was stored: the fields keep what the user typed.
+        platform::MessageBox::warning(this, QString::fromStdString(added.message()));
+        return;
+    }
+    m_shortcut->clear();
+    m_description->clear();
+    m_text->clear();
+}
+
+} // namespace shortcuts

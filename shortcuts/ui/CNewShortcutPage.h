@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/ui/PropertySheet.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace app {
+class CMain;
+}
+
+namespace shortcuts {
+
+// "New shortcut": an abbreviation (made from the text when left empty), a description and
+// the text; Add stores it through the controller, so the case rule applies.
+class CNewShortcutPage : public app::PropertyPage
+{
+    Q_OBJECT
+public:
+    explicit CNewShortcutPage(app::CMain& main, QWidget* parent = nullptr);
+
+    void OnAdd();
+
+    QLineEdit* shortcutEdit() const { return m_shortcut; }
+    QLineEdit* descriptionEdit() const { return m_description; }
+    QPlainTextEdit* textEdit() const { return m_text; }
+    QPushButton* addButton() const { return m_add; }
+
+private:
+    app::CMain& m_main;
+    QLineEdit* m_shortcut = nullptr;
+    QLineEdit* m_description = nullptr;
+    QPlainTextEdit* m_text = nullptr;
+    QPushButton* m_add = nullptr;
+};
+
+} // namespace shortcuts

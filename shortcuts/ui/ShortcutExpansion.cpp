@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "shortcuts/ui/ShortcutExpansion.h"
+
+#include "app/ui/CMain.h"
+#include "app/ui/CQuillerDlg.h"
+#include "app/ui/WindowMessage.h"
+#include "platform/Logging.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowMessageReceiver.h"
+#include "shortcuts/ui/ShortcutResolver.h"
+#include "shortcuts/ui/ShortcutsSubsystem.h"
+
+#include <QPointer>
+
+namespace shortcuts {
+
+ShortcutExpansion::ShortcutExpansion(platform::KeyboardHookHost& host,
+                                     platform::Clipboard& clipboard, platform::SyntheticKeys& keys)
+    : m_hook(host), m_clipboard(clipboard), m_keys(keys)
+{
+}
+
+ShortcutExpansion::~ShortcutExpansion() = default;
+
+void ShortcutExpansion::setUp(app::CMain& main)
+{
+    app::CQuillerDlg* window = main.mainWindow();
+    QPointer<app::CQuillerDlg> target(window);
+    // Handled later, from the event loop, never inside the desktop's event delivery.
+    m_receiver = platform::createWindowMessageReceiver(
+        window, [target](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+            app::postWindowMessage(target.data(), message, wParam, lParam);
+        });
+
+    hook::HookRecord record;
+    record.mainWindow = m_receiver->windowId();
+    record.keyboardHook = main.hook().firstHandle().value_or(0);
+    if (const auto error = m_hook.publishRecord(record, main.currentDirectory())) {
+        qCWarning(lcHook) << "cannot publish the hook record:" << error->c_str();
+        platform::MessageBox::warning(
+            nullptr, QStringLiteral("Scrivlet could not create the record that its keyboard hook "
+                                    "reads (%1). Its hot keys do not work until Scrivlet is "
+                                    "started again.")
+                         .arg(QString::fromStdString(*error)));
+    }
+    if (!main.hook().installed() && main.enabled())
+        qCWarning(lcHook) << "the keyboard hook is not installed";
+
+    m_resolver = std::make_unique<ShortcutResolver>(
+        m_clipboard, m_keys,
+        [&main](const std::string& word) { return main.FindShortcut(word); },
+        [window] { window->SuspendHook(); }, [window] { window->ResumeHook(); });
+    window->setResolver([this] { return m_resolver->ResolveShortcut(); });
+
+    setUpShortcutSheet(main);
+}
+
+} // namespace shortcuts

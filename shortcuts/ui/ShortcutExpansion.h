@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "shortcuts/ui/SystemHook.h"
+
+#include <memory>
+
+namespace app {
+class CMain;
+}
+namespace platform {
+class Clipboard;
+class KeyboardHookHost;
+class SyntheticKeys;
+class WindowMessageReceiver;
+} // namespace platform
+
+namespace shortcuts {
+
+class ShortcutResolver;
+
+// Binds shortcut expansion into the program: the hook and its record, the hook's messages
+// to the main window, resolution on the resolve hot key, and the "Shortcuts" sheet.
+class ShortcutExpansion
+{
+public:
+    ShortcutExpansion(platform::KeyboardHookHost& host, platform::Clipboard& clipboard,
+                      platform::SyntheticKeys& keys);
+    ~ShortcutExpansion();
+
+    app::HookBackend& hookBackend() { return m_hook; }
+    // Called once the main window exists and the hook is installed.
+    void setUp(app::CMain& main);
+
+private:
+    SystemHook m_hook;
+    platform::Clipboard& m_clipboard;
+    platform::SyntheticKeys& m_keys;
+    std::unique_ptr<platform::WindowMessageReceiver> m_receiver;
+    std::unique_ptr<ShortcutResolver> m_resolver;
+};
+
+} // namespace shortcuts

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+#include "shortcuts/ui/ShortcutResolver.h"
+
+#include "platform/Clipboard.h"
+#include "platform/Logging.h"
+#include "platform/SyntheticKeys.h"
+#include "platform/VirtualKeys.h"
+#include "shortcuts/ShortcutItem.h"
+
+namespace shortcuts {
+
+namespace vk = platform::vk;
+using Content = platform::Clipboard::Content;
+
+ShortcutResolver::ShortcutResolver(platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
+                                   Find find, std::function<void()> suspendHook,
+                                   std::function<void()> resumeHook)
+    : m_clipboard(clipboard), m_keys(keys), m_find(std::move(find)),
+      m_suspendHook(std::move(suspendHook)), m_resumeHook(std::move(resumeHook))
+{
+}
+
+bool ShortcutResolver::ResolveShortcut()
+{
+    // Our own keystrokes must not come back to us as hot keys.
+    m_suspendHook();
+    const bool expanded = resolve();
+    m_resumeHook();
+    return expanded;
+}
+
+bool ShortcutResolver::resolve()
+{
+    const platform::ClipboardSnapshot saved = m_clipboard.save();
+    auto giveBack = [&] {
+        if (!m_clipboard.restore(saved))
+            qCWarning(lcClipboard) << "could not give the clipboard back";
+    };
+
+    // The marker tells a copy that produced nothing from one that did, should an
+    // application take the clipboard without putting text on it.
+    m_clipboard.setText(kMarker, Content::Transient);
+    const auto before = m_clipboard.foreignOwnerChanges();
+    selectWordAndCopy();
+    if (!m_clipboard.waitForForeignOwner(before, m_timing.copyTimeout)) {
+        qCInfo(lcClipboard) << "the application copied nothing";
+        giveBack();
+        return false;
+    }
+    const std::string word = m_clipboard.text();
+    if (word.empty() || word == kMarker) {
+        giveBack();
+        return false;
+    }
+
+    const ShortcutItem* item = m_find(word);
+    if (!item) {
+        deselectWord();
+        giveBack();
+        return false;
+    }
+
+    m_clipboard.setText(item->text, Content::Transient);
+    paste();
+    const bool fetched = m_clipboard.waitForFetched(m_timing.fetchQuiet, m_timing.fetchTimeout);
+    if (!fetched)
+        qCWarning(lcClipboard) << "the application did not fetch the text to paste";
+    giveBack();
+    return fetched;
+}
+
+void ShortcutResolver::selectWordAndCopy()
+{
+    // The user still holds Ctrl for the hot key, perhaps more: none of it may change what
+    // the keys below mean.
+    m_keys.releaseHeldModifiers();
+    m_keys.key(vk::Shift, true);
+    m_keys.key(vk::Control, true);
+    m_keys.tap(vk::Left);
+    m_keys.key(vk::Control, false);
+    m_keys.key(vk::Shift, false);
+    m_keys.key(vk::Control, true);
+    m_keys.tap('C');
+    m_keys.key(vk::Control, false);
+    m_keys.flush();
+}
+
+void ShortcutResolver::paste()
+{
+    m_keys.releaseHeldModifiers();
+    m_keys.key(vk::Control, true);
+    m_keys.tap('V');
+    m_keys.key(vk::Control, false);
+    m_keys.flush();
+}
+
+void ShortcutResolver::deselectWord()
+{
+    m_keys.releaseHeldModifiers();
+    m_keys.key(vk::Shift, true);
+    m_keys.key(vk::Control, true);
+    m_keys.tap(vk::Right);
+    m_keys.key(vk::Control, false);
+    m_keys.key(vk::Shift, false);
+    m_keys.flush();
+}
+
+} // namespace shortcuts

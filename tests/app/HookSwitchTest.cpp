@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "app/HookSwitch.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class CountingBackend : public app::HookBackend
+{
+public:
+    std::optional<app::HookHandle> install() override
+    {
+        const app::HookHandle handle = ++m_next;
+        installed.insert(handle);
+        return handle;
+    }
+    void remove(app::HookHandle handle) override { installed.erase(handle); }
+
+    std::set<app::HookHandle> installed;
+
+private:
+    app::HookHandle m_next = 100;
+};
+
+TEST(HookSwitchTest, NestedSheetsEndWithExactlyOneHook)
+{
+    CountingBackend backend;
+    app::HookSwitch hook(&backend);
+    const auto first = hook.start();
+    ASSERT_TRUE(first);
+    hook.suspend(); // outer sheet
+    hook.suspend(); // inner sheet on top
+    EXPECT_TRUE(backend.installed.empty());
+    hook.resume();  // inner closes: the outer is still open
+    EXPECT_TRUE(backend.installed.empty());
+    hook.resume();
+    EXPECT_EQ(backend.installed.size(), 1u);
+    EXPECT_NE(*hook.handle(), *first); // a new handle for every installation
+    EXPECT_EQ(hook.firstHandle(), first);
+}
+
+TEST(HookSwitchTest, DisabledToolStaysUnhookedAcrossSheets)
+{
+    CountingBackend backend;
+    app::HookSwitch hook(&backend);
+    hook.start();
+    hook.setEnabled(false);
+    EXPECT_TRUE(backend.installed.empty());
+    hook.suspend(); // a sheet opened from the tray menu while disabled
+    hook.resume();
+    EXPECT_TRUE(backend.installed.empty());
+    hook.setEnabled(true);
+    EXPECT_EQ(backend.installed.size(), 1u);
+    hook.setEnabled(true);
+    EXPECT_EQ(backend.installed.size(), 1u);
+    hook.stop();
+    EXPECT_TRUE(backend.installed.empty());
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+// The Properties dialog as the user works it: values shown, changed, kept or cancelled.
+#include "app/DataFile.h"
+#include "app/ui/CMain.h"
+#include "app/ui/CQuillerDlg.h"
+#include "app/ui/QuitWatch.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "tests/support/MemoryProfileStore.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using platform::FileDialogs;
+using platform::MessageBox;
+
+namespace {
+
+class PropertiesDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageBox::setAutomaticAnswer(MessageBox::Answer::Ok);
+        MessageBox::takeShownTexts();
+        main.preferences() = app::loadPreferences(store, dir.path().string()).values;
+        ASSERT_TRUE(app::createDatabase(main.preferences().database).isOk());
+        dialog = std::make_unique<app::CQuillerDlg>(main);
+        store.writes = 0;
+    }
+    void TearDown() override { MessageBox::setAutomaticAnswer(std::nullopt); }
+
+    template <typename T>
+    T* control(const char* name)
+    {
+        T* widget = dialog->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    void show() { dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_PROPERTIES); }
+    void ok() { control<QPushButton>("okButton")->click(); }
+    void cancel() { control<QPushButton>("cancelButton")->click(); }
+
+    testsupport::TempDir dir;
+    testsupport::MemoryProfileStore store;
+    app::CMain main{store, dir.path().string()};
+    std::unique_ptr<app::CQuillerDlg> dialog;
+};
+
+TEST_F(PropertiesDialogTest, OkStoresAndSavesRefusingOutOfRangeNumbers)
+{
+    show();
+    EXPECT_EQ(control<QLineEdit>("maxItems")->text(), "10");
+    control<QLineEdit>("maxItems")->setText("4");
+    control<QCheckBox>("caseSensitive")->setChecked(true);
+    ok();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{"The maximum number of clipboard items cannot be below 5 or above 500."});
+    EXPECT_EQ(main.preferences().MaxClipboardItems, 10);
+    EXPECT_EQ(main.preferences().ShortcutsCaseSensative, 1);
+    EXPECT_EQ(std::get<int>(store.values.at("Prefrences/ShortcutsCaseSensative")), 1);
+
+    show();
+    control<QLineEdit>("maxItems")->setText("500");
+    ok();
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+    EXPECT_EQ(std::get<int>(store.values.at("Prefrences/MaxClipboardItems")), 500);
+}
+
+TEST_F(PropertiesDialogTest, CancelKeepsTimerPreferencesAndStoreAsTheyWere)
+{
+    show();
+    control<QCheckBox>("autoSave")->setChecked(true);
+    control<QCheckBox>("clipboardActive")->setChecked(false);
+    cancel();
+    EXPECT_FALSE(dialog->autoSaveTimerActive());
+    EXPECT_EQ(store.writes, 0);
+    EXPECT_EQ(main.preferences().ClipboardAutoSave, 0);
+
+    // Shut-down takes three controls into the preferences: a cancelled change is not among them.
+    dialog->DestroyWindow();
+    EXPECT_EQ(main.preferences().ClipboardActive, 1);
+}
+
+TEST_F(PropertiesDialogTest, CloseBoxKeepsChangesAndSwitchesTheAutoSaveTimer)
+{
+    show();
+    control<QCheckBox>("autoSave")->setChecked(true);
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->autoSaveTimerActive());
+    EXPECT_EQ(std::get<int>(store.values.at("Prefrences/ClipboardAutoSave")), 1);
+
+    show();
+    control<QCheckBox>("autoSave")->setChecked(false);
+    ok();
+    EXPECT_FALSE(dialog->autoSaveTimerActive());
+}
+
+TEST_F(PropertiesDialogTest, UpgradeNeedsTwoUsesOrMore)
+{
+    show();
+    EXPECT_FALSE(control<QLineEdit>("uses")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("uses")->text(), "5");
+    control<QCheckBox>("upgrade")->setChecked(true);
+    EXPECT_TRUE(control<QLineEdit>("uses")->isEnabled());
+    control<QLineEdit>("uses")->setText("1");
+    ok();
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"Number of uses must be more then 1"});
+    EXPECT_EQ(main.preferences().UpgradeToShortcut, -1);
+
+    show();
+    control<QCheckBox>("upgrade")->setChecked(true);
+    control<QLineEdit>("uses")->setText("3");
+    ok();
+    EXPECT_EQ(main.preferences().UpgradeToShortcut, 3);
+}
+
+TEST_F(PropertiesDialogTest, EditorButtonsActAtOnceAndACancelledBrowseChangesNothing)
+{
+    show();
+    FileDialogs::answerNext(std::nullopt);
+    control<QRadioButton>("customEditor")->click();
+    EXPECT_EQ(main.preferences().EditorPath, "notepad");
+    cancel();
+    show();
+    EXPECT_TRUE(control<QRadioButton>("notepad")->isChecked());
+
+    FileDialogs::answerNext(QStringLiteral("/usr/bin/my editor"));
+    control<QRadioButton>("customEditor")->click();
+    EXPECT_EQ(main.preferences().EditorPath, "/usr/bin/my editor");
+    cancel(); // the choice stays: it acted at once
+    EXPECT_EQ(main.preferences().EditorPath, "/usr/bin/my editor");
+
+    show();
+    control<QRadioButton>("notepad")->click();
+    EXPECT_EQ(main.preferences().EditorPath, "notepad");
+}
+
+TEST_F(PropertiesDialogTest, DataFileButtonTakesOnlyAUsableFile)
+{
+    QSignalSpy changed(dialog.get(), &app::CQuillerDlg::dataFileChanged);
+    const std::string before = main.preferences().database;
+    show();
+
+    const std::string garbage = dir.file("garbage.dbf");
+    {
+        FILE* f = std::fopen(garbage.c_str(), "w");
+        std::fputs("this is no database, just some text long enough to matter", f);
+        std::fclose(f);
+    }
+    FileDialogs::answerNext(QString::fromStdString(garbage));
+    control<QPushButton>("browseDataFile")->click();
+    EXPECT_EQ(main.preferences().database, before);
+    EXPECT_EQ(MessageBox::takeShownTexts().size(), 1);
+    EXPECT_EQ(changed.count(), 0);
+
+    const std::string other = dir.file("other.dbf");
+    ASSERT_TRUE(app::createDatabase(other).isOk());
+    FileDialogs::answerNext(QString::fromStdString(other));
+    control<QPushButton>("browseDataFile")->click();
+    EXPECT_EQ(main.preferences().database, other);
+    EXPECT_EQ(control<QLineEdit>("dataFile")->text().toStdString(), other);
+    EXPECT_EQ(changed.count(), 1);
+    cancel(); // picking a file acts at once; Cancel does not restore the old one
+    EXPECT_EQ(main.preferences().database, other);
+}
+
+TEST_F(PropertiesDialogTest, TrayMenuHoldsItsItemsInOrder)
+{
+    dialog->CreateSystrayIcon();
+    QStringList texts;
+    for (QAction* action : dialog->trayMenu()->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (action->menu())
+            for (QAction* sub : action->menu()->actions())
+                texts << QStringLiteral(">") + sub->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"&New shortcut", "&View shortcuts", "-", "&Add to clipboard",
+                                  "&Clipboard manager", "-", "Add to &source library",
+                                  "Vie&w current sources", "-", "Add &environment",
+                                  "Select en&vironment", "-", "&Properties", "&Help",
+                                  ">&Scrivlet help", ">&About Scrivlet", "&Quit"}));
+    dialog->DestroySystrayIcon();
+}
+
+TEST_F(PropertiesDialogTest, QuitQuestionAnsweredNoLeavesTheProgramRunning)
+{
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_QUIT);
+    EXPECT_FALSE(main.quitRequested());
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_QUIT);
+    EXPECT_TRUE(main.quitRequested());
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList({"Are you sure you want to quit Scrivlet?",
+                           "Are you sure you want to quit Scrivlet?"}));
+}
+
+TEST_F(PropertiesDialogTest, ToggleSwitchesEnabledAndSheetsOpenOncePerKind)
+{
+    dialog->CreateSystrayIcon();
+    dialog->OnSystrayIconClicked();
+    EXPECT_FALSE(main.enabled());
+    EXPECT_EQ(dialog->trayIcon()->toolTip(), "Scrivlet (Disabled)");
+    dialog->OnSystrayIconClicked();
+    EXPECT_TRUE(main.enabled());
+    EXPECT_EQ(dialog->trayIcon()->toolTip(), "Scrivlet (Enabled)");
+
+    int runs = 0;
+    dialog->setSheetRunner(app::SheetKind::Shortcuts, [&](QWidget*, int page) {
+        ++runs;
+        EXPECT_EQ(page, app::kListPage);
+        EXPECT_TRUE(dialog->sheetOpen(app::SheetKind::Shortcuts));
+        // The same sheet asked for again while open does nothing.
+        dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSHORTCUTS);
+    });
+    dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSHORTCUTS);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(dialog->sheetOpen(app::SheetKind::Shortcuts));
+
+    // While disabled, the hot key does nothing but the menu still opens the sheet.
+    dialog->OnSystrayIconClicked();
+    dialog->openSheetByHotKey(app::SheetKind::Shortcuts);
+    EXPECT_EQ(runs, 1);
+    dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSHORTCUTS);
+    EXPECT_EQ(runs, 2);
+    dialog->DestroySystrayIcon();
+}
+
+TEST(QuitWatchTest, ClosesTheDialogWithinASecondOfTheQuit)
+{
+    bool quit = false;
+    QDialog dialog;
+    new app::QuitWatch(&dialog, [&] { return quit; });
+    QTimer::singleShot(200, [&] { quit = true; });
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(5000, &dialog, [&] { dialog.done(99); }); // safety net
+    const int result = dialog.exec();
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(clock.elapsed(), 2500);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+// The program as a user meets it: started on a desktop with a tray, driven with the mouse and
+// the keyboard through its tray icon.
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+using testsupport::XSession;
+using testsupport::XWindow;
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class TrayE2ETest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(session.ready()) << session.why(); }
+
+    XWindow waitForTrayIcon()
+    {
+        std::optional<XWindow> icon;
+        EXPECT_TRUE(XSession::waitUntil([&] { return (icon = session.trayIconOf("Quiller")).has_value(); }, 15s))
+            << "no tray icon; log:\n" << (quiller ? quiller->log() : "");
+        return icon.value_or(0);
+    }
+
+    // The icon's pixels; the tray host may embed a new window when the icon changes.
+    std::vector<unsigned> trayPixels()
+    {
+        const auto icon = session.trayIconOf("Quiller");
+        return icon ? session.pixels(*icon) : std::vector<unsigned>();
+    }
+
+    bool clickTrayIcon(int button)
+    {
+        std::optional<testsupport::WindowGeometry> box;
+        XSession::waitUntil([&] {
+            const auto icon = session.trayIconOf("Quiller");
+            box = icon ? session.geometry(*icon) : std::nullopt;
+            return box.has_value();
+        }, 5s);
+        return box && session.click(box->centreX(), box->centreY(), button);
+    }
+
+    // Right-clicks the tray icon and waits for the menu to be on screen. A click that lands
+    // while the tray host is still embedding the icon is lost, so it tries twice.
+    bool openTrayMenu()
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (clickTrayIcon(3) &&
+                XSession::waitUntil([&] { return menuWindow().has_value(); }, 3s))
+                return true;
+        }
+        return false;
+    }
+
+    std::optional<XWindow> menuWindow() { return session.findPopupMenu("Quiller"); }
+
+    bool waitForBox(const std::string& title)
+    {
+        return XSession::waitUntil(
+            [&] { return session.findDialog("Quiller", title).has_value(); }, 5s);
+    }
+
+    void quitThroughMenu()
+    {
+        ASSERT_TRUE(openTrayMenu());
+        session.key("q");
+        ASSERT_TRUE(waitForBox("Scrivlet")) << "no quit question";
+        session.key("Return");
+    }
+
+    XSession session;
+    std::unique_ptr<testsupport::Process> quiller;
+};
+
+TEST_F(TrayE2ETest, FirstRunShowsSplashAndIconTogglesAndQuitSavesPreferences)
+{
+    quiller = session.launchQuiller();
+    ASSERT_TRUE(quiller);
+    ASSERT_NE(waitForTrayIcon(), 0u);
+
+    // The splash is on screen at start and gone a few seconds later.
+    auto splash = [&] {
+        for (XWindow w : session.windowsOfClass("Quiller")) {
+            const auto box = session.geometry(w);
+            if (session.viewable(w) && box && box->width == 400 && box->height == 98)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(splash());
+    EXPECT_TRUE(XSession::waitUntil([&] { return !splash(); }, 6s));
+
+    // A first run writes every preference and creates the data file in the working directory.
+    EXPECT_TRUE(std::filesystem::exists(session.workDir() + "/qxdat.dbf"));
+    const std::string firstPreferences = readFile(session.preferencesFile());
+    EXPECT_NE(firstPreferences.find("[Prefrences]"), std::string::npos);
+    EXPECT_NE(firstPreferences.find("ClipboardActive=1"), std::string::npos);
+
+    // A left click disables: another icon; a second one enables again: the first icon back.
+    const auto enabledPixels = trayPixels();
+    ASSERT_FALSE(enabledPixels.empty());
+    ASSERT_TRUE(clickTrayIcon(1));
+    EXPECT_TRUE(XSession::waitUntil(
+        [&] { const auto now = trayPixels(); return !now.empty() && now != enabledPixels; }, 5s));
+    EXPECT_NE(quiller->log().find("disabled"), std::string::npos);
+    ASSERT_TRUE(clickTrayIcon(1));
+    EXPECT_TRUE(XSession::waitUntil([&] { return trayPixels() == enabledPixels; }, 5s));
+
+    // "No" to the quit question leaves the program running.
+    ASSERT_TRUE(openTrayMenu());
+    session.key("q");
+    ASSERT_TRUE(waitForBox("Scrivlet"));
+    session.key("n");
+    EXPECT_FALSE(quiller->waitForExit(1500ms).has_value());
+
+    quitThroughMenu();
+    const auto code = quiller->waitForExit(10s);
+    ASSERT_TRUE(code.has_value()) << quiller->log();
+    EXPECT_EQ(*code, 0);
+    const std::string saved = readFile(session.preferencesFile());
+    for (const char* key : {"ClipboardActive=1", "ShortcutsCaseSensative=0", "ClipboardMgrKeys=0",
+                            "EditorPath=notepad", "MaxClipboardItems=10", "AutoPasteShortcut=1",
+                            "ClipboardAutoSave=0", "LoadClipboardOnStartup=0",
+                            "UpgradeToShortcut=-1"})
+        EXPECT_NE(saved.find(key), std::string::npos) << key << " missing in\n" << saved;
+    EXPECT_NE(saved.find("database=" + session.workDir() + "/qxdat.dbf"), std::string::npos)
+        << saved;
+}
+
+TEST_F(TrayE2ETest, QuitWhileAboutBoxIsOpenClosesItAndEnds)
+{
+    quiller = session.launchQuiller();
+    ASSERT_NE(waitForTrayIcon(), 0u);
+    ASSERT_TRUE(openTrayMenu());
+    session.key("h");
+    session.key("a");
+    ASSERT_TRUE(waitForBox("About Scrivlet")) << quiller->log();
+
+    quitThroughMenu();
+    const auto code = quiller->waitForExit(10s);
+    ASSERT_TRUE(code.has_value()) << "still running with the About box open\n" << quiller->log();
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(TrayE2ETest, MissingDataFileIsCreatedOnlyWhenTheUserAgrees)
+{
+    // A first run, ended by a signal, leaves the preferences behind.
+    quiller = session.launchQuiller();
+    ASSERT_NE(waitForTrayIcon(), 0u);
+    quiller->stop();
+    ASSERT_EQ(quiller->waitForExit(1s).value_or(-1), 0) << quiller->log();
+    const std::string dataFile = session.workDir() + "/qxdat.dbf";
+    ASSERT_TRUE(std::filesystem::remove(dataFile));
+
+    // No: the program ends with 0 before any window or tray icon exists.
+    quiller = session.launchQuiller();
+    ASSERT_TRUE(waitForBox("Scrivlet"));
+    session.key("n");
+    ASSERT_EQ(quiller->waitForExit(5s).value_or(-1), 0) << quiller->log();
+    EXPECT_FALSE(session.trayIconOf("Quiller").has_value());
+    EXPECT_FALSE(std::filesystem::exists(dataFile));
+
+    // Yes: a new data file, and the program runs.
+    quiller = session.launchQuiller();
+    ASSERT_TRUE(waitForBox("Scrivlet"));
+    session.key("Return");
+    EXPECT_NE(waitForTrayIcon(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(dataFile));
+}
+
+} // namespace
