@@ -74,6 +74,9 @@ signals:
     // The clipboard got a new owner; ours tells our own writes from other applications'.
     // Emitted in the thread the clipboard object lives in.
     void ownerChanged(bool ours);
+    // The application that owned the clipboard exited (or destroyed its owner window): its
+    // content is gone and the clipboard has no owner.
+    void ownerGone();
 };
 
 // The desktop's clipboard implementation.

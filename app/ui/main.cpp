@@ -2,6 +2,7 @@
 #include "app/ui/CQuillerApp.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "platform/Clipboard.h"
+#include "platform/ForegroundWindow.h"
 #include "platform/KeyboardHookHost.h"
 #include "platform/SyntheticKeys.h"
 #include "shortcuts/ui/ShortcutExpansion.h"
@@ -25,12 +26,15 @@ int main(int argc, char** argv)
     platform::Clipboard::setInstance(clipboard.get());
     const auto keys = platform::createSyntheticKeys();
     const auto hookHost = platform::createKeyboardHookHost();
+    const auto foreground = platform::createForegroundWindow();
     shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *keys);
 
     app::CQuillerApp quiller;
     quiller.setHookBackend(&expansion.hookBackend());
     quiller.addSubsystem([&expansion](app::CMain& main) { expansion.setUp(main); });
-    quiller.addSubsystem(clipboard::ui::setUpClipboard);
+    quiller.addSubsystem([&](app::CMain& main) {
+        clipboard::ui::setUpClipboard(main, *clipboard, *keys, *foreground);
+    });
     const int exitCode = quiller.InitInstance();
     platform::Clipboard::setInstance(nullptr);
     return exitCode;

@@ -5,6 +5,7 @@
 #include "app/ui/CQuillerDlg.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
+#include "clipboard/ui/PlatformClipboardDesktop.h"
 #include "hook/HookMessages.h"
 #include "platform/Logging.h"
 
@@ -18,6 +19,8 @@ ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* windo
         m_seenSerial = m_takenSerial = m_clipboard->foreignOwnerChanges();
         connect(m_clipboard, &platform::Clipboard::ownerChanged, this,
                 &ClipboardSubsystem::onOwnerChanged);
+        connect(m_clipboard, &platform::Clipboard::ownerGone, this,
+                &ClipboardSubsystem::onOwnerGone);
     }
 }
 
@@ -45,6 +48,18 @@ void ClipboardSubsystem::onOwnerChanged(bool ours)
     m_seenAt = std::chrono::steady_clock::now();
 }
 
+void ClipboardSubsystem::onOwnerGone()
+{
+    // Only the text of the owner that just exited is given back: if another application
+    // took the clipboard after the last copy, that text is not the one that vanished.
+    if (!m_lastCopy || m_clipboard->ownedByUs() ||
+        m_clipboard->foreignOwnerChanges() != m_lastCopy->serial)
+        return;
+    const Copied copied = *std::exchange(m_lastCopy, std::nullopt);
+    if (m_clipboard->setText(copied.text))
+        qCInfo(lcClipboard) << "took over the clipboard from an application that exited";
+}
+
 std::optional<std::string> ClipboardSubsystem::takeCopiedText()
 {
     if (!m_clipboard)
@@ -66,7 +81,9 @@ std::optional<std::string> ClipboardSubsystem::takeCopiedText()
         qCInfo(lcClipboard) << "a text marked secret was not kept";
         return std::nullopt;
     }
-    return m_clipboard->text();
+    std::string text = m_clipboard->text();
+    m_lastCopy = Copied{text, m_takenSerial};
+    return text;
 }
 
 void ClipboardSubsystem::OnCopyMsg()
@@ -131,14 +148,12 @@ void ClipboardSubsystem::autoSave()
     m_reportingAutoSave = false;
 }
 
-} // namespace clipboard::ui
-
-namespace clipboard::ui {
-
-void setUpClipboard(app::CMain& main)
+void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
+                    platform::ForegroundWindow& foreground)
 {
-    auto* subsystem =
-        new ClipboardSubsystem(main, main.mainWindow(), platform::Clipboard::instance(), nullptr);
+    auto desktop = std::make_unique<PlatformClipboardDesktop>(clipboard, keys, foreground);
+    auto* subsystem = new ClipboardSubsystem(main, main.mainWindow(), &clipboard, desktop.get());
+    subsystem->adoptDesktop(std::move(desktop));
     subsystem->start();
 }
 

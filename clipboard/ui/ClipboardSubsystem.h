@@ -12,6 +12,11 @@
 
 class QWidget;
 
+namespace platform {
+class ForegroundWindow;
+class SyntheticKeys;
+} // namespace platform
+
 namespace app {
 class CMain;
 class CQuillerDlg;
@@ -46,6 +51,11 @@ public:
     // Runs the "Clipboard" sheet and pastes the item chosen in it.
     void runSheet(QWidget* parent, int startPage);
     void autoSave();
+    // Takes ownership of the desktop services the subsystem was given.
+    void adoptDesktop(std::unique_ptr<ClipboardDesktop> desktop)
+    {
+        m_ownedDesktop = std::move(desktop);
+    }
 
     const std::optional<ClipboardDesktop::WindowId>& previousForeground() const
     {
@@ -54,6 +64,7 @@ public:
 
 private:
     void onOwnerChanged(bool ours);
+    void onOwnerGone();
     std::optional<std::string> takeCopiedText();
 
     app::CMain& m_main;
@@ -66,10 +77,21 @@ private:
     platform::Clipboard::Serial m_seenSerial = 0;
     std::chrono::steady_clock::time_point m_seenAt{};
     platform::Clipboard::Serial m_takenSerial = 0;
+    // The text the last copy took, while its owner is still the latest foreign owner: what
+    // the clipboard is given back when that owner exits.
+    struct Copied
+    {
+        std::string text;
+        platform::Clipboard::Serial serial = 0;
+    };
+    std::optional<Copied> m_lastCopy;
+    std::unique_ptr<ClipboardDesktop> m_ownedDesktop;
     bool m_reportingAutoSave = false;
 };
 
-// The set-up that main.cpp registers: builds the subsystem on the desktop's services.
-void setUpClipboard(app::CMain& main);
+// The set-up that main.cpp registers: builds the subsystem on the desktop's services, which
+// outlive the controller.
+void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
+                    platform::ForegroundWindow& foreground);
 
 } // namespace clipboard::ui

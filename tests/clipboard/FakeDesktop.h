@@ -69,6 +69,14 @@ public:
         emit ownerChanged(false);
     }
 
+    // The owning application exits; its text goes with it.
+    void applicationExits()
+    {
+        content.clear();
+        secret = false;
+        emit ownerGone();
+    }
+
     std::string content;
     bool ours = false;
     bool secret = false;

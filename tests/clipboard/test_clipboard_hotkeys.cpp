@@ -162,6 +162,36 @@ TEST_F(ClipboardHotKeysTest, CopiesThatAreNotRecorded)
     }
 }
 
+TEST_F(ClipboardHotKeysTest, ClipboardIsTakenOverOnlyWithTheTextOfTheOwnerThatExited)
+{
+    fakeClipboard.pendingCopy = "survives its application";
+    copy();
+    fakeClipboard.applicationExits();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fakeClipboard.ownedByUs());
+    EXPECT_EQ(fakeClipboard.content, "survives its application");
+    endCopyWindow();
+
+    // Another application took the clipboard without Ctrl+C: its exit must not bring back
+    // the older copy.
+    fakeClipboard.pendingCopy = "copied";
+    copy();
+    fakeClipboard.applicationCopies("selected with the mouse");
+    fakeClipboard.applicationExits();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fakeClipboard.ownedByUs());
+    EXPECT_EQ(fakeClipboard.content, "");
+    endCopyWindow();
+
+    // A secret is never given back either.
+    fakeClipboard.applicationCopies("hunter2", true);
+    copy();
+    fakeClipboard.applicationExits();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fakeClipboard.ownedByUs());
+    EXPECT_EQ(fakeClipboard.writes, std::vector<std::string>{"survives its application"});
+}
+
 TEST_F(ClipboardHotKeysTest, BoundOfFiveKeepsTheLastFiveCopies)
 {
     main->preferences().MaxClipboardItems = 5;
