@@ -114,6 +114,12 @@ void CClipboardManagerPage::fill()
         rows.append(row);
     }
     m_list->addTopLevelItems(rows);
+    // The newest item starts selected, so that the arrow keys move from a visible choice
+    // and Enter pastes what is shown as selected.
+    if (!rows.isEmpty()) {
+        m_list->setCurrentItem(rows.back());
+        m_list->scrollToItem(rows.back());
+    }
 }
 
 int CClipboardManagerPage::selectedIndex() const

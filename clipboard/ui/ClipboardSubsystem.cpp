@@ -9,6 +9,8 @@
 #include "hook/HookMessages.h"
 #include "platform/Logging.h"
 
+#include <QCoreApplication>
+
 namespace clipboard::ui {
 
 ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window,
@@ -116,6 +118,7 @@ void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
     if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
         return;
     m_previousForeground = m_desktop ? m_desktop->activeWindow() : std::nullopt;
+    qCDebug(lcClipboard) << "paste keys over window" << m_previousForeground.value_or(0);
     window->openSheetByHotKey(app::SheetKind::Clipboard);
     if (m_previousForeground && m_desktop)
         m_desktop->activate(*m_previousForeground);
@@ -126,7 +129,10 @@ void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
 {
     CClipboardPropSheet sheet(m_main, parent);
     sheet.run(startPage);
+    // Let the sheet leave the screen before the paste waits for the application.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const std::optional<std::string>& chosen = sheet.chosenText();
+    qCDebug(lcClipboard) << "sheet closed" << (chosen ? "with a choice" : "without a choice");
     if (!chosen || !m_desktop)
         return;
     if (!m_desktop->pasteBack(m_previousForeground, *chosen))

@@ -42,6 +42,7 @@ bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const s
         qCWarning(lcClipboard) << "the application did not come back to the foreground";
         return false;
     }
+    qCDebug(lcClipboard) << "target active, pasting";
     m_keys.releaseHeldModifiers();
     m_keys.key(platform::vk::Control, true);
     m_keys.tap('V');
@@ -51,6 +52,7 @@ bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const s
         qCWarning(lcClipboard) << "the application did not fetch the pasted text";
         return false;
     }
+    qCDebug(lcClipboard) << "pasted";
     return true;
 }
 

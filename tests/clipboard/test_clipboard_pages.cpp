@@ -150,7 +150,9 @@ TEST_F(ClipboardPagesTest, DoubleClickAndEnterChooseTheItem)
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
     list()->setFocus();
-    list()->setCurrentItem(list()->topLevelItem(0));
+    ASSERT_EQ(list()->selectedItems().size(), 1);
+    EXPECT_EQ(list()->selectedItems().front()->text(0), "second") << "the newest starts selected";
+    QTest::keyClick(list(), Qt::Key_Home);
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_EQ(sheet->chosenText(), std::optional<std::string>("first"));
     EXPECT_EQ(main->GetClipboardUseCount(0), 1);
