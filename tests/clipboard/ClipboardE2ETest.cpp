@@ -117,11 +117,17 @@ protected:
 
     std::optional<XWindow> sheet() const { return session.findDialog("Quiller", "Clipboard"); }
 
-    // Presses the paste keys over the editor and waits for the sheet.
+    // Presses the paste keys over the editor and waits for the sheet. The keyboard hook is
+    // installed again only once the previous sheet's paste-back has finished, so keys
+    // pressed in that moment go unseen, as they would for a user: press them again then.
     bool openSheet(const std::string& keys = "ctrl+shift+F9")
     {
-        session.key(keys);
-        return XSession::waitUntil([&] { return sheet().has_value(); }, 5s);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            session.key(keys);
+            if (XSession::waitUntil([&] { return sheet().has_value(); }, 2s))
+                return true;
+        }
+        return false;
     }
 
     // Picks the row with the keyboard and pastes it into editor.
