@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,34 @@ using testsupport::XSession;
 using testsupport::XWindow;
 
 namespace {
+
+// Keeps every core busy while it lives.
+class CpuLoad
+{
+public:
+    CpuLoad()
+    {
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i)
+            m_threads.emplace_back([this] {
+                volatile unsigned long spin = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~CpuLoad()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    CpuLoad(const CpuLoad&) = delete;
+    CpuLoad& operator=(const CpuLoad&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
 
 class ClipboardE2ETest : public ::testing::Test
 {
@@ -236,6 +265,33 @@ TEST_F(ClipboardE2ETest, CopiesPasteBackPromotionAndTakeOver)
     pasteRow(editor, 4);
     pasteRow(editor, 3);
     EXPECT_EQ(editorText(), "public textvanishing text");
+}
+
+TEST_F(ClipboardE2ETest, NoCopyLostAndNoWrongPasteWithEveryCoreBusy)
+{
+    writePreferences(10, -1, 0);
+    saveHistory({});
+    startQuiller();
+    std::unique_ptr<testsupport::Process> gtkEditor;
+    const XWindow editor =
+        startEditor({"mousepad", "--disable-server", session.file("load.txt")}, "Mousepad",
+                    gtkEditor);
+    ASSERT_NE(editor, 0u);
+
+    CpuLoad load;
+    const std::vector<std::string> texts{"first copy", "second copy", "third copy",
+                                         "fourth copy", "fifth copy"};
+    for (const std::string& text : texts) {
+        setText(text);
+        copyAll();
+    }
+    setText("|");
+    std::string expected = "|";
+    for (int row = 0; row < static_cast<int>(texts.size()); ++row) {
+        pasteRow(editor, row);
+        expected += texts[static_cast<std::size_t>(row)];
+    }
+    EXPECT_EQ(editorText(), expected);
 }
 
 } // namespace
