@@ -104,8 +104,16 @@ void ClipboardSubsystem::OnCopyMsg()
     const std::optional<std::string> text = takeCopiedText();
     if (!text || text->empty())
         return;
-    if (m_main.preferences().ClipboardActive)
-        m_main.AddCurrentClipboard(*text);
+    if (!m_main.preferences().ClipboardActive)
+        return;
+    m_main.AddCurrentClipboard(*text);
+    // On the monotonic clock, so that a benchmark can time the capture from outside.
+    qCDebug(lcClipboard).nospace()
+        << "added a copy to the history at "
+        << std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+               .count()
+        << " us";
 }
 
 void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
