@@ -4,7 +4,7 @@
 #include "app/ui/QuitWatch.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,7 +18,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, std::function<bool()> quitRequested) : QDi
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
     auto* picture = new QLabel(this);
-    picture->setPixmap(QIcon(QStringLiteral(":/icons/about.svg")).pixmap(QSize(360, 200)));
+    picture->setPixmap(QPixmap(QStringLiteral(":/icons/about.png")));
 
     auto* version = new QLabel(
         QStringLiteral("Scrivlet %1").arg(QStringLiteral(SCRIVLET_VERSION)), this);

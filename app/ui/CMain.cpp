@@ -124,8 +124,8 @@ int CMain::Start()
 
     m_splash = std::make_unique<CSplashDlg>(
         [this] { postWindowMessage(m_mainWindow, hook::WM_CLOSE_SPLASH); });
+    // Mapped and painted by the event loop, together with the tray icon.
     m_splash->show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     m_mainWindow = new CQuillerDlg(*this);
     m_mainWindow->CreateSystrayIcon();

@@ -49,6 +49,31 @@ CQuillerDlg::CQuillerDlg(CMain& main) : QDialog(nullptr), m_main(main)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
+    m_copyTimer.setSingleShot(true);
+    m_copyTimer.setInterval(kCopyWindowMs);
+    connect(&m_copyTimer, &QTimer::timeout, this, [this] { m_copyKeyFlag = false; });
+    m_foundTimer.setSingleShot(true);
+    m_foundTimer.setInterval(kFoundIconMs);
+    connect(&m_foundTimer, &QTimer::timeout, this, [this] {
+        m_showingFoundIcon = false;
+        updateTrayIcon();
+    });
+    m_autoSaveTimer.setInterval(kAutoSaveMs);
+    connect(&m_autoSaveTimer, &QTimer::timeout, this, &CQuillerDlg::autoSaveDue);
+}
+
+CQuillerDlg::~CQuillerDlg()
+{
+    if (m_main.mainWindow() == this)
+        m_main.setMainWindow(nullptr);
+    delete m_trayMenu;
+}
+
+PropertiesForm* CQuillerDlg::form()
+{
+    // Built on first use: most runs never show the dialog, and the tray icon comes sooner.
+    if (m_form)
+        return m_form;
     auto* sidebar = new QLabel(this);
     sidebar->setPixmap(QIcon(QStringLiteral(":/icons/sidebar.svg")).pixmap(QSize(56, 300)));
     sidebar->setAlignment(Qt::AlignTop);
@@ -84,25 +109,8 @@ CQuillerDlg::CQuillerDlg(CMain& main) : QDialog(nullptr), m_main(main)
     // The controls start from the preferences, so that taking three of them back at
     // shut-down changes nothing unless the user kept a change.
     m_form->setValues(propertiesValuesFrom(m_main.preferences()));
+    return m_form;
 
-    m_copyTimer.setSingleShot(true);
-    m_copyTimer.setInterval(kCopyWindowMs);
-    connect(&m_copyTimer, &QTimer::timeout, this, [this] { m_copyKeyFlag = false; });
-    m_foundTimer.setSingleShot(true);
-    m_foundTimer.setInterval(kFoundIconMs);
-    connect(&m_foundTimer, &QTimer::timeout, this, [this] {
-        m_showingFoundIcon = false;
-        updateTrayIcon();
-    });
-    m_autoSaveTimer.setInterval(kAutoSaveMs);
-    connect(&m_autoSaveTimer, &QTimer::timeout, this, &CQuillerDlg::autoSaveDue);
-}
-
-CQuillerDlg::~CQuillerDlg()
-{
-    if (m_main.mainWindow() == this)
-        m_main.setMainWindow(nullptr);
-    delete m_trayMenu;
 }
 
 bool CQuillerDlg::CreateSystrayIcon()
@@ -141,6 +149,8 @@ bool CQuillerDlg::DestroySystrayIcon()
 
 void CQuillerDlg::DestroyWindow()
 {
+    if (!m_form)
+        return;
     const PropertiesValues values = m_form->values();
     Preferences& prefs = m_main.preferences();
     prefs.ClipboardActive = values.clipboardActive ? 1 : 0;
@@ -287,6 +297,7 @@ void CQuillerDlg::runCommand(int command)
     case ID_SYSTRAY_SELECTENVIRONMENT:
         return openSheetFromMenu(SheetKind::Environments, kListPage);
     case ID_SYSTRAY_PROPERTIES:
+        form();
         showNormal();
         raise();
         activateWindow();
@@ -381,7 +392,7 @@ void CQuillerDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (std::exchange(m_skipNextSave, false))
         return;
-    m_form->setValues(propertiesValuesFrom(m_main.preferences()));
+    form()->setValues(propertiesValuesFrom(m_main.preferences()));
 }
 
 void CQuillerDlg::hideEvent(QHideEvent* event)
@@ -396,7 +407,7 @@ void CQuillerDlg::hideEvent(QHideEvent* event)
 
 void CQuillerDlg::storeValues()
 {
-    const PropertiesValues values = m_form->values();
+    const PropertiesValues values = form()->values();
     const std::vector<PropertiesMessage> messages =
         storePropertiesValues(values, m_main.preferences());
     m_main.SetClipboardAutoSave(values.autoSave);
@@ -419,7 +430,7 @@ void CQuillerDlg::onCancel()
     m_skipNextSave = true;
     // Nothing the user changed is kept: the controls go back to the preferences, so that
     // shut-down, which reads three of them, does not save a cancelled change.
-    m_form->setValues(propertiesValuesFrom(m_main.preferences()));
+    form()->setValues(propertiesValuesFrom(m_main.preferences()));
     hide();
 }
 

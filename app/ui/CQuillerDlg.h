@@ -104,6 +104,7 @@ protected:
 private:
     static int index(SheetKind kind) { return static_cast<int>(kind); }
     void onWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    PropertiesForm* form();
     void buildTrayMenu();
     void updateTrayIcon();
     void runSheet(SheetKind kind, int page);

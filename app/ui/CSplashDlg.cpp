@@ -2,7 +2,7 @@
 #include "app/ui/CSplashDlg.h"
 
 #include <QGuiApplication>
-#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -19,7 +19,7 @@ CSplashDlg::CSplashDlg(std::function<void()> requestClose)
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* picture = new QLabel(this);
     const QSize size(400, 98);
-    picture->setPixmap(QIcon(QStringLiteral(":/icons/splash.svg")).pixmap(size));
+    picture->setPixmap(QPixmap(QStringLiteral(":/icons/splash.png")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture);

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/ui/CQuillerApp.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
+#include "environments/ui/EnvironmentsSetup.h"
 #include "platform/Clipboard.h"
+#include "platform/DesktopLauncher.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/KeyboardHookHost.h"
 #include "platform/SyntheticKeys.h"
 #include "shortcuts/ui/ShortcutExpansion.h"
+#include "sourcelib/ui/SourceLibSetup.h"
 
 #include <QApplication>
 
@@ -28,12 +31,18 @@ int main(int argc, char** argv)
     const auto hookHost = platform::createKeyboardHookHost();
     const auto foreground = platform::createForegroundWindow();
     shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *keys);
+    // Programs and documents are started through the desktop; the launcher outlives the run.
+    platform::DesktopLauncher launcher;
 
     app::CQuillerApp quiller;
     quiller.setHookBackend(&expansion.hookBackend());
     quiller.addSubsystem([&expansion](app::CMain& main) { expansion.setUp(main); });
     quiller.addSubsystem([&](app::CMain& main) {
         clipboard::ui::setUpClipboard(main, *clipboard, *keys, *foreground);
+    });
+    quiller.addSubsystem([&launcher](app::CMain& main) {
+        environments::setUpEnvironments(main, launcher);
+        sourcelib::setUpSourceLibrary(main, launcher);
     });
     const int exitCode = quiller.InitInstance();
     platform::Clipboard::setInstance(nullptr);

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,12 @@ protected:
 TEST_F(PropertiesDialogTest, OkStoresAndSavesRefusingOutOfRangeNumbers)
 {
     show();
+    auto* tabs = control<QTabWidget>("tabs");
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), "General");
+    EXPECT_EQ(tabs->tabText(1), "Clipboard");
+    EXPECT_EQ(tabs->tabText(2), "Shortcut");
+    EXPECT_EQ(tabs->tabText(3), "Source library");
     EXPECT_EQ(control<QLineEdit>("maxItems")->text(), "10");
     control<QLineEdit>("maxItems")->setText("4");
     control<QCheckBox>("caseSensitive")->setChecked(true);

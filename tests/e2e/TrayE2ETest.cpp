@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -141,10 +142,22 @@ TEST_F(TrayE2ETest, FirstRunShowsSplashAndIconTogglesAndQuitSavesPreferences)
         << saved;
 }
 
-TEST_F(TrayE2ETest, QuitWhileAboutBoxIsOpenClosesItAndEnds)
+TEST_F(TrayE2ETest, SplashHidesOnAClickAndQuitWhileAboutBoxIsOpenClosesItAndEnds)
 {
     quiller = session.launchQuiller();
     ASSERT_NE(waitForTrayIcon(), 0u);
+    std::optional<XWindow> splash;
+    for (XWindow w : session.windowsOfClass("Quiller")) {
+        const auto types = session.windowTypes(w);
+        if (session.viewable(w) &&
+            std::find(types.begin(), types.end(), "_NET_WM_WINDOW_TYPE_SPLASH") != types.end())
+            splash = w;
+    }
+    ASSERT_TRUE(splash.has_value());
+    const auto box = session.geometry(*splash).value();
+    session.click(box.centreX(), box.centreY(), 1);
+    EXPECT_TRUE(XSession::waitUntil([&] { return !session.viewable(*splash); }, 1s));
+
     ASSERT_TRUE(openTrayMenu());
     session.key("h");
     session.key("a");
@@ -154,6 +167,40 @@ TEST_F(TrayE2ETest, QuitWhileAboutBoxIsOpenClosesItAndEnds)
     const auto code = quiller->waitForExit(10s);
     ASSERT_TRUE(code.has_value()) << "still running with the About box open\n" << quiller->log();
     EXPECT_EQ(*code, 0);
+    EXPECT_NE(readFile(session.preferencesFile()).find("MaxClipboardItems=10"), std::string::npos);
+}
+
+TEST_F(TrayE2ETest, HelpOpensThePageOfTheWorkingDirectoryWithTheDesktopsHandler)
+{
+    // A stand-in browser, registered for HTML in this session's HOME, records what it is given.
+    const std::string recorder = session.file("browser.sh");
+    const std::string record = session.file("browser-args.txt");
+    std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << record << "\n";
+    std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
+    const std::string applications = session.home() + "/.local/share/applications";
+    std::filesystem::create_directories(applications);
+    std::ofstream(applications + "/recorder.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << recorder
+        << " %f\nMimeType=text/html;\n";
+    auto mime = session.launch({"xdg-mime", "default", "recorder.desktop", "text/html"}, "mime");
+    ASSERT_EQ(mime->waitForExit(10s).value_or(-1), 0);
+
+    quiller = session.launchQuiller();
+    ASSERT_NE(waitForTrayIcon(), 0u);
+    ASSERT_TRUE(openTrayMenu());
+    session.key("h");
+    session.key("s");
+    ASSERT_TRUE(XSession::waitUntil([&] { return !readFile(record).empty(); }, 10s))
+        << quiller->log();
+    EXPECT_EQ(readFile(record), session.workDir() + "/qxhlp.html\n");
+
+    // Without the page the user is told so.
+    std::filesystem::remove(session.workDir() + "/qxhlp.html");
+    ASSERT_TRUE(openTrayMenu());
+    session.key("h");
+    session.key("s");
+    EXPECT_TRUE(waitForBox("Scrivlet"));
+    EXPECT_NE(quiller->log().find("was not found"), std::string::npos);
 }
 
 TEST_F(TrayE2ETest, MissingDataFileIsCreatedOnlyWhenTheUserAgrees)

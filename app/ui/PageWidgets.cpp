@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#include "app/ui/PageWidgets.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QValidator>
+
+#include <algorithm>
+#include <memory>
+
+namespace app {
+namespace {
+
+// Counts characters as the data file does: a character outside the basic plane is one.
+class WidthValidator : public QValidator
+{
+public:
+    WidthValidator(std::size_t width, QObject* parent) : QValidator(parent), m_width(width) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return input.toUcs4().size() <= static_cast<qsizetype>(m_width) ? Acceptable : Invalid;
+    }
+
+private:
+    std::size_t m_width;
+};
+
+class DoubleClickFilter : public QObject
+{
+public:
+    DoubleClickFilter(QObject* parent, std::function<void()> action)
+        : QObject(parent), m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+QPushButton* iconButton(QWidget* parent, const QIcon& icon, const QString& toolTip,
+                        const QString& objectName)
+{
+    auto* button = new QPushButton(parent);
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void limitToWidth(QLineEdit* edit, FieldWidth width)
+{
+    edit->setValidator(new WidthValidator(width.width, edit));
+    const QString message = QString::fromStdString(widthMessage(width));
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, message] {
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
+    });
+}
+
+void limitToWidth(QPlainTextEdit* edit, FieldWidth width)
+{
+    const QString message = QString::fromStdString(widthMessage(width));
+    // The last text that fitted, and where the cursor was in it.
+    auto accepted = std::make_shared<std::pair<QString, int>>(edit->toPlainText(), 0);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, width, message, accepted] {
+        const QString text = edit->toPlainText();
+        if (text.toUcs4().size() <= static_cast<qsizetype>(width.width)) {
+            *accepted = {text, edit->textCursor().position()};
+            return;
+        }
+        const QSignalBlocker block(edit);
+        edit->setPlainText(accepted->first);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(std::min<int>(accepted->second, accepted->first.size()));
+        edit->setTextCursor(cursor);
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
+    });
+    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit, [edit, accepted] {
+        if (edit->toPlainText() == accepted->first)
+            accepted->second = edit->textCursor().position();
+    });
+}
+
+QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QString& objectName)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setColumnCount(static_cast<int>(columns.size()));
+    list->setHeaderLabels(columns);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->header()->setSectionsClickable(true);
+    list->header()->setSectionsMovable(false);
+    list->header()->setStretchLastSection(false);
+    // Every click sorts ascending again; there is no reverse order.
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, list,
+                     [list](int column) { list->sortItems(column, Qt::AscendingOrder); });
+    return list;
+}
+
+void hideColumn(QTreeWidget* list, int column)
+{
+    list->setColumnHidden(column, true);
+}
+
+void shareColumnWidths(QTreeWidget* list)
+{
+    int visible = 0;
+    for (int c = 0; c < list->columnCount(); ++c)
+        visible += list->isColumnHidden(c) ? 0 : 1;
+    if (visible == 0)
+        return;
+    const int share = list->viewport()->width() / visible;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (!list->isColumnHidden(c))
+            list->setColumnWidth(c, share);
+    }
+}
+
+QTreeWidgetItem* selectedRow(QTreeWidget* list)
+{
+    const QList<QTreeWidgetItem*> rows = list->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.constFirst();
+}
+
+void onListDoubleClick(QTreeWidget* list, std::function<void()> onDoubleClick)
+{
+    list->viewport()->installEventFilter(new DoubleClickFilter(list, std::move(onDoubleClick)));
+}
+
+bool ReportRow::operator<(const QTreeWidgetItem& other) const
+{
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return text(column).toUtf8() < other.text(column).toUtf8();
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+std::string plainText(const QPlainTextEdit* edit)
+{
+    return edit->toPlainText().toStdString();
+}
+
+} // namespace app

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/FieldWidth.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTreeWidgetItem>
+
+#include <functional>
+
+class QIcon;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace app {
+
+// A push button that shows only an icon and says what it does in its tool tip.
+QPushButton* iconButton(QWidget* parent, const QIcon& icon, const QString& toolTip,
+                        const QString& objectName);
+
+// Keeps a one-line edit within its column's width. Input that would make it longer is
+// refused as a whole (a paste is never cut) and the user is told the width at once.
+void limitToWidth(QLineEdit* edit, FieldWidth width);
+// The same for a multi-line edit; a line break counts as one character.
+void limitToWidth(QPlainTextEdit* edit, FieldWidth width);
+
+// A list in report style, one row per record. Hidden columns carry the row's keys; a click
+// on a column header sorts the rows by that column's text, ascending, byte by byte (so
+// "C++" before "Java", "Abc" before "abc"), the keys staying with their rows.
+QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QString& objectName);
+void hideColumn(QTreeWidget* list, int column);
+// Sizes the visible columns to equal shares of the list's width.
+void shareColumnWidths(QTreeWidget* list);
+// The first selected row, or nullptr.
+QTreeWidgetItem* selectedRow(QTreeWidget* list);
+// Calls onDoubleClick on any double-click in the list, on a row or below the last one.
+void onListDoubleClick(QTreeWidget* list, std::function<void()> onDoubleClick);
+
+// A list row that sorts by the byte order of its texts' UTF-8 form.
+class ReportRow : public QTreeWidgetItem
+{
+public:
+    explicit ReportRow(const QStringList& texts) : QTreeWidgetItem(texts) {}
+    bool operator<(const QTreeWidgetItem& other) const override;
+};
+
+QString fromUtf8(const std::string& text);
+std::string toUtf8(const QString& text);
+std::string plainText(const QPlainTextEdit* edit);
+
+} // namespace app

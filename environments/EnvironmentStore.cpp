@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "environments/EnvironmentStore.h"
+
+#include "app/Database.h"
+
+namespace environments {
+
+using app::Status;
+
+std::vector<Environment> EnvironmentStore::list(Status& status) const
+{
+    std::vector<Environment> environments;
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return environments;
+    status = db->query("select e_id, e_name, e_desc from Env", {}, [&](const app::SqlRow& row) {
+        environments.push_back({row.integer(0), row.text(1), row.text(2)});
+    });
+    return environments;
+}
+
+std::vector<Application> EnvironmentStore::applicationsOf(std::int64_t id, Status& status) const
+{
+    std::vector<Application> applications;
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return applications;
+    status = db->query("select a_name, a_cmdline, a_path from EnvApps where a_e_id=? "
+                       "order by a_id",
+                       {id}, [&](const app::SqlRow& row) {
+                           applications.push_back({row.text(0), row.text(1), row.text(2)});
+                       });
+    return applications;
+}
+
+Status EnvironmentStore::checkWidths(const Application& application)
+{
+    if (Status s = app::checkWidth(application.path, kApplicationPath); !s)
+        return s;
+    if (Status s = app::checkWidth(application.commandLine, kCommandLine); !s)
+        return s;
+    return app::checkWidth(application.name, kApplicationName);
+}
+
+Status EnvironmentStore::checkWidths(const std::string& name, const std::string& description,
+                                     const std::vector<Application>& applications)
+{
+    if (Status s = app::checkWidth(name, kEnvironmentName); !s)
+        return s;
+    if (Status s = app::checkWidth(description, kEnvironmentDescription); !s)
+        return s;
+    for (const Application& application : applications) {
+        if (Status s = checkWidths(application); !s)
+            return s;
+    }
+    return Status::ok();
+}
+
+std::int64_t EnvironmentStore::add(const std::string& name, const std::string& description,
+                                   const std::vector<Application>& applications, Status& status)
+{
+    status = checkWidths(name, description, applications);
+    if (!status)
+        return -1;
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return -1;
+    app::Transaction transaction(*db);
+    if (status = transaction.beginStatus(); !status)
+        return -1;
+    const auto envId = db->nextId("Env", "e_id", status);
+    if (!envId)
+        return -1;
+    status = db->execute("insert into Env(e_id, e_name, e_desc) values(?, ?, ?)",
+                         {*envId, name, description});
+    if (!status)
+        return -1;
+    auto appId = db->nextId("EnvApps", "a_id", status);
+    if (!appId)
+        return -1;
+    for (const Application& application : applications) {
+        status = db->execute(
+            "insert into EnvApps(a_id, a_e_id, a_name, a_cmdline, a_path) values(?, ?, ?, ?, ?)",
+            {(*appId)++, *envId, application.name, application.commandLine, application.path});
+        if (!status)
+            return -1;
+    }
+    status = transaction.commit();
+    return status ? *envId : -1;
+}
+
+Status EnvironmentStore::remove(std::int64_t id)
+{
+    Status status = Status::ok();
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return status;
+    app::Transaction transaction(*db);
+    if (!transaction.beginStatus())
+        return transaction.beginStatus();
+    if (status = db->execute("delete from Env where e_id=?", {id}); !status)
+        return status;
+    if (status = db->execute("delete from EnvApps where a_e_id=?", {id}); !status)
+        return status;
+    return transaction.commit();
+}
+
+Status EnvironmentStore::removeAll()
+{
+    Status status = Status::ok();
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return status;
+    app::Transaction transaction(*db);
+    if (!transaction.beginStatus())
+        return transaction.beginStatus();
+    if (status = db->execute("delete from Env"); !status)
+        return status;
+    if (status = db->execute("delete from EnvApps"); !status)
+        return status;
+    return transaction.commit();
+}
+
+} // namespace environments

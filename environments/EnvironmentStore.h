@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/Status.h"
+#include "environments/Environment.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace environments {
+
+// The environments in the data file (tables Env and EnvApps). Nothing is kept in memory:
+// each operation opens the file named at that moment, does its work and closes it.
+class EnvironmentStore
+{
+public:
+    using DataFilePath = std::function<std::string()>;
+    explicit EnvironmentStore(DataFilePath dataFile) : m_dataFile(std::move(dataFile)) {}
+
+    std::vector<Environment> list(app::Status& status) const;
+    // The environment's applications in the order they were added.
+    std::vector<Application> applicationsOf(std::int64_t id, app::Status& status) const;
+
+    // Stores a new environment with its applications, all or nothing. A value too long for
+    // its column is refused before anything is written. Returns the new environment's id.
+    std::int64_t add(const std::string& name, const std::string& description,
+                     const std::vector<Application>& applications, app::Status& status);
+    // Removes the environment and exactly its applications. An unknown id removes nothing.
+    app::Status remove(std::int64_t id);
+    app::Status removeAll();
+
+    // Ok when every value fits its column; otherwise the message for the first that does not.
+    static app::Status checkWidths(const std::string& name, const std::string& description,
+                                   const std::vector<Application>& applications);
+    static app::Status checkWidths(const Application& application);
+
+private:
+    DataFilePath m_dataFile;
+};
+
+} // namespace environments

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#include "environments/ui/CEnvPage.h"
+
+#include "app/ui/PageWidgets.h"
+#include "environments/EnvironmentStore.h"
+#include "environments/Launch.h"
+#include "environments/ui/Icons.h"
+#include "platform/Logging.h"
+#include "platform/MessageBox.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace environments {
+CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidget* parent)
+    : app::PropertyPage(parent), m_store(store), m_launcher(launcher)
+{
+    setObjectName(QStringLiteral("Environments"));
+    m_list = app::reportList(
+        this, {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("ID")},
+        QStringLiteral("environments"));
+    app::hideColumn(m_list, IdColumn);
+    m_remove =
+        app::iconButton(this, environmentIcon("delete"), QStringLiteral("Delete environment"),
+                        QStringLiteral("removeButton"));
+    m_removeAll = app::iconButton(this, environmentIcon("remove-all"),
+                                  QStringLiteral("Remove all environments"),
+                                  QStringLiteral("removeAllButton"));
+    connect(m_remove, &QPushButton::clicked, this, &CEnvPage::removeSelected);
+    connect(m_removeAll, &QPushButton::clicked, this, &CEnvPage::removeAll);
+    app::onListDoubleClick(m_list, [this] { launchSelected(); });
+    // Enter on the chosen row starts it, as a double-click does.
+    connect(m_list, &QTreeWidget::activated, this, [this] { launchSelected(); });
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_remove);
+    buttons->addWidget(m_removeAll);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+}
+
+void CEnvPage::resizeEvent(QResizeEvent* event)
+{
+    app::PropertyPage::resizeEvent(event);
+    m_list->setColumnWidth(NameColumn, m_list->viewport()->width() / 4);
+    m_list->setColumnWidth(DescriptionColumn, m_list->viewport()->width() * 3 / 4);
+}
+
+void CEnvPage::onSetActive()
+{
+    refill();
+    m_list->setFocus();
+}
+
+void CEnvPage::refill()
+{
+    m_list->clear();
+    app::Status status = app::Status::ok();
+    const std::vector<Environment> environments = m_store.list(status);
+    if (!status) {
+        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+        return;
+    }
+    for (const Environment& environment : environments) {
+        m_list->addTopLevelItem(new app::ReportRow({app::fromUtf8(environment.name),
+                                                    app::fromUtf8(environment.description),
+                                                    QString::number(environment.id)}));
+    }
+}
+
+void CEnvPage::removeSelected()
+{
+    const QTreeWidgetItem* row = app::selectedRow(m_list);
+    if (!row)
+        return;
+    if (const app::Status status = m_store.remove(row->text(IdColumn).toLongLong()); !status) {
+        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+        return;
+    }
+    refill();
+}
+
+void CEnvPage::removeAll()
+{
+    if (!platform::MessageBox::question(
+            this, QStringLiteral("Are you sure you want to remove all environment items?")))
+        return;
+    if (const app::Status status = m_store.removeAll(); !status) {
+        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+        return;
+    }
+    refill();
+}
+
+void CEnvPage::launchSelected()
+{
+    const QTreeWidgetItem* row = app::selectedRow(m_list);
+    if (!row)
+        return;
+    const std::int64_t id = row->text(IdColumn).toLongLong();
+    app::Status status = app::Status::ok();
+    const std::vector<Application> applications = m_store.applicationsOf(id, status);
+    if (!status) {
+        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+        return;
+    }
+    qCInfo(lcApp) << "launching environment" << id << "with" << applications.size()
+                  << "applications";
+    launchApplications(m_launcher, applications,
+                       [this](const Application& failed, const platform::LaunchOutcome& why) {
+                           platform::MessageBox::warning(
+                               this, app::fromUtf8(launchFailureMessage(failed.path, why.reason)));
+                       });
+    if (sheet())
+        sheet()->done(0);
+}
+
+} // namespace environments

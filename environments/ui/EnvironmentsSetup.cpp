@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#include "environments/ui/EnvironmentsSetup.h"
+
+#include "app/ui/CMain.h"
+#include "app/ui/CQuillerDlg.h"
+#include "environments/EnvironmentStore.h"
+#include "environments/ui/CEnvironmentPropSheet.h"
+
+namespace environments {
+
+void setUpEnvironments(app::CMain& main, platform::Launcher& launcher)
+{
+    main.mainWindow()->setSheetRunner(
+        app::SheetKind::Environments, [&main, &launcher](QWidget* parent, int startPage) {
+            // The data file is looked up at each operation: the Properties dialog may
+            // change it between two of them.
+            EnvironmentStore store([&main] { return main.preferences().database; });
+            CEnvironmentPropSheet sheet(store, launcher, parent,
+                                        [&main] { return main.quitRequested(); });
+            sheet.run(startPage);
+        });
+}
+
+} // namespace environments

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/FieldWidth.h"
+
+#include <cstdint>
+#include <string>
+
+namespace sourcelib {
+
+// How a catalogued file is opened.
+inline constexpr const char* kOpenWithTextEditor = "txt";
+inline constexpr const char* kOpenWithAssociatedApp = "assoc_app";
+
+// A file as the user describes it on the add page.
+struct NewSource
+{
+    std::string language;
+    std::string category;
+    std::string description;
+    std::string path;
+    std::string openWith = kOpenWithTextEditor;
+};
+
+// One row of the catalogue.
+struct SourceEntry
+{
+    std::int64_t id = 0;
+    std::string language;
+    std::string category;
+    std::string description;
+    std::string path;
+    std::string openWith;
+    std::string fileName;
+};
+
+// The widths of the columns of SourceLib.
+inline constexpr app::FieldWidth kLanguage{"language", 20};
+inline constexpr app::FieldWidth kCategory{"category", 30};
+inline constexpr app::FieldWidth kDescription{"description", 120};
+inline constexpr app::FieldWidth kPath{"file path", 120};
+inline constexpr app::FieldWidth kFileName{"file name", 30};
+
+inline constexpr const char* kNoLanguageMessage = "Please select a language from the combo box.";
+inline constexpr const char* kNoCategoryMessage = "Please select a category.";
+inline constexpr const char* kNoFileMessage = "Please select a file.";
+
+} // namespace sourcelib

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "sourcelib/SourceLibStore.h"
+
+#include "app/Database.h"
+#include "app/PathParts.h"
+
+namespace sourcelib {
+
+using app::Status;
+
+namespace {
+
+constexpr const char* kColumns =
+    "select l_id, l_lang, l_field, l_desc, l_path, l_openwith, l_filename from SourceLib";
+
+SourceEntry entryFrom(const app::SqlRow& row)
+{
+    return {row.integer(0), row.text(1), row.text(2), row.text(3),
+            row.text(4),    row.text(5), row.text(6)};
+}
+
+} // namespace
+
+Status SourceLibStore::check(const NewSource& source)
+{
+    if (source.language.empty())
+        return Status::error(kNoLanguageMessage);
+    if (source.category.empty())
+        return Status::error(kNoCategoryMessage);
+    if (source.path.empty())
+        return Status::error(kNoFileMessage);
+    for (const auto& [value, width] :
+         {std::pair{&source.language, kLanguage}, std::pair{&source.category, kCategory},
+          std::pair{&source.description, kDescription}, std::pair{&source.path, kPath}}) {
+        if (Status s = app::checkWidth(*value, width); !s)
+            return s;
+    }
+    return app::checkWidth(app::fileNamePart(source.path), kFileName);
+}
+
+std::int64_t SourceLibStore::add(const NewSource& source, Status& status)
+{
+    status = check(source);
+    if (!status)
+        return -1;
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return -1;
+    app::Transaction transaction(*db);
+    if (status = transaction.beginStatus(); !status)
+        return -1;
+    const auto id = db->nextId("SourceLib", "l_id", status);
+    if (!id)
+        return -1;
+    status = db->execute("insert into SourceLib(l_id, l_lang, l_field, l_desc, l_path, "
+                         "l_openwith, l_filename) values(?, ?, ?, ?, ?, ?, ?)",
+                         {*id, source.language, source.category, source.description, source.path,
+                          source.openWith, app::fileNamePart(source.path)});
+    if (!status)
+        return -1;
+    status = transaction.commit();
+    return status ? *id : -1;
+}
+
+std::vector<SourceEntry> SourceLibStore::list(Status& status) const
+{
+    std::vector<SourceEntry> entries;
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return entries;
+    status =
+        db->query(kColumns, {}, [&](const app::SqlRow& row) { entries.push_back(entryFrom(row)); });
+    return entries;
+}
+
+std::optional<SourceEntry> SourceLibStore::find(std::int64_t id, Status& status) const
+{
+    std::optional<SourceEntry> found;
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return found;
+    status = db->query(std::string(kColumns) + " where l_id=?", {id},
+                       [&](const app::SqlRow& row) { found = entryFrom(row); });
+    return found;
+}
+
+Status SourceLibStore::remove(std::int64_t id)
+{
+    Status status = Status::ok();
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return status;
+    return db->execute("delete from SourceLib where l_id=?", {id});
+}
+
+Status SourceLibStore::removeAll()
+{
+    Status status = Status::ok();
+    auto db = app::Database::open(m_dataFile(), status);
+    if (!db)
+        return status;
+    return db->execute("delete from SourceLib");
+}
+
+} // namespace sourcelib

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/Status.h"
+#include "sourcelib/SourceEntry.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sourcelib {
+
+// The catalogue of source files in the data file (table SourceLib). Nothing is kept in
+// memory: each operation opens the file named at that moment and closes it again.
+class SourceLibStore
+{
+public:
+    using DataFilePath = std::function<std::string()>;
+    explicit SourceLibStore(DataFilePath dataFile) : m_dataFile(std::move(dataFile)) {}
+
+    // The checks of the add page, in their order: language, category and file given, then
+    // every value (the file name included) fits its column. No field is trimmed.
+    static app::Status check(const NewSource& source);
+
+    // Adds the file under the next free id and returns that id.
+    std::int64_t add(const NewSource& source, app::Status& status);
+    std::vector<SourceEntry> list(app::Status& status) const;
+    std::optional<SourceEntry> find(std::int64_t id, app::Status& status) const;
+    // Removes catalogue entries only; the files themselves are never touched.
+    app::Status remove(std::int64_t id);
+    app::Status removeAll();
+
+private:
+    DataFilePath m_dataFile;
+};
+
+} // namespace sourcelib

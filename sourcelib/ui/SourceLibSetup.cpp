@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "sourcelib/ui/SourceLibSetup.h"
+
+#include "app/ui/CMain.h"
+#include "app/ui/CQuillerDlg.h"
+#include "sourcelib/SourceLibStore.h"
+#include "sourcelib/ui/CSourceLibPropSheet.h"
+
+namespace sourcelib {
+
+void setUpSourceLibrary(app::CMain& main, platform::Launcher& launcher)
+{
+    main.mainWindow()->setSheetRunner(
+        app::SheetKind::SourceLibrary, [&main, &launcher](QWidget* parent, int startPage) {
+            // Data file and editor are looked up at each use: the Properties dialog may
+            // change them while the sheet is open.
+            SourceLibStore store([&main] { return main.preferences().database; });
+            CSourceLibPropSheet sheet(
+                store, launcher, [&main] { return main.preferences().EditorPath; }, parent,
+                [&main] { return main.quitRequested(); });
+            sheet.run(startPage);
+        });
+}
+
+} // namespace sourcelib

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// The "Environments" sheet as the main window opens it: from the tray menu and by hot key,
+// on the page each asks for, over the data file of the preferences.
+#include "environments/ui/EnvironmentsSetup.h"
+#include "app/DataFile.h"
+#include "app/ui/CMain.h"
+#include "app/ui/CQuillerDlg.h"
+#include "environments/EnvironmentStore.h"
+#include "environments/ui/CEnvPage.h"
+#include "platform/MessageBox.h"
+#include "tests/support/MemoryProfileStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingLauncher.h"
+#include "tests/support/TempDir.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Seen
+{
+    QString caption;
+    int page = -1;
+    QStringList names;
+};
+
+// Looks at the sheet once it is on screen, then closes it with "Close".
+void inspectAndClose(Seen& seen)
+{
+    QTimer::singleShot(0, [&seen] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* sheet = qobject_cast<app::PropertySheet*>(window);
+            if (!sheet || !sheet->isVisible())
+                continue;
+            seen.caption = sheet->windowTitle();
+            seen.page = sheet->currentPage();
+            if (auto* list = sheet->findChild<QTreeWidget*>(QStringLiteral("environments"))) {
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    seen.names << list->topLevelItem(i)->text(environments::CEnvPage::NameColumn);
+            }
+            sheet->closeButton()->click();
+        }
+    });
+}
+
+TEST(EnvironmentsSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
+{
+    platform::MessageBox::setAutomaticAnswer(platform::MessageBox::Answer::Ok);
+    testsupport::TempDir dir;
+    testsupport::MemoryProfileStore profile;
+    app::CMain main(profile, dir.path().string());
+    main.preferences() = app::loadPreferences(profile, dir.path().string()).values;
+    ASSERT_TRUE(app::createDatabase(main.preferences().database).isOk());
+    environments::EnvironmentStore store([&] { return main.preferences().database; });
+    app::Status status = app::Status::ok();
+    store.add("in the data file", "", {{"x", "", "/bin/x"}}, status);
+    ASSERT_TRUE(status.isOk());
+
+    app::CQuillerDlg window(main);
+    testsupport::RecordingLauncher launcher;
+    environments::setUpEnvironments(main, launcher);
+
+    struct Case
+    {
+        std::function<void()> open;
+        int page;
+    };
+    const std::vector<Case> cases{
+        {[&] { window.runCommand(app::CQuillerDlg::ID_SYSTRAY_ADDENVIRONMENT); }, app::kAddPage},
+        {[&] { window.runCommand(app::CQuillerDlg::ID_SYSTRAY_SELECTENVIRONMENT); },
+         app::kListPage},
+        {[&] { window.openSheetByHotKey(app::SheetKind::Environments); }, app::kListPage},
+    };
+    for (const Case& c : cases) {
+        Seen seen;
+        inspectAndClose(seen);
+        c.open();
+        EXPECT_EQ(seen.caption, "Environments");
+        EXPECT_EQ(seen.page, c.page);
+        EXPECT_FALSE(window.sheetOpen(app::SheetKind::Environments));
+        if (c.page == app::kListPage) {
+            EXPECT_EQ(seen.names, QStringList{"in the data file"});
+        }
+    }
+
+    // A confirmed "Quit" closes an open sheet by itself (the quit watch).
+    bool leftOpen = false;
+    QTimer::singleShot(0, [&] { main.Quit(); });
+    // Only a sheet that ignored the quit is still there after five seconds.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* sheet = qobject_cast<app::PropertySheet*>(w); sheet && sheet->isVisible()) {
+                leftOpen = true;
+                sheet->closeButton()->click();
+            }
+        }
+    });
+    fallback.start(5000);
+    window.openSheetByHotKey(app::SheetKind::Environments);
+    EXPECT_FALSE(leftOpen) << "the sheet stayed open after the quit";
+    platform::MessageBox::setAutomaticAnswer(std::nullopt);
+}
+
+} // namespace
