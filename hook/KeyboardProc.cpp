@@ -62,8 +62,7 @@ Post decide(bool shiftDown, std::uintptr_t virtualKey, std::intptr_t lParam)
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) long KeyboardProc(int code,
-                                                                    std::uintptr_t wParam,
+extern "C" __attribute__((visibility("default"))) long KeyboardProc(int code, std::uintptr_t wParam,
                                                                     std::intptr_t lParam)
 {
     const bool ctrlDown = isDown(vk::Control);
@@ -84,9 +83,8 @@ extern "C" __attribute__((visibility("default"))) long KeyboardProc(int code,
     return shim::callNextHook(record.keyboardHook, code, wParam, lParam);
 }
 
-extern "C" __attribute__((visibility("default"))) long MouseHookProc(int code,
-                                                                     std::uintptr_t wParam,
-                                                                     std::intptr_t lParam)
+extern "C" __attribute__((visibility("default"))) long
+MouseHookProc(int code, std::uintptr_t wParam, std::intptr_t lParam)
 {
     hook::HookRecord record;
     if (!shim::readRecord(hook::kRecordName, &record, sizeof record))

@@ -34,7 +34,8 @@ class Clipboard : public QObject
     Q_OBJECT
 public:
     using Serial = std::uint64_t;
-    enum class Content {
+    enum class Content
+    {
         Plain,     // the user's content: clipboard managers may record it
         Transient, // our own passing content: marked so that clipboard managers skip it
     };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/SharedRecord.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -32,7 +34,16 @@ private:
 
 std::string SharedRecord::systemName(const std::string& name)
 {
-    return "/" + name + "." + std::to_string(::getuid());
+    // Per user and per display: a user with two desktops (a nested or virtual server beside
+    // the real one) runs one program on each, and each hook must reach its own.
+    std::string display;
+    if (const char* value = std::getenv("DISPLAY"))
+        display = value;
+    for (char& c : display) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return "/" + name + "." + std::to_string(::getuid()) + "." + display;
 }
 
 std::optional<SharedRecord> SharedRecord::publish(const std::string& name, const void* bytes,
@@ -45,7 +56,9 @@ std::optional<SharedRecord> SharedRecord::publish(const std::string& name, const
         error = std::strerror(errno);
         return std::nullopt;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd.get(), &info) != 0 || info.st_uid != ::getuid()) {
         error = "the shared record " + sysName + " belongs to another user";
         return std::nullopt;
@@ -70,7 +83,9 @@ bool SharedRecord::read(const std::string& name, void* out, std::size_t size)
     Fd fd(::shm_open(sysName.c_str(), O_RDONLY | O_NOFOLLOW, 0));
     if (fd.get() < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd.get(), &info) != 0 || info.st_uid != ::getuid() ||
         info.st_size < static_cast<off_t>(size))
         return false;
@@ -90,7 +105,8 @@ SharedRecord::SharedRecord(SharedRecord&& other) noexcept
 SharedRecord& SharedRecord::operator=(SharedRecord&& other) noexcept
 {
     if (this != &other) {
-        if (!m_systemName.empty())
+        // Republishing under the same name must not remove the record just made.
+        if (!m_systemName.empty() && m_systemName != other.m_systemName)
             ::shm_unlink(m_systemName.c_str());
         m_systemName = std::exchange(other.m_systemName, std::string());
     }

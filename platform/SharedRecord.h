@@ -8,9 +8,9 @@
 
 namespace platform {
 
-// A small named record that every process of the current user can read: a shared-memory
-// object of mode 0600 whose name carries the user id, so that another user can neither read
-// nor replace it and two users never collide.
+// A small named record that every process of the current user on the same display can read:
+// a shared-memory object of mode 0600 whose name carries the user id and the display, so
+// that another user can neither read nor replace it and two users never collide.
 class SharedRecord
 {
 public:

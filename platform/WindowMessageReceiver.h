@@ -14,15 +14,15 @@ namespace platform {
 class WindowMessageReceiver
 {
 public:
-    using Handler = std::function<void(unsigned message, std::uintptr_t wParam,
-                                       std::intptr_t lParam)>;
+    using Handler =
+        std::function<void(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>;
     virtual ~WindowMessageReceiver() = default;
     // The id that postMessage takes to reach the window.
     virtual std::uint32_t windowId() const = 0;
 };
 
 // Gives window a desktop id (creating its native window, hidden) and routes its messages.
-std::unique_ptr<WindowMessageReceiver> createWindowMessageReceiver(QWidget* window,
-                                                                   WindowMessageReceiver::Handler handler);
+std::unique_ptr<WindowMessageReceiver>
+createWindowMessageReceiver(QWidget* window, WindowMessageReceiver::Handler handler);
 
 } // namespace platform

@@ -39,8 +39,8 @@ std::string firstCharacters(const std::vector<std::string>& chars, std::size_t n
 
 } // namespace
 
-std::optional<std::string> deriveAbbreviation(
-    const std::string& text, const std::function<bool(const std::string&)>& taken)
+std::optional<std::string> deriveAbbreviation(const std::string& text,
+                                              const std::function<bool(const std::string&)>& taken)
 {
     const std::vector<std::string> chars = characters(text);
     std::size_t n = 3;

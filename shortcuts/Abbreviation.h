@@ -11,7 +11,7 @@ namespace shortcuts {
 // first three characters, lengthened one character at a time while that is taken, up to nine.
 // nullopt when every candidate is taken or a candidate ends in white space (it could not be
 // typed as one word).
-std::optional<std::string> deriveAbbreviation(
-    const std::string& text, const std::function<bool(const std::string&)>& taken);
+std::optional<std::string> deriveAbbreviation(const std::string& text,
+                                              const std::function<bool(const std::string&)>& taken);
 
 } // namespace shortcuts

@@ -22,8 +22,8 @@ void CShortcut::load()
         return;
     }
     // In row order, so that of two rows with one abbreviation the later one wins.
-    status = db->query("select s_id, s_shortcut, s_desc, s_text from Shortcuts order by rowid",
-                       {}, [this](const app::SqlRow& row) {
+    status = db->query("select s_id, s_shortcut, s_desc, s_text from Shortcuts order by rowid", {},
+                       [this](const app::SqlRow& row) {
                            auto item = std::make_unique<ShortcutItem>();
                            item->id = row.integer(0);
                            item->shortcut = row.text(1);
@@ -75,9 +75,9 @@ app::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
     std::optional<app::Database> db = app::Database::open(m_databasePath, status);
     if (!db)
         return status;
-    status = db->execute(
-        "insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
-        {m_nextId, item->shortcut, item->description, item->text});
+    status =
+        db->execute("insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
+                    {m_nextId, item->shortcut, item->description, item->text});
     if (!status)
         return status;
 

@@ -25,7 +25,8 @@ struct KeyTable
     std::array<std::array<unsigned char, 256>, 4> byGroup{};
     int virtualKey(int keycode, int group) const
     {
-        return byGroup[static_cast<std::size_t>(group & 3)][static_cast<std::size_t>(keycode & 255)];
+        return byGroup[static_cast<std::size_t>(group & 3)]
+                      [static_cast<std::size_t>(keycode & 255)];
     }
 };
 

@@ -57,22 +57,30 @@ struct Atoms
 
     void intern(Display* display)
     {
-        const char* names[] = {"CLIPBOARD",     "TARGETS",
-                               "TIMESTAMP",     "MULTIPLE",
-                               "INCR",          "UTF8_STRING",
-                               "STRING",        "TEXT",
-                               "text/plain;charset=utf-8", "x-kde-passwordManagerHint",
-                               "ATOM",          "INTEGER",
-                               "_SCRIVLET_SELECTION", "SAVE_TARGETS",
-                               "DELETE",        "INSERT_SELECTION",
+        const char* names[] = {"CLIPBOARD",
+                               "TARGETS",
+                               "TIMESTAMP",
+                               "MULTIPLE",
+                               "INCR",
+                               "UTF8_STRING",
+                               "STRING",
+                               "TEXT",
+                               "text/plain;charset=utf-8",
+                               "x-kde-passwordManagerHint",
+                               "ATOM",
+                               "INTEGER",
+                               "_SCRIVLET_SELECTION",
+                               "SAVE_TARGETS",
+                               "DELETE",
+                               "INSERT_SELECTION",
                                "INSERT_PROPERTY"};
         Atom values[std::size(names)] = {};
         XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False,
                      values);
-        Atom* fields[] = {&clipboard, &targets,  &timestamp,     &multiple, &incr,   &utf8,
-                          &string,    &text,     &textPlainUtf8, &passwordHint, &atom,
-                          &integer,   &property, &saveTargets,   &deleteAtom, &insertSelection,
-                          &insertProperty};
+        Atom* fields[] = {
+            &clipboard, &targets,     &timestamp,     &multiple,        &incr,          &utf8,
+            &string,    &text,        &textPlainUtf8, &passwordHint,    &atom,          &integer,
+            &property,  &saveTargets, &deleteAtom,    &insertSelection, &insertProperty};
         for (std::size_t i = 0; i < std::size(fields); ++i)
             *fields[i] = values[i];
     }
@@ -110,11 +118,10 @@ public:
         int errorBase = 0;
         m_hasFixes = XFixesQueryExtension(m_server.get(), &m_fixesEventBase, &errorBase);
         if (m_hasFixes)
-            XFixesSelectSelectionInput(m_server.get(), DefaultRootWindow(m_server.get()),
-                                       m_atoms.clipboard,
-                                       XFixesSetSelectionOwnerNotifyMask |
-                                           XFixesSelectionWindowDestroyNotifyMask |
-                                           XFixesSelectionClientCloseNotifyMask);
+            XFixesSelectSelectionInput(
+                m_server.get(), DefaultRootWindow(m_server.get()), m_atoms.clipboard,
+                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                    XFixesSelectionClientCloseNotifyMask);
         else
             qCWarning(lcClipboard) << "the X server has no XFixes: owner changes are not seen";
         XSync(m_server.get(), False);
@@ -311,7 +318,8 @@ public:
                 return true;
             if (now >= deadline)
                 return false;
-            const auto until = m_fetches > 0 ? std::min(deadline, m_lastActivity + quiet) : deadline;
+            const auto until =
+                m_fetches > 0 ? std::min(deadline, m_lastActivity + quiet) : deadline;
             m_changed.wait_until(lock, until);
         }
     }
@@ -337,8 +345,8 @@ private:
     static Window makeWindow(Display* display)
     {
         XSetWindowAttributes attributes{};
-        return XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0,
-                             CopyFromParent, InputOnly, CopyFromParent, 0, &attributes);
+        return XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, CopyFromParent,
+                             InputOnly, CopyFromParent, 0, &attributes);
     }
 
     std::string atomName(Atom atom) const
@@ -506,8 +514,8 @@ private:
             m_changed.notify_all();
         }
         if (owner != None)
-            QMetaObject::invokeMethod(this, [this, ours] { emit ownerChanged(ours); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, ours] { emit ownerChanged(ours); }, Qt::QueuedConnection);
     }
 
     void onOwnerGone(Window owner)
@@ -548,8 +556,7 @@ private:
                 std::vector<Atom> targets{m_atoms.targets, m_atoms.timestamp};
                 for (const Format& format : offer->formats)
                     targets.push_back(format.target);
-                XChangeProperty(display, request.requestor, property, XA_ATOM, 32,
-                                PropModeReplace,
+                XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(targets.data()),
                                 static_cast<int>(targets.size()));
                 reply.property = property;
@@ -612,10 +619,10 @@ private:
         Transfer& transfer = *found;
         const std::size_t left = static_cast<std::size_t>(transfer.data.size()) - transfer.offset;
         const std::size_t piece = std::min(left, kIncrChunk);
-        XChangeProperty(m_server.get(), requestor, property, transfer.type, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(transfer.data.constData() +
-                                                               transfer.offset),
-                        static_cast<int>(piece));
+        XChangeProperty(
+            m_server.get(), requestor, property, transfer.type, 8, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(transfer.data.constData() + transfer.offset),
+            static_cast<int>(piece));
         XFlush(m_server.get());
         transfer.offset += piece;
         transfer.last = Clock::now();
@@ -645,8 +652,8 @@ private:
                 if (match(event))
                     return true;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 return false;
             pollfd fd{ConnectionNumber(display), POLLIN, 0};
@@ -694,8 +701,7 @@ private:
         XFlush(display);
         XEvent event;
         if (!waitFor(SelectionNotify, event, deadline, [&](const XEvent& e) {
-                return e.xselection.selection == m_atoms.clipboard &&
-                       e.xselection.target == target;
+                return e.xselection.selection == m_atoms.clipboard && e.xselection.target == target;
             }))
             return std::nullopt;
         if (event.xselection.property == None)
@@ -718,6 +724,9 @@ private:
             std::optional<Received> piece = readProperty(true);
             if (!piece)
                 return std::nullopt;
+            // The notice of the INCR property itself, already deleted: not a piece.
+            if (piece->type == None)
+                continue;
             if (piece->data.isEmpty()) {
                 if (tooLarge)
                     whole.format = 0;

@@ -58,8 +58,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<WindowMessageReceiver> createWindowMessageReceiver(
-    QWidget* window, WindowMessageReceiver::Handler handler)
+std::unique_ptr<WindowMessageReceiver>
+createWindowMessageReceiver(QWidget* window, WindowMessageReceiver::Handler handler)
 {
     return std::make_unique<Receiver>(window, std::move(handler));
 }

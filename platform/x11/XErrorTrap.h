@@ -69,8 +69,7 @@ private:
 };
 
 // Frees Xlib memory when it goes.
-template <typename T>
-class XPtr
+template <typename T> class XPtr
 {
 public:
     XPtr() = default;

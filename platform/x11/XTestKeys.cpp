@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Synthesised keystrokes through XTEST, each virtual key typed with the key that carries its
 // keysym in the active group of the current layout.
-#include "platform/SyntheticKeys.h"
 #include "platform/Logging.h"
+#include "platform/SyntheticKeys.h"
 
 #include "platform/x11/KeyMapping.h"
 #include "platform/x11/XErrorTrap.h"

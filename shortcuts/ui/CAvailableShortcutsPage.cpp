@@ -138,7 +138,8 @@ void CAvailableShortcutsPage::OnInsertText()
         return;
     platform::Clipboard* clipboard = platform::Clipboard::instance();
     if (!clipboard || !clipboard->setText(selected->text(TextColumn).toStdString())) {
-        platform::MessageBox::warning(this, QStringLiteral("The text could not be put on the clipboard."));
+        platform::MessageBox::warning(
+            this, QStringLiteral("The text could not be put on the clipboard."));
         return;
     }
     if (app::PropertySheet* owner = sheet())

@@ -19,7 +19,12 @@ class CAvailableShortcutsPage : public app::PropertyPage
 {
     Q_OBJECT
 public:
-    enum Column { ShortcutColumn, DescriptionColumn, TextColumn };
+    enum Column
+    {
+        ShortcutColumn,
+        DescriptionColumn,
+        TextColumn
+    };
 
     explicit CAvailableShortcutsPage(app::CMain& main, QWidget* parent = nullptr);
 

@@ -55,7 +55,8 @@ void CNewShortcutPage::OnAdd()
     item->text = m_text->toPlainText().toStdString();
 
     if (characterCount(item->shortcut) > kShortcutWidth) {
-        platform::MessageBox::warning(this, QString::fromStdString(CShortcut::validate(*item).message()));
+        platform::MessageBox::warning(this,
+                                      QString::fromStdString(CShortcut::validate(*item).message()));
         return;
     }
     if (item->text.empty()) {
@@ -63,8 +64,8 @@ void CNewShortcutPage::OnAdd()
         return;
     }
     if (item->shortcut.empty()) {
-        const std::optional<std::string> derived = deriveAbbreviation(
-            item->text, [this](const std::string& candidate) {
+        const std::optional<std::string> derived =
+            deriveAbbreviation(item->text, [this](const std::string& candidate) {
                 return m_main.FindShortcut(candidate) != nullptr;
             });
         if (!derived) {

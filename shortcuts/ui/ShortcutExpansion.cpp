@@ -47,8 +47,7 @@ void ShortcutExpansion::setUp(app::CMain& main)
         qCWarning(lcHook) << "the keyboard hook is not installed";
 
     m_resolver = std::make_unique<ShortcutResolver>(
-        m_clipboard, m_keys,
-        [&main](const std::string& word) { return main.FindShortcut(word); },
+        m_clipboard, m_keys, [&main](const std::string& word) { return main.FindShortcut(word); },
         [window] { window->SuspendHook(); }, [window] { window->ResumeHook(); });
     window->setResolver([this] { return m_resolver->ResolveShortcut(); });
 

@@ -7,6 +7,8 @@
 #include "platform/VirtualKeys.h"
 #include "shortcuts/ShortcutItem.h"
 
+#include <QElapsedTimer>
+
 namespace shortcuts {
 
 namespace vk = platform::vk;
@@ -26,12 +28,19 @@ bool ShortcutResolver::ResolveShortcut()
     m_suspendHook();
     const bool expanded = resolve();
     m_resumeHook();
+    qCInfo(lcClipboard) << "resolution done:" << (expanded ? "expanded" : "nothing expanded");
     return expanded;
 }
 
 bool ShortcutResolver::resolve()
 {
+    QElapsedTimer clock;
+    clock.start();
+    auto mark = [&clock](const char* step) {
+        qCDebug(lcClipboard) << step << "at" << clock.nsecsElapsed() / 1000 << "us";
+    };
     const platform::ClipboardSnapshot saved = m_clipboard.save();
+    mark("saved");
     auto giveBack = [&] {
         if (!m_clipboard.restore(saved))
             qCWarning(lcClipboard) << "could not give the clipboard back";
@@ -40,9 +49,13 @@ bool ShortcutResolver::resolve()
     // The marker tells a copy that produced nothing from one that did, should an
     // application take the clipboard without putting text on it.
     m_clipboard.setText(kMarker, Content::Transient);
+    mark("marker set");
     const auto before = m_clipboard.foreignOwnerChanges();
     selectWordAndCopy();
-    if (!m_clipboard.waitForForeignOwner(before, m_timing.copyTimeout)) {
+    mark("copy keys sent");
+    const bool copied = m_clipboard.waitForForeignOwner(before, m_timing.copyTimeout);
+    mark("copied");
+    if (!copied) {
         qCInfo(lcClipboard) << "the application copied nothing";
         giveBack();
         return false;
@@ -54,6 +67,7 @@ bool ShortcutResolver::resolve()
     }
 
     const ShortcutItem* item = m_find(word);
+    mark("word read");
     if (!item) {
         deselectWord();
         giveBack();
@@ -61,8 +75,11 @@ bool ShortcutResolver::resolve()
     }
 
     m_clipboard.setText(item->text, Content::Transient);
+    mark("text set");
     paste();
+    mark("paste keys sent");
     const bool fetched = m_clipboard.waitForFetched(m_timing.fetchQuiet, m_timing.fetchTimeout);
+    mark("fetched");
     if (!fetched)
         qCWarning(lcClipboard) << "the application did not fetch the text to paste";
     giveBack();

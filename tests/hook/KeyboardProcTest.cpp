@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+// The hook procedures' decisions, against a real shared record and a recording stand-in for
+// the desktop.
+#include "hook/KeyboardProc.h"
+#include "hook/HookMessages.h"
+#include "hook/HookRecord.h"
+#include "platform/SharedRecord.h"
+#include "platform/VirtualKeys.h"
+#include "tests/hook/RecordingHookShim.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace vk = platform::vk;
+using testsupport::RecordingHookShim;
+
+namespace {
+
+constexpr std::uint32_t kMainWindow = 0x0060000d;
+constexpr std::uint32_t kFirstHook = 7;
+constexpr std::intptr_t kKeystroke = 0x00290001; // repeat 1, scan code 0x29
+constexpr std::intptr_t kWithAlt = kKeystroke | vk::kAltDownBit;
+
+class HookProcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shim().reset();
+        shim().recordName = "fm_data_test_" + std::to_string(::getpid());
+        hook::HookRecord record;
+        record.mainWindow = kMainWindow;
+        record.keyboardHook = kFirstHook;
+        record.mouseHook = 0;
+        std::string error;
+        published =
+            platform::SharedRecord::publish(shim().recordName, &record, sizeof record, error);
+        ASSERT_TRUE(published.has_value()) << error;
+    }
+
+    static RecordingHookShim& shim() { return RecordingHookShim::instance(); }
+
+    std::optional<platform::SharedRecord> published;
+};
+
+struct Case
+{
+    const char* name;
+    std::set<int> down;
+    std::uintptr_t key;
+    std::intptr_t lParam;
+    unsigned message; // 0: nothing posted, the keystroke is handed on
+    std::intptr_t postedLParam;
+};
+
+const Case kCases[] = {
+    {"Ctrl+S", {vk::Control}, 'S', kKeystroke, hook::WM_HOOK_SHORTCUT, kKeystroke},
+    {"Ctrl+Shift+S: S before Shift",
+     {vk::Control, vk::Shift},
+     'S',
+     kKeystroke,
+     hook::WM_HOOK_SHORTCUT,
+     kKeystroke},
+    {"Ctrl+C", {vk::Control}, 'C', kKeystroke, hook::WM_HOOK_COPY, kKeystroke},
+    {"Ctrl+Shift+C: C before Shift",
+     {vk::Control, vk::Shift},
+     'C',
+     kKeystroke,
+     hook::WM_HOOK_COPY,
+     kKeystroke},
+    {"Ctrl+Alt+C: C before Alt", {vk::Control}, 'C', kWithAlt, hook::WM_HOOK_COPY, kWithAlt},
+    {"Ctrl+Shift+key", {vk::Control, vk::Shift}, 'A', kKeystroke, hook::WM_HOOK_PASTE, 0},
+    {"Shift pressed while Ctrl is held",
+     {vk::Control, vk::Shift},
+     vk::Shift,
+     kKeystroke,
+     hook::WM_HOOK_PASTE,
+     0},
+    {"Ctrl+Shift+Alt+key: Shift before Alt",
+     {vk::Control, vk::Shift},
+     'A',
+     kWithAlt,
+     hook::WM_HOOK_PASTE,
+     0},
+    {"Ctrl+Alt+key", {vk::Control}, 'A', kWithAlt, hook::WM_HOOK_PASTE, 1},
+    {"Ctrl+Shift+back-quote pastes, not resolves",
+     {vk::Control, vk::Shift},
+     vk::Oem3,
+     kKeystroke,
+     hook::WM_HOOK_PASTE,
+     0},
+    {"Ctrl+Alt+back-quote pastes", {vk::Control}, vk::Oem3, kWithAlt, hook::WM_HOOK_PASTE, 1},
+    {"Ctrl+U", {vk::Control}, 'U', kKeystroke, hook::WM_HOOK_CTRL_U, 1},
+    {"Ctrl+J", {vk::Control}, 'J', kKeystroke, hook::WM_HOOK_CTRL_J, 1},
+    {"Ctrl+Y", {vk::Control}, 'Y', kKeystroke, hook::WM_HOOK_CTRL_Y, 1},
+    {"Ctrl+T", {vk::Control}, 'T', kKeystroke, hook::WM_HOOK_CTRL_T, 1},
+    {"Ctrl+back-quote", {vk::Control}, vk::Oem3, kKeystroke, hook::WM_HOOK_RESOLVE, 1},
+    {"Ctrl+back-quote released",
+     {vk::Control},
+     vk::Oem3,
+     kKeystroke | vk::kPreviousStateBit | vk::kReleaseBit,
+     hook::WM_HOOK_RESOLVE,
+     1},
+    {"Ctrl+comma", {vk::Control}, vk::OemComma, kKeystroke, hook::WM_HOOK_SHORTCUTS, 1},
+    {"Ctrl+full-stop", {vk::Control}, vk::OemPeriod, kKeystroke, hook::WM_HOOK_SOURCES, 1},
+    {"Ctrl+Enter", {vk::Control}, vk::Return, kKeystroke, hook::WM_HOOK_CTRL_ENTER, 1},
+    {"Ctrl+slash", {vk::Control}, vk::Oem2, kKeystroke, hook::WM_HOOK_ENVIRONMENTS, 1},
+    {"Ctrl+other key", {vk::Control}, 'A', kKeystroke, 0, 0},
+    {"Ctrl alone", {vk::Control}, vk::Control, kKeystroke, 0, 0},
+    {"S without Ctrl", {}, 'S', kKeystroke, 0, 0},
+    {"back-quote without Ctrl", {}, vk::Oem3, kKeystroke, 0, 0},
+    {"Shift+key without Ctrl", {vk::Shift}, 'A', kKeystroke, 0, 0},
+    {"Alt+key without Ctrl", {}, 'A', kWithAlt, 0, 0},
+};
+
+TEST_F(HookProcTest, EachCombinationPostsItsMessageOrHandsTheKeyOn)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        shim().reset();
+        shim().keysDown = c.down;
+        const long result = KeyboardProc(3, c.key, c.lParam);
+        if (c.message != 0) {
+            ASSERT_EQ(shim().posts.size(), 1u);
+            EXPECT_EQ(shim().posts[0].window, kMainWindow);
+            EXPECT_EQ(shim().posts[0].message, c.message);
+            EXPECT_EQ(shim().posts[0].wParam, c.key);
+            EXPECT_EQ(shim().posts[0].lParam, c.postedLParam);
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(shim().nextCalls.empty());
+        } else {
+            EXPECT_TRUE(shim().posts.empty());
+            ASSERT_EQ(shim().nextCalls.size(), 1u);
+            EXPECT_EQ(shim().nextCalls[0].hook, kFirstHook);
+            EXPECT_EQ(shim().nextCalls[0].code, 3);
+            EXPECT_EQ(shim().nextCalls[0].wParam, c.key);
+            EXPECT_EQ(shim().nextCalls[0].lParam, c.lParam);
+            EXPECT_EQ(result, RecordingHookShim::kNextResult);
+        }
+    }
+}
+
+TEST_F(HookProcTest, ReadsTheRecordAfreshAtEveryCall)
+{
+    shim().keysDown = {vk::Control};
+    KeyboardProc(0, vk::Oem3, kKeystroke);
+    hook::HookRecord moved;
+    moved.mainWindow = 0x1234;
+    moved.keyboardHook = kFirstHook;
+    std::string error;
+    published = platform::SharedRecord::publish(shim().recordName, &moved, sizeof moved, error);
+    ASSERT_TRUE(published) << error;
+    KeyboardProc(0, vk::Oem3, kKeystroke);
+    ASSERT_EQ(shim().posts.size(), 2u);
+    EXPECT_EQ(shim().posts[0].window, kMainWindow);
+    EXPECT_EQ(shim().posts[1].window, 0x1234u);
+    EXPECT_EQ(shim().recordReads, 2);
+}
+
+TEST_F(HookProcTest, WithoutTheRecordNothingIsPostedAndEveryKeyGoesOn)
+{
+    published.reset(); // removes the record's name
+    shim().keysDown = {vk::Control};
+    for (std::uintptr_t key :
+         {std::uintptr_t('S'), std::uintptr_t(vk::Oem3), std::uintptr_t('A')}) {
+        shim().nextCalls.clear();
+        EXPECT_EQ(KeyboardProc(0, key, kKeystroke), RecordingHookShim::kNextResult);
+        EXPECT_EQ(shim().nextCalls.size(), 1u);
+    }
+    EXPECT_TRUE(shim().posts.empty());
+}
+
+TEST_F(HookProcTest, MouseButtonsOutsideTheMainWindowArePosted)
+{
+    struct MouseCase
+    {
+        unsigned message;
+        std::uint32_t window;
+        bool posted;
+    };
+    const MouseCase cases[] = {
+        {hook::kWmLButtonDown, 0x42, true},
+        {hook::kWmRButtonDown, 0x42, true},
+        {hook::kWmNcLButtonDown, 0x42, true},
+        {hook::kWmNcRButtonDown, 0x42, true},
+        {hook::kWmLButtonDown, kMainWindow, false},
+        {0x202 /* button up */, 0x42, false},
+        {0x200 /* move */, 0x42, false},
+    };
+    for (const MouseCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        shim().reset();
+        hook::MouseHookInfo info{c.window};
+        const auto lParam = reinterpret_cast<std::intptr_t>(&info);
+        EXPECT_EQ(MouseHookProc(0, c.message, lParam), RecordingHookShim::kNextResult);
+        ASSERT_EQ(shim().posts.size(), c.posted ? 1u : 0u);
+        if (c.posted) {
+            EXPECT_EQ(shim().posts[0].message, hook::WM_HOOK_MOUSE);
+            EXPECT_EQ(shim().posts[0].wParam, c.message);
+            EXPECT_EQ(shim().posts[0].lParam, lParam);
+        }
+        ASSERT_EQ(shim().nextCalls.size(), 1u);
+        EXPECT_EQ(shim().nextCalls[0].hook, 0u); // the record's (null) mouse hook
+    }
+}
+
+} // namespace

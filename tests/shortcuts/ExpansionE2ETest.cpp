@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: MIT
+// Expansion as a user meets it: Quiller on a private desktop with a tray, real editors from
+// the distribution (GTK and Qt), abbreviations typed and expanded with Ctrl+back-quote.
+#include "app/DataFile.h"
+#include "app/Database.h"
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+using testsupport::Process;
+using testsupport::XSession;
+using testsupport::XWindow;
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+std::size_t countOf(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+struct Editor
+{
+    const char* name;
+    const char* program;
+    const char* wmClass;
+};
+
+const Editor kMousepad{"GTK", "mousepad", "Mousepad"};
+const Editor kFeatherPad{"Qt", "featherpad", "featherpad"};
+
+const char* const kUserText = "what the user copied";
+
+class ExpansionE2ETest : public ::testing::TestWithParam<Editor>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(session.ready()) << session.why(); }
+
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            session.screenshot(session.file("failure.png"));
+            if (quiller)
+                std::cerr << "Quiller's log:\n" << quiller->log() << '\n';
+        }
+        for (auto& load : loads)
+            load->stop(0ms);
+    }
+
+    // A data file with shortcuts, and preferences that make this a later run.
+    void prepare(bool caseSensitive = false)
+    {
+        std::filesystem::create_directories(session.workDir());
+        const std::string data = session.workDir() + "/qxdat.dbf";
+        const app::Status created = app::createDatabase(data);
+        ASSERT_TRUE(created) << created.message();
+        app::Status status = app::Status::ok();
+        auto db = app::Database::open(data, status);
+        ASSERT_TRUE(db) << status.message();
+        const std::vector<std::pair<std::string, std::string>> shortcuts = {
+            {"abc", "Alpha Beta Gamma"}, {"ml", "line one\nline two"}, {"uni", "é ß 日本語"},
+            {"ABC", "CAPITALS"},         {"qt", "quoted 'text'"},
+        };
+        std::int64_t id = 0;
+        for (const auto& [shortcut, text] : shortcuts)
+            ASSERT_TRUE(
+                db->execute("insert into Shortcuts values(?, ?, '', ?)", {id++, shortcut, text}));
+        std::filesystem::create_directories(
+            std::filesystem::path(session.preferencesFile()).parent_path());
+        writeFile(session.preferencesFile(),
+                  "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=" +
+                      std::string(caseSensitive ? "1" : "0") + "\ndatabase=" + data + "\n");
+    }
+
+    // Starts Quiller and waits until its hook is installed and its record published.
+    void startQuiller()
+    {
+        std::filesystem::remove(session.workDir() + "/fm.tmp");
+        quiller = session.launchQuiller();
+        ASSERT_TRUE(quiller);
+        ASSERT_TRUE(
+            XSession::waitUntil([&] { return session.trayIconOf("Quiller").has_value(); }, 15s))
+            << quiller->log();
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] { return std::filesystem::exists(session.workDir() + "/fm.tmp"); }, 10s));
+    }
+
+    void startEditor(const Editor& editor)
+    {
+        file = session.file(std::string("note-") + editor.program + ".txt");
+        writeFile(file, "");
+        editorProcess = session.launch({editor.program, file}, editor.program);
+        ASSERT_TRUE(editorProcess);
+        std::optional<XWindow> found;
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] {
+                for (XWindow w : session.windowsOfClass(editor.wmClass)) {
+                    if (session.viewable(w) && session.title(w).find("note-") != std::string::npos)
+                        found = w;
+                }
+                return found.has_value();
+            },
+            20s))
+            << editor.program << " did not show its window";
+        window = *found;
+        ASSERT_TRUE(focusEditor());
+    }
+
+    bool focusEditor()
+    {
+        return XSession::waitUntil(
+            [&] {
+                session.activate(window);
+                return session.activeWindow() == window;
+            },
+            10s);
+    }
+
+    // The user's own clipboard content, owned by another application.
+    void userCopies(const std::string& text)
+    {
+        writeFile(session.file("user-clip.txt"), text);
+        userClip = session.launch(
+            {"xclip", "-quiet", "-selection", "clipboard", "-i", session.file("user-clip.txt")},
+            "xclip");
+        ASSERT_TRUE(userClip);
+        ASSERT_TRUE(XSession::waitUntil([&] { return session.clipboardText() == text; }, 5s));
+    }
+
+    // Ctrl+back-quote with Ctrl let go first, so that only the press reports the hot key;
+    // waits until the resolution is done.
+    void pressHotKey()
+    {
+        const std::size_t before = resolutions();
+        auto keys = session.launch(
+            {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "ctrl", "keyup", "grave"},
+            "xdotool");
+        ASSERT_TRUE(keys);
+        ASSERT_TRUE(keys->waitForExit(5s).has_value());
+        ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s))
+            << quiller->log();
+    }
+
+    std::size_t resolutions() const { return countOf(quiller->log(), "resolution done:"); }
+
+    // What the editor holds, read from its file after Ctrl+S (without the line end some
+    // editors add at the end of a file).
+    std::string editorText(const std::string& expected)
+    {
+        std::string text;
+        XSession::waitUntil(
+            [&] {
+                session.key("ctrl+s");
+                std::this_thread::sleep_for(150ms);
+                text = readFile(file);
+                if (!text.empty() && text.back() == '\n')
+                    text.pop_back();
+                return text == expected;
+            },
+            8s);
+        return text;
+    }
+
+    void loadBothCores()
+    {
+        for (int i = 0; i < 2; ++i)
+            loads.push_back(session.launch({"sh", "-c", "while :; do :; done"}, "load"));
+    }
+
+    XSession session;
+    std::unique_ptr<Process> quiller;
+    std::unique_ptr<Process> editorProcess;
+    std::unique_ptr<Process> userClip;
+    std::vector<std::unique_ptr<Process>> loads;
+    std::string file;
+    XWindow window = 0;
+};
+
+TEST_P(ExpansionE2ETest, AbbreviationsAreReplacedAndTheClipboardComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+
+    std::string expected;
+    struct Step
+    {
+        const char* typed;
+        const char* result;
+    };
+    const Step steps[] = {
+        {"abc", "Alpha Beta Gamma"}, {" ml", " line one\nline two"},
+        {" UNI", " é ß 日本語"}, // the case rule: typed in capitals, stored in lower case
+        {" qt", " quoted 'text'"},   {" xyz", " xyz"}, // no abbreviation: selected and deselected
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        ASSERT_TRUE(session.type(step.typed));
+        ASSERT_NO_FATAL_FAILURE(pressHotKey());
+        expected += step.result;
+    }
+    // Nothing is left selected: typing goes on behind the last word.
+    ASSERT_TRUE(session.type("Q"));
+    expected += "Q";
+    EXPECT_EQ(editorText(expected), expected);
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+TEST_P(ExpansionE2ETest, NoWrongPasteAndNoLostClipboardWithBothCoresBusy)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    loadBothCores();
+
+    std::string expected;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(session.type(i % 2 ? " ml" : " abc"));
+        ASSERT_NO_FATAL_FAILURE(pressHotKey());
+        expected += i % 2 ? " line one\nline two" : " Alpha Beta Gamma";
+    }
+    EXPECT_EQ(editorText(expected), expected);
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, ExpansionE2ETest, ::testing::Values(kMousepad, kFeatherPad),
+                         [](const ::testing::TestParamInfo<Editor>& editor) {
+                             return std::string(editor.param.name);
+                         });
+
+class ExpansionControlE2ETest : public ExpansionE2ETest
+{
+};
+
+TEST_F(ExpansionControlE2ETest, NothingHappensWhileDisabledAtTheTray)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+
+    const auto icon = session.trayIconOf("Quiller");
+    ASSERT_TRUE(icon);
+    const auto box = session.geometry(*icon);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(session.click(box->centreX(), box->centreY(), 1));
+    ASSERT_TRUE(XSession::waitUntil([&] { return countOf(quiller->log(), "disabled") == 1; }, 5s));
+    ASSERT_TRUE(focusEditor());
+    ASSERT_TRUE(session.type("abc"));
+    session.key("ctrl+grave");
+    std::this_thread::sleep_for(500ms); // nothing to wait for: nothing may happen
+    EXPECT_EQ(resolutions(), 0u);
+    EXPECT_EQ(editorText("abc"), "abc");
+
+    ASSERT_TRUE(session.click(box->centreX(), box->centreY(), 1));
+    ASSERT_TRUE(XSession::waitUntil([&] { return countOf(quiller->log(), "enabled") >= 1; }, 5s));
+    ASSERT_TRUE(focusEditor());
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+TEST_F(ExpansionControlE2ETest, CaseSensitiveAbbreviationsMatchExactly)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(/*caseSensitive=*/true));
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    ASSERT_TRUE(session.type("ABC"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    ASSERT_TRUE(session.type(" abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    ASSERT_TRUE(session.type(" Abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(editorText("CAPITALS Alpha Beta Gamma Abc"), "CAPITALS Alpha Beta Gamma Abc");
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+TEST_F(ExpansionControlE2ETest, CtrlCommaOpensTheShortcutsSheetAndClosingGivesTheFocusBack)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kFeatherPad));
+    session.key("ctrl+comma");
+    std::optional<XWindow> sheet;
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return (sheet = session.findDialog("Quiller", "Shortcuts")).has_value(); }, 10s))
+        << quiller->log();
+    EXPECT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == sheet; }, 5s));
+    session.key("Escape");
+    EXPECT_TRUE(XSession::waitUntil(
+        [&] { return !session.findDialog("Quiller", "Shortcuts").has_value(); }, 5s));
+    EXPECT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == window; }, 5s));
+
+    // The hook is back: expansion works again in the editor.
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: MIT
+// The "Shortcuts" sheet as the user works it, over a real data file; message boxes are
+// answered through their seam.
+#include "app/DataFile.h"
+#include "app/Database.h"
+#include "app/ui/CMain.h"
+#include "app/ui/SheetKind.h"
+#include "platform/MessageBox.h"
+#include "shortcuts/CShortcut.h"
+#include "shortcuts/ui/CAvailableShortcutsPage.h"
+#include "shortcuts/ui/CNewShortcutPage.h"
+#include "shortcuts/ui/CShortcutsPropSheet.h"
+#include "tests/support/FakeClipboard.h"
+#include "tests/support/MemoryProfileStore.h"
+#include "tests/support/TempDir.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using platform::MessageBox;
+using shortcuts::CAvailableShortcutsPage;
+using shortcuts::CNewShortcutPage;
+using shortcuts::CShortcutsPropSheet;
+using shortcuts::ShortcutItem;
+
+namespace {
+
+class ShortcutPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageBox::setAutomaticAnswer(MessageBox::Answer::Ok);
+        MessageBox::takeShownTexts();
+        main.preferences() = app::loadPreferences(store, dir.path().string()).values;
+        ASSERT_TRUE(app::createDatabase(main.preferences().database).isOk());
+        main.CreateShortcuts();
+        platform::Clipboard::setInstance(&clipboard);
+        sheet = std::make_unique<CShortcutsPropSheet>(main, nullptr);
+    }
+    void TearDown() override
+    {
+        MessageBox::setAutomaticAnswer(std::nullopt);
+        platform::Clipboard::setInstance(nullptr);
+    }
+
+    CNewShortcutPage& newPage() { return *sheet->newShortcutPage(); }
+    CAvailableShortcutsPage& listPage() { return *sheet->availablePage(); }
+
+    void add(const QString& shortcut, const QString& text, const QString& description = {})
+    {
+        newPage().shortcutEdit()->setText(shortcut);
+        newPage().descriptionEdit()->setText(description);
+        newPage().textEdit()->setPlainText(text);
+        newPage().addButton()->click();
+    }
+
+    void addDirect(const std::string& shortcut, const std::string& text)
+    {
+        auto item = std::make_unique<ShortcutItem>();
+        item->shortcut = shortcut;
+        item->text = text;
+        ASSERT_TRUE(main.AddShortcut(std::move(item)));
+    }
+
+    // The list's rows, column by column, in the order shown.
+    std::vector<std::vector<std::string>> listed()
+    {
+        std::vector<std::vector<std::string>> rows;
+        QTreeWidget* list = listPage().list();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(),
+                            item->text(2).toStdString()});
+            EXPECT_EQ(item->data(0, Qt::UserRole).toInt(), i);
+        }
+        return rows;
+    }
+
+    std::size_t rowsInFile()
+    {
+        app::Status status = app::Status::ok();
+        auto db = app::Database::open(main.preferences().database, status);
+        std::size_t count = 0;
+        EXPECT_TRUE(db->query("select * from Shortcuts", {}, [&](const app::SqlRow&) { ++count; }));
+        return count;
+    }
+
+    void select(int row)
+    {
+        QTreeWidget* list = listPage().list();
+        list->setCurrentItem(list->topLevelItem(row));
+    }
+
+    testsupport::TempDir dir;
+    testsupport::MemoryProfileStore store;
+    app::CMain main{store, dir.path().string()};
+    testsupport::FakeClipboard clipboard;
+    std::unique_ptr<CShortcutsPropSheet> sheet;
+};
+
+TEST_F(ShortcutPagesTest, AddStoresTheShortcutAndEmptiesTheFields)
+{
+    add("abc", "Alpha\nBeta", "first letters");
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+    const ShortcutItem* stored = main.FindShortcut("abc");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->text, "Alpha\nBeta");
+    EXPECT_EQ(stored->description, "first letters");
+    EXPECT_TRUE(newPage().shortcutEdit()->text().isEmpty());
+    EXPECT_TRUE(newPage().descriptionEdit()->text().isEmpty());
+    EXPECT_TRUE(newPage().textEdit()->toPlainText().isEmpty());
+}
+
+TEST_F(ShortcutPagesTest, RefusedAddsSayWhyAndKeepTheFields)
+{
+    struct Case
+    {
+        QString shortcut, text, description, message;
+    };
+    const Case cases[] = {
+        {"abc", "", "", "Please fill out the text field."},
+        {"", "ab cd", "", "Please fill out the shortcut field."},
+        {"abcdefghijklm", "t", "", "The shortcut holds at most 12 characters."},
+        {"d", "t", QString(65, 'd'), "The description holds at most 64 characters."},
+        {"t", QString(256, 't'), "", "The text holds at most 255 characters."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        add(c.shortcut, c.text, c.description);
+        EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{c.message});
+        EXPECT_EQ(newPage().shortcutEdit()->text(), c.shortcut);
+        EXPECT_EQ(newPage().textEdit()->toPlainText(), c.text);
+        EXPECT_EQ(newPage().descriptionEdit()->text(), c.description);
+    }
+    EXPECT_EQ(rowsInFile(), 0u);
+    EXPECT_EQ(main.GetNextShortcut(), nullptr);
+}
+
+TEST_F(ShortcutPagesTest, AnEmptyAbbreviationIsMadeFromTheText)
+{
+    add("", "hello world");
+    add("", "hello world");
+    add("", "hi");
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+    ASSERT_NE(main.FindShortcut("hel"), nullptr);
+    ASSERT_NE(main.FindShortcut("hell"), nullptr);
+    ASSERT_NE(main.FindShortcut("hi"), nullptr);
+    // Made under the case rule: "Hello" finds "hel" taken as well.
+    add("", "Hello there");
+    EXPECT_NE(main.FindShortcut("hello"), nullptr);
+}
+
+TEST_F(ShortcutPagesTest, TheCaseRuleBothWays)
+{
+    add("ABC", "lower");
+    listPage().onSetActive();
+    EXPECT_EQ(listed(), (std::vector<std::vector<std::string>>{{"abc", "", "lower"}}));
+    EXPECT_NE(main.FindShortcut("Abc"), nullptr);
+    EXPECT_NE(main.FindShortcut("ABC"), nullptr);
+
+    main.preferences().ShortcutsCaseSensative = 1;
+    add("XYZ", "upper");
+    add("xyz", "lower too");
+    EXPECT_EQ(main.FindShortcut("XYZ")->text, "upper");
+    EXPECT_EQ(main.FindShortcut("xyz")->text, "lower too");
+    EXPECT_EQ(main.FindShortcut("Xyz"), nullptr);
+    EXPECT_EQ(main.FindShortcut("ABC"), nullptr);
+
+    // What was stored in capitals while the rule was on is out of reach once it is off,
+    // also after a reload: stored rows are not rewritten.
+    main.preferences().ShortcutsCaseSensative = 0;
+    EXPECT_EQ(main.FindShortcut("XYZ")->text, "lower too");
+    main.ReloadShortcuts();
+    EXPECT_EQ(main.FindShortcut("XYZ")->text, "lower too");
+    // Lower case beyond ASCII.
+    add("ÉTÉ", "summer");
+    EXPECT_NE(main.FindShortcut("été"), nullptr);
+}
+
+TEST_F(ShortcutPagesTest, ColumnClicksSortAscendingByBytes)
+{
+    addDirect("b", "zeta");
+    addDirect("a", "Zeta");
+    addDirect("c", "alpha");
+    listPage().onSetActive();
+    listPage().list()->header()->sectionClicked(2);
+    auto texts = [&] {
+        std::vector<std::string> column;
+        for (const auto& row : listed())
+            column.push_back(row[2]);
+        return column;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Zeta", "alpha", "zeta"}));
+    listPage().OnColumnClick(2);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Zeta", "alpha", "zeta"}));
+    listPage().OnColumnClick(0);
+    EXPECT_EQ(listed()[0][0], "a");
+    EXPECT_EQ(listed()[2][0], "c");
+}
+
+TEST_F(ShortcutPagesTest, RemoveTakesTheSelectedRowAndItsRows)
+{
+    addDirect("abc", "Alpha");
+    addDirect("abcdefghijkl", "twelve");
+    listPage().onSetActive();
+    listPage().removeButton()->click(); // nothing selected
+    EXPECT_EQ(listed().size(), 2u);
+
+    listPage().OnColumnClick(0);
+    select(1);
+    ASSERT_EQ(listPage().list()->currentItem()->text(0), "abcdefghijkl");
+    listPage().removeButton()->click();
+    EXPECT_EQ(listed(), (std::vector<std::vector<std::string>>{{"abc", "", "Alpha"}}));
+    EXPECT_EQ(rowsInFile(), 1u);
+    EXPECT_EQ(main.FindShortcut("abcdefghijkl"), nullptr);
+}
+
+TEST_F(ShortcutPagesTest, RemoveAllAsksFirst)
+{
+    addDirect("abc", "Alpha");
+    addDirect("def", "Delta");
+    listPage().onSetActive();
+
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    listPage().removeAllButton()->click();
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{"Are you sure you want to delete all shortcuts?"});
+    EXPECT_EQ(listed().size(), 2u);
+    EXPECT_EQ(rowsInFile(), 2u);
+
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    listPage().removeAllButton()->click();
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(rowsInFile(), 0u);
+    addDirect("ghi", "Gamma"); // numbering goes on
+    EXPECT_EQ(main.shortcutTable()->nextId(), 3);
+}
+
+TEST_F(ShortcutPagesTest, InsertPutsExactlyTheTextOnTheClipboardAndClosesTheSheet)
+{
+    addDirect("ml", "line one\nline two é");
+    addDirect("zz", "other");
+    bool clickedWithoutSelection = false;
+    bool stillOpen = false;
+    QTimer::singleShot(0, sheet.get(), [&] {
+        listPage().insertButton()->click(); // no row selected: nothing happens
+        clickedWithoutSelection = true;
+        stillOpen = sheet->isVisible();
+        listPage().OnColumnClick(0);
+        select(0);
+        listPage().insertButton()->click();
+    });
+    QTimer::singleShot(5000, sheet.get(), [&] { sheet->done(99); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const int result = sheet->run(app::kListPage);
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(elapsed.elapsed(), 4000);
+    EXPECT_TRUE(clickedWithoutSelection);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(clipboard.writes.size(), 1u);
+    EXPECT_EQ(clipboard.text(), "line one\nline two é");
+    EXPECT_EQ(clipboard.writes[0].content, platform::Clipboard::Content::Plain);
+}
+
+TEST_F(ShortcutPagesTest, TheSheetOpensOnTheAskedPageAndListsWhatTheFirstPageAdded)
+{
+    QTimer::singleShot(0, sheet.get(), [&] {
+        EXPECT_EQ(sheet->currentPage(), 0);
+        add("abc", "Alpha");
+        sheet->setCurrentPage(1);
+        EXPECT_EQ(listed(), (std::vector<std::vector<std::string>>{{"abc", "", "Alpha"}}));
+        sheet->closeButton()->click();
+    });
+    sheet->run(app::kAddPage);
+    EXPECT_EQ(sheet->windowTitle(), "Shortcuts");
+}
+
+TEST_F(ShortcutPagesTest, ReloadReadsTheNewDataFile)
+{
+    addDirect("abc", "Alpha");
+    const std::string other = dir.file("other.dbf");
+    ASSERT_TRUE(app::createDatabase(other).isOk());
+    main.preferences().database = other;
+    main.ReloadShortcuts();
+    EXPECT_EQ(main.FindShortcut("abc"), nullptr);
+    addDirect("def", "Delta");
+    EXPECT_EQ(main.shortcutTable()->nextId(), 1);
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: MIT
+// Resolution against a stand-in editor that answers the synthesised keys as a text field
+// does, over an in-memory clipboard.
+#include "shortcuts/ui/ShortcutResolver.h"
+#include "platform/SyntheticKeys.h"
+#include "platform/VirtualKeys.h"
+#include "shortcuts/ShortcutItem.h"
+#include "tests/support/FakeClipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace vk = platform::vk;
+using shortcuts::ShortcutItem;
+using shortcuts::ShortcutResolver;
+using testsupport::FakeClipboard;
+
+namespace {
+
+// A single-line text field: Ctrl+Shift+Left selects back to the start of the word before
+// the caret (spaces included), Ctrl+Shift+Right moves the selection's end forward over a
+// word, Ctrl+C and Ctrl+V use the clipboard.
+class FakeEditor : public platform::SyntheticKeys
+{
+public:
+    explicit FakeEditor(FakeClipboard& clipboard) : m_clipboard(clipboard) {}
+
+    std::vector<int> releaseHeldModifiers() override
+    {
+        events.push_back("release held");
+        std::vector<int> released(held.begin(), held.end());
+        for (int key : held)
+            m_down.erase(key);
+        held.clear();
+        return released;
+    }
+
+    bool key(int virtualKey, bool down) override
+    {
+        events.push_back(std::string(down ? "+" : "-") + name(virtualKey));
+        if (!down) {
+            m_down.erase(virtualKey);
+            return true;
+        }
+        m_down.insert(virtualKey);
+        if (!m_down.count(vk::Control) || m_down.count(vk::Menu))
+            return true;
+        const bool shift = m_down.count(vk::Shift) > 0;
+        if (virtualKey == vk::Left && shift)
+            selectWordBack();
+        else if (virtualKey == vk::Right && shift)
+            extendWordForward();
+        else if (virtualKey == 'C' && !shift && copies && anchor != caret)
+            m_clipboard.appCopies(selection(), copyFormats);
+        else if (virtualKey == 'V' && !shift && pastes)
+            replaceSelection(m_clipboard.appPastes());
+        return true;
+    }
+
+    void flush() override { events.push_back("flush"); }
+
+    std::string selection() const
+    {
+        const auto [from, to] = std::minmax(anchor, caret);
+        return text.substr(from, to - from);
+    }
+
+    void typeText(const std::string& typed)
+    {
+        text = typed;
+        caret = anchor = typed.size();
+    }
+
+    std::string text;
+    std::size_t caret = 0;
+    std::size_t anchor = 0;
+    bool copies = true;
+    bool pastes = true;
+    std::vector<std::pair<std::string, QByteArray>> copyFormats;
+    std::set<int> held{vk::Control};
+    std::vector<std::string> events;
+
+private:
+    static std::string name(int key)
+    {
+        switch (key) {
+        case vk::Control:
+            return "Ctrl";
+        case vk::Shift:
+            return "Shift";
+        case vk::Left:
+            return "Left";
+        case vk::Right:
+            return "Right";
+        default:
+            return std::string(1, static_cast<char>(key));
+        }
+    }
+
+    void selectWordBack()
+    {
+        std::size_t at = caret;
+        while (at > 0 && text[at - 1] == ' ')
+            --at;
+        while (at > 0 && text[at - 1] != ' ')
+            --at;
+        caret = at;
+    }
+
+    void extendWordForward()
+    {
+        std::size_t at = caret;
+        while (at < text.size() && text[at] != ' ')
+            ++at;
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+        caret = at;
+    }
+
+    void replaceSelection(const std::string& pasted)
+    {
+        const auto [from, to] = std::minmax(anchor, caret);
+        text.replace(from, to - from, pasted);
+        caret = anchor = from + pasted.size();
+    }
+
+    FakeClipboard& m_clipboard;
+    std::set<int> m_down;
+};
+
+class ShortcutResolverTest : public ::testing::Test
+{
+protected:
+    ShortcutResolverTest()
+        : resolver(
+              clipboard, editor,
+              [this](const std::string& word) -> const ShortcutItem* {
+                  lookedUp.push_back(word);
+                  const auto found = table.find(word);
+                  return found == table.end() ? nullptr : &found->second;
+              },
+              [this] { hookEvents.push_back("suspend"); },
+              [this] { hookEvents.push_back("resume"); })
+    {
+        table["abc"] = {0, "abc", "", "Alpha Beta"};
+        table["ml"] = {1, "ml", "", "line one\nline two"};
+        // What the user had copied: a picture beside its text.
+        clipboard.appCopies("user text", {{"image/png", QByteArray("\x89PNG...", 7)},
+                                          {"UTF8_STRING", QByteArray("user text")}});
+    }
+
+    void expectUserClipboardBack()
+    {
+        EXPECT_EQ(clipboard.text(), "user text");
+        EXPECT_EQ(clipboard.formats().size(), 2u);
+        EXPECT_EQ(clipboard.formats()[0].first, "image/png");
+        EXPECT_EQ(clipboard.formats()[0].second, QByteArray("\x89PNG...", 7));
+        EXPECT_EQ(hookEvents, (std::vector<std::string>{"suspend", "resume"}));
+    }
+
+    std::size_t countEvents(const std::string& event) const
+    {
+        return static_cast<std::size_t>(
+            std::count(editor.events.begin(), editor.events.end(), event));
+    }
+
+    FakeClipboard clipboard;
+    FakeEditor editor{clipboard};
+    std::map<std::string, ShortcutItem> table;
+    std::vector<std::string> lookedUp;
+    std::vector<std::string> hookEvents;
+    ShortcutResolver resolver;
+};
+
+TEST_F(ShortcutResolverTest, AnAbbreviationIsReplacedAndTheUserClipboardComesBackWhole)
+{
+    editor.typeText("hello abc");
+    EXPECT_TRUE(resolver.ResolveShortcut());
+    EXPECT_EQ(editor.text, "hello Alpha Beta");
+    EXPECT_EQ(editor.caret, editor.text.size());
+    EXPECT_EQ(lookedUp, (std::vector<std::string>{"abc"}));
+    expectUserClipboardBack();
+
+    // Our passing contents are marked for clipboard managers; the user's is not ours to mark.
+    ASSERT_EQ(clipboard.writes.size(), 2u);
+    EXPECT_EQ(clipboard.writes[0].text, "cb_empty123");
+    EXPECT_EQ(clipboard.writes[1].text, "Alpha Beta");
+    for (const auto& write : clipboard.writes)
+        EXPECT_EQ(write.content, platform::Clipboard::Content::Transient);
+
+    // The held Ctrl is released before anything is typed.
+    ASSERT_FALSE(editor.events.empty());
+    EXPECT_EQ(editor.events.front(), "release held");
+}
+
+TEST_F(ShortcutResolverTest, AMultiLineTextIsPastedAsItStands)
+{
+    editor.typeText("x ml");
+    EXPECT_TRUE(resolver.ResolveShortcut());
+    EXPECT_EQ(editor.text, "x line one\nline two");
+    expectUserClipboardBack();
+}
+
+TEST_F(ShortcutResolverTest, AWordThatIsNoAbbreviationIsSelectedAndDeselected)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* word; // what the lookup gets: exactly as copied, not trimmed, case kept
+    };
+    for (const Case& c :
+         {Case{"hello xyz", "xyz"}, Case{"hello abc ", "abc "}, Case{"ABC", "ABC"}}) {
+        SCOPED_TRACE(c.typed);
+        editor.typeText(c.typed);
+        editor.events.clear();
+        hookEvents.clear();
+        lookedUp.clear();
+        EXPECT_FALSE(resolver.ResolveShortcut());
+        EXPECT_EQ(editor.text, c.typed);
+        EXPECT_EQ(lookedUp, (std::vector<std::string>{c.word}));
+        EXPECT_EQ(editor.caret, editor.text.size());
+        EXPECT_EQ(countEvents("+Right"), 1u);
+        expectUserClipboardBack();
+    }
+}
+
+TEST_F(ShortcutResolverTest, NothingCopiedEndsTheAttemptWithoutUndoKeys)
+{
+    editor.typeText("");
+    EXPECT_FALSE(resolver.ResolveShortcut());
+    EXPECT_TRUE(lookedUp.empty());
+    EXPECT_EQ(countEvents("+Right"), 0u);
+    EXPECT_EQ(countEvents("+V"), 0u);
+    expectUserClipboardBack();
+
+    // An application that ignores Ctrl+C leaves the selection; still nothing is changed.
+    editor.typeText("hello abc");
+    editor.copies = false;
+    hookEvents.clear();
+    EXPECT_FALSE(resolver.ResolveShortcut());
+    EXPECT_EQ(editor.text, "hello abc");
+    expectUserClipboardBack();
+}
+
+TEST_F(ShortcutResolverTest, AnApplicationThatNeverFetchesThePasteGetsNoFoundReport)
+{
+    editor.typeText("hello abc");
+    editor.pastes = false;
+    EXPECT_FALSE(resolver.ResolveShortcut());
+    EXPECT_EQ(editor.text, "hello abc");
+    expectUserClipboardBack();
+}
+
+TEST_F(ShortcutResolverTest, AUserWhoCopiedTheMarkerTextLosesNothing)
+{
+    clipboard.appCopies("cb_empty123");
+    editor.typeText("hello abc");
+    EXPECT_TRUE(resolver.ResolveShortcut());
+    EXPECT_EQ(clipboard.text(), "cb_empty123");
+}
+
+TEST_F(ShortcutResolverTest, AnEmptyClipboardStaysEmpty)
+{
+    FakeClipboard empty;
+    FakeEditor field(empty);
+    ShortcutResolver bare(
+        empty, field,
+        [this](const std::string& word) -> const ShortcutItem* {
+            const auto found = table.find(word);
+            return found == table.end() ? nullptr : &found->second;
+        },
+        [] {}, [] {});
+    field.typeText("abc");
+    EXPECT_TRUE(bare.ResolveShortcut());
+    EXPECT_EQ(field.text, "Alpha Beta");
+    EXPECT_EQ(empty.owner(), FakeClipboard::Owner::Nobody);
+    EXPECT_EQ(empty.text(), "");
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A clipboard in memory. Other applications are played by the test: appCopies() takes the
+// clipboard as another application would, appPastes() fetches what is on it. Waits return
+// at once with what has happened so far, since the test's applications act synchronously.
+class FakeClipboard : public platform::Clipboard
+{
+public:
+    enum class Owner
+    {
+        Nobody,
+        Us,
+        App
+    };
+
+    struct Write
+    {
+        std::string text;
+        Content content;
+    };
+
+    std::string text() override { return m_text; }
+    bool setText(const std::string& text, Content content = Content::Plain) override
+    {
+        writes.push_back({text, content});
+        m_owner = Owner::Us;
+        m_text = text;
+        m_formats = {{"UTF8_STRING", QByteArray::fromStdString(text)}};
+        m_fetched = false;
+        emit ownerChanged(true);
+        return true;
+    }
+    platform::ClipboardSnapshot save() override
+    {
+        platform::ClipboardSnapshot snapshot;
+        snapshot.hadOwner = m_owner != Owner::Nobody;
+        snapshot.formats = m_formats;
+        snapshot.text = m_text;
+        return snapshot;
+    }
+    bool restore(const platform::ClipboardSnapshot& snapshot) override
+    {
+        ++restores;
+        m_fetched = false;
+        if (!snapshot.hadOwner) {
+            m_owner = Owner::Nobody;
+            m_text.clear();
+            m_formats.clear();
+            return true;
+        }
+        m_owner = Owner::Us;
+        m_text = snapshot.text;
+        m_formats = snapshot.formats;
+        emit ownerChanged(true);
+        return true;
+    }
+    bool ownedByUs() const override { return m_owner == Owner::Us; }
+    Serial foreignOwnerChanges() const override { return m_foreign; }
+    bool waitForForeignOwner(Serial since, std::chrono::milliseconds) override
+    {
+        return m_foreign > since;
+    }
+    bool waitForFetched(std::chrono::milliseconds, std::chrono::milliseconds) override
+    {
+        return m_fetched;
+    }
+
+    // Another application takes the clipboard with these formats (the text among them).
+    void appCopies(const std::string& text,
+                   std::vector<std::pair<std::string, QByteArray>> formats = {})
+    {
+        m_owner = Owner::App;
+        m_text = text;
+        m_formats =
+            formats.empty()
+                ? std::vector<std::pair<std::string, QByteArray>>{{"UTF8_STRING",
+                                                                   QByteArray::fromStdString(text)}}
+                : std::move(formats);
+        ++m_foreign;
+        emit ownerChanged(false);
+    }
+    // Another application pastes: fetches the text.
+    std::string appPastes()
+    {
+        if (m_owner == Owner::Us)
+            m_fetched = true;
+        return m_text;
+    }
+
+    Owner owner() const { return m_owner; }
+    const std::vector<std::pair<std::string, QByteArray>>& formats() const { return m_formats; }
+
+    std::vector<Write> writes;
+    int restores = 0;
+
+private:
+    Owner m_owner = Owner::Nobody;
+    std::string m_text;
+    std::vector<std::pair<std::string, QByteArray>> m_formats;
+    Serial m_foreign = 0;
+    bool m_fetched = false;
+};
+
+} // namespace testsupport
