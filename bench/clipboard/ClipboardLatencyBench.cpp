@@ -12,8 +12,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -47,8 +47,8 @@ public:
         quiller = session.launchQuiller({{"QT_LOGGING_RULES", "scrivlet.clipboard.debug=true"}});
         if (!XSession::waitUntil([&] { return session.trayIconOf("Quiller").has_value(); }, 15s))
             throw std::runtime_error("Quiller did not start");
-        editorProcess = session.launch(
-            {"mousepad", "--disable-server", session.file("bench.txt")}, "mousepad");
+        editorProcess =
+            session.launch({"mousepad", "--disable-server", session.file("bench.txt")}, "mousepad");
         std::optional<XWindow> found;
         XSession::waitUntil(
             [&] {

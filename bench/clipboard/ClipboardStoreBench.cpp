@@ -97,7 +97,6 @@ void BM_Load500ItemsOf1KB(benchmark::State& state)
 }
 BENCHMARK(BM_Load500ItemsOf1KB)->Unit(benchmark::kMillisecond);
 
-
 } // namespace
 
 BENCHMARK_MAIN();

@@ -54,8 +54,11 @@ void ClipboardSubsystem::onOwnerGone()
 {
     // Only the text of the owner that just exited is given back: if another application
     // took the clipboard after the last copy, that text is not the one that vanished.
-    if (!m_lastCopy || m_clipboard->ownedByUs() ||
+    if (!m_lastCopy || m_lastCopy->text.empty() || m_clipboard->ownedByUs() ||
         m_clipboard->foreignOwnerChanges() != m_lastCopy->serial)
+        return;
+    // Only while the clipboard manager is at work.
+    if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
         return;
     const Copied copied = *std::exchange(m_lastCopy, std::nullopt);
     if (m_clipboard->setText(copied.text))
@@ -108,12 +111,11 @@ void ClipboardSubsystem::OnCopyMsg()
         return;
     m_main.AddCurrentClipboard(*text);
     // On the monotonic clock, so that a benchmark can time the capture from outside.
-    qCDebug(lcClipboard).nospace()
-        << "added a copy to the history at "
-        << std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-               .count()
-        << " us";
+    qCDebug(lcClipboard).nospace() << "added a copy to the history at "
+                                   << std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count()
+                                   << " us";
 }
 
 void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)

@@ -273,14 +273,13 @@ TEST_F(ClipboardE2ETest, NoCopyLostAndNoWrongPasteWithEveryCoreBusy)
     saveHistory({});
     startQuiller();
     std::unique_ptr<testsupport::Process> gtkEditor;
-    const XWindow editor =
-        startEditor({"mousepad", "--disable-server", session.file("load.txt")}, "Mousepad",
-                    gtkEditor);
+    const XWindow editor = startEditor({"mousepad", "--disable-server", session.file("load.txt")},
+                                       "Mousepad", gtkEditor);
     ASSERT_NE(editor, 0u);
 
     CpuLoad load;
-    const std::vector<std::string> texts{"first copy", "second copy", "third copy",
-                                         "fourth copy", "fifth copy"};
+    const std::vector<std::string> texts{"first copy", "second copy", "third copy", "fourth copy",
+                                         "fifth copy"};
     for (const std::string& text : texts) {
         setText(text);
         copyAll();

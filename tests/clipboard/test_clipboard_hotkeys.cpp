@@ -183,6 +183,16 @@ TEST_F(ClipboardHotKeysTest, ClipboardIsTakenOverOnlyWithTheTextOfTheOwnerThatEx
     EXPECT_EQ(fakeClipboard.content, "");
     endCopyWindow();
 
+    // Nothing is taken over while the clipboard manager is off.
+    fakeClipboard.pendingCopy = "copied while active";
+    copy();
+    main->preferences().ClipboardActive = 0;
+    fakeClipboard.applicationExits();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fakeClipboard.ownedByUs());
+    main->preferences().ClipboardActive = 1;
+    endCopyWindow();
+
     // A secret is never given back either.
     fakeClipboard.applicationCopies("hunter2", true);
     copy();
