@@ -8,6 +8,7 @@
 #include "clipboard/ui/PlatformClipboardDesktop.h"
 #include "hook/HookMessages.h"
 #include "platform/Logging.h"
+#include "platform/VirtualKeys.h"
 
 #include <QCoreApplication>
 
@@ -33,7 +34,7 @@ void ClipboardSubsystem::start()
         window->setSheetRunner(app::SheetKind::Clipboard,
                                [this](QWidget* parent, int page) { runSheet(parent, page); });
         window->setMessageHandler(hook::WM_HOOK_COPY,
-                                  [this](std::uintptr_t, std::intptr_t) { OnCopyMsg(); });
+                                  [this](std::uintptr_t, std::intptr_t l) { OnCopyMsg(l); });
         window->setMessageHandler(hook::WM_HOOK_PASTE,
                                   [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
         connect(window, &app::CQuillerDlg::autoSaveDue, this, &ClipboardSubsystem::autoSave);
@@ -91,19 +92,29 @@ std::optional<std::string> ClipboardSubsystem::takeCopiedText()
     return text;
 }
 
-void ClipboardSubsystem::OnCopyMsg()
+void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
 {
     app::CQuillerDlg* window = m_window;
     if (!window)
         return;
+    // Only a fresh press of the key copies. The X server repeats a held key as a release
+    // followed at once by a press; a user's own release and press are far further apart.
+    const auto now = std::chrono::steady_clock::now();
+    const bool release = (lParam & platform::vk::kReleaseBit) != 0;
+    const bool repeat =
+        !release && ((lParam & platform::vk::kPreviousStateBit) != 0 ||
+                     (m_lastCopyKeyRelease && now - *m_lastCopyKeyRelease < kRepeatGap));
+    m_lastCopyKeyRelease = release ? std::optional(now) : std::nullopt;
     if (window->copyKeyFlag()) {
         window->restartCopyTimer();
         return;
     }
-    if (!m_main.enabled())
+    if (!m_main.enabled() || release)
         return;
     window->setCopyKeyFlag(true);
     window->restartCopyTimer();
+    if (repeat)
+        return;
     const std::optional<std::string> text = takeCopiedText();
     if (!text || text->empty())
         return;

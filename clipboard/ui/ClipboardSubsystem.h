@@ -34,8 +34,8 @@ public:
     static constexpr std::chrono::milliseconds kOwnerChangeTimeout{300};
     // An owner change this recent, not yet taken by a copy, is the one Ctrl+C caused.
     static constexpr std::chrono::milliseconds kRecentOwnerChange{250};
-    // How long a paste-back waits for the application to fetch the text.
-    static constexpr std::chrono::milliseconds kFetchTimeout{500};
+    // A press this soon after a release of the copy key is the server repeating a held key.
+    static constexpr std::chrono::milliseconds kRepeatGap{15};
 
     // clipboard and desktop may be null (no desktop): copies then take nothing and chosen
     // items are not pasted.
@@ -46,7 +46,8 @@ public:
     // the saved history when the preferences ask for it.
     void start();
 
-    void OnCopyMsg();
+    // lParam is the keystroke's: a release or an auto-repeat never takes a copy.
+    void OnCopyMsg(std::intptr_t lParam);
     void OnPasteMsg(std::intptr_t lParam);
     // Runs the "Clipboard" sheet and pastes the item chosen in it.
     void runSheet(QWidget* parent, int startPage);
@@ -86,6 +87,7 @@ private:
     };
     std::optional<Copied> m_lastCopy;
     std::unique_ptr<ClipboardDesktop> m_ownedDesktop;
+    std::optional<std::chrono::steady_clock::time_point> m_lastCopyKeyRelease;
     bool m_reportingAutoSave = false;
 };
 

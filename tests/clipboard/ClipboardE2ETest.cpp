@@ -144,6 +144,28 @@ protected:
         return session.clipboardText().value_or("<no clipboard text>");
     }
 
+    // Holds the keys down long enough for the server to repeat them.
+    void holdKeys(const std::string& keys, std::chrono::milliseconds duration)
+    {
+        auto down = session.launch({"xdotool", "keydown", keys}, "xdotool-down");
+        down->waitForExit(5s);
+        std::this_thread::sleep_for(duration);
+        auto up = session.launch({"xdotool", "keyup", keys}, "xdotool-up");
+        up->waitForExit(5s);
+    }
+
+    // A left click on the tray icon toggles the tool between enabled and disabled.
+    bool clickTrayIcon()
+    {
+        const auto icon = session.trayIconOf("Quiller");
+        const auto box = icon ? session.geometry(*icon) : std::nullopt;
+        if (!box || !session.click(box->centreX(), box->centreY(), 1))
+            return false;
+        // Clicks on the icon come in quick succession; let this one end before the next.
+        std::this_thread::sleep_for(600ms);
+        return true;
+    }
+
     std::optional<XWindow> sheet() const { return session.findDialog("Quiller", "Clipboard"); }
 
     // Presses the paste keys over the editor and waits for the sheet. The keyboard hook is
@@ -222,6 +244,26 @@ TEST_F(ClipboardE2ETest, CopiesPasteBackPromotionAndTakeOver)
     session.key("Escape");
     ASSERT_TRUE(XSession::waitUntil([&] { return !sheet().has_value(); }, 5s));
     EXPECT_EQ(session.clipboardText(), before);
+
+    // Ctrl+C held down until the key repeats adds one item; while disabled at the tray
+    // neither copies nor the paste keys do anything.
+    ASSERT_TRUE(focusOn(editor));
+    setText("held");
+    session.key("ctrl+a");
+    holdKeys("ctrl+c", 1500ms);
+    std::this_thread::sleep_for(350ms);
+    ASSERT_TRUE(clickTrayIcon());
+    ASSERT_TRUE(focusOn(editor));
+    setText("while disabled");
+    copyAll();
+    session.key("ctrl+shift+F9");
+    EXPECT_FALSE(XSession::waitUntil([&] { return sheet().has_value(); }, 1500ms));
+    ASSERT_TRUE(clickTrayIcon());
+    ASSERT_TRUE(focusOn(editor));
+    setText("");
+    pasteRow(editor, 3);
+    pasteRow(editor, 4);
+    EXPECT_EQ(editorText(), "|X:saved 0c1c2c3c4held");
 
     // The second paste-back of an item promotes it to a shortcut, which then expands.
     ASSERT_TRUE(focusOn(editor));

@@ -6,6 +6,7 @@
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "hook/HookMessages.h"
+#include "platform/VirtualKeys.h"
 #include "shortcuts/ShortcutItem.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
 #include "tests/clipboard/FakeDesktop.h"
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -50,7 +52,24 @@ protected:
         desktop.active = kEditor;
     }
 
-    void copy() { deliver(hook::WM_HOOK_COPY, 'C', 0); }
+    // The copy key's messages: a press (and its release), and the pair that the X server
+    // sends for each repeat of a held key.
+    static constexpr std::intptr_t kPress = 1;
+    static constexpr std::intptr_t kRelease =
+        1 | platform::vk::kPreviousStateBit | platform::vk::kReleaseBit;
+    void copyKey(std::intptr_t lParam) { deliver(hook::WM_HOOK_COPY, 'C', lParam); }
+    // A press of its own: not so soon after the last release that it passes for a repeat.
+    void copy()
+    {
+        std::this_thread::sleep_for(ClipboardSubsystem::kRepeatGap * 2);
+        copyKey(kPress);
+        copyKey(kRelease);
+    }
+    void serverRepeat()
+    {
+        copyKey(kRelease);
+        copyKey(kPress);
+    }
     void deliver(unsigned message, std::uintptr_t w, std::intptr_t l)
     {
         app::postWindowMessage(window.get(), message, w, l);
@@ -94,19 +113,35 @@ protected:
     ClipboardSubsystem* subsystem = nullptr;
 };
 
-TEST_F(ClipboardHotKeysTest, OnePressAddsOneItemAndRepeatsWithinTheWindowAddNothing)
+TEST_F(ClipboardHotKeysTest, OnePressAddsOneItemAndRepeatsOfAHeldKeyAddNothing)
 {
     fakeClipboard.pendingCopy = "copied once";
-    copy(); // key down
-    copy(); // auto-repeat
-    copy(); // key up
+    copyKey(kPress);
+    copyKey(kPress | platform::vk::kPreviousStateBit); // a repeat as the key state shows it
     EXPECT_EQ(history(), std::vector<std::string>{"copied once"});
     EXPECT_TRUE(window->copyKeyFlag());
-    endCopyWindow();
 
+    // Held past the copy window: the server's first repeat comes after its delay, and the
+    // release at the end comes later still.
+    endCopyWindow();
+    fakeClipboard.pendingCopy = "repeated";
+    serverRepeat();
+    serverRepeat();
+    endCopyWindow();
+    copyKey(kRelease);
+    EXPECT_EQ(history(), std::vector<std::string>{"copied once"});
+
+    // A press of its own, after the window has closed, is a second copy.
+    std::this_thread::sleep_for(ClipboardSubsystem::kRepeatGap * 2);
     fakeClipboard.pendingCopy = "copied twice";
-    copy();
+    copyKey(kPress);
     EXPECT_EQ(history(), (std::vector<std::string>{"copied once", "copied twice"}));
+    // A second press within the window is not.
+    copyKey(kRelease);
+    std::this_thread::sleep_for(ClipboardSubsystem::kRepeatGap * 2);
+    fakeClipboard.pendingCopy = "too soon";
+    copyKey(kPress);
+    EXPECT_EQ(main->GetClipboardCount(), 2);
 }
 
 TEST_F(ClipboardHotKeysTest, CopyTakesTheApplicationsNewTextNotTheOldOne)
