@@ -71,7 +71,10 @@ public:
         XFixesQueryExtension(display, &fixesEvent, &errorBase);
         XFixesSelectSelectionInput(display, DefaultRootWindow(display), clipboard,
                                    XFixesSetSelectionOwnerNotifyMask);
-        XMoveResizeWindow(display, editor, 0, 0, 380, 400);
+        // In the bottom right corner, where the sheet does not cover the text band.
+        const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+        const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+        XMoveResizeWindow(display, editor, screenWidth - 400, screenHeight - 440, 380, 400);
         XSync(display, False);
         std::this_thread::sleep_for(300ms);
         session.activate(editor);
@@ -150,6 +153,19 @@ public:
     }
 
     std::optional<XWindow> sheet() const { return session.findDialog("Quiller", "Clipboard"); }
+
+    bool sheetCoversBand() const
+    {
+        const auto shown = sheet();
+        const auto box = shown ? session.geometry(*shown) : std::nullopt;
+        const auto text = session.geometry(editor);
+        if (!box || !text)
+            return true;
+        const int left = text->x + kBandLeft;
+        const int top = text->y + kBandTop;
+        return box->x < left + kBandWidth && left < box->x + box->width &&
+               box->y < top + kBandHeight && top < box->y + box->height;
+    }
 
     bool openSheet()
     {
@@ -251,6 +267,10 @@ void BM_PasteBackLatency(benchmark::State& state)
         const int empty = d.inkInBand();
         if (!d.openSheet()) {
             state.SkipWithError("the sheet did not open");
+            break;
+        }
+        if (d.sheetCoversBand()) {
+            state.SkipWithError("the sheet covers the editor's text");
             break;
         }
         std::this_thread::sleep_for(50ms);

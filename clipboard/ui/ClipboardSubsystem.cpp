@@ -11,6 +11,9 @@
 #include "platform/VirtualKeys.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+
+#include <memory>
 
 namespace clipboard::ui {
 
@@ -146,9 +149,32 @@ void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
     m_previousForeground.reset();
 }
 
+void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
+{
+    // A window manager that prevents focus stealing may not give the sheet the focus on its
+    // own: the keys came to another application, and this program saw no input of its own.
+    // So ask for it as a pager does, until the sheet is the active window.
+    auto* timer = new QTimer(&sheet);
+    timer->setInterval(kForegroundRetry);
+    auto attempts = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, &sheet, [this, timer, attempts, &sheet] {
+        if (!sheet.isVisible())
+            return;
+        const auto id = static_cast<ClipboardDesktop::WindowId>(sheet.winId());
+        if (m_desktop->activeWindow() == id || ++*attempts > kForegroundAttempts) {
+            timer->stop();
+            return;
+        }
+        m_desktop->activate(id);
+    });
+    timer->start();
+}
+
 void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
 {
     CClipboardPropSheet sheet(m_main, parent);
+    if (m_desktop)
+        keepAskingForTheForeground(sheet);
     sheet.run(startPage);
     // Let the sheet leave the screen before the paste waits for the application.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

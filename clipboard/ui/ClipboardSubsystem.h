@@ -34,6 +34,9 @@ public:
     static constexpr std::chrono::milliseconds kOwnerChangeTimeout{300};
     // An owner change this recent, not yet taken by a copy, is the one Ctrl+C caused.
     static constexpr std::chrono::milliseconds kRecentOwnerChange{250};
+    // How often, and how many times, the sheet asks for the foreground until it has it.
+    static constexpr std::chrono::milliseconds kForegroundRetry{25};
+    static constexpr int kForegroundAttempts = 40;
     // A press this soon after a release of the copy key is the server repeating a held key.
     static constexpr std::chrono::milliseconds kRepeatGap{15};
 
@@ -66,6 +69,7 @@ public:
 private:
     void onOwnerChanged(bool ours);
     void onOwnerGone();
+    void keepAskingForTheForeground(QWidget& sheet);
     std::optional<std::string> takeCopiedText();
 
     app::CMain& m_main;

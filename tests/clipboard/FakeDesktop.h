@@ -99,7 +99,12 @@ public:
     };
 
     std::optional<WindowId> activeWindow() override { return active; }
-    void activate(WindowId window) override { activations.push_back(window); }
+    // Activates at once, as a window manager that grants every request.
+    void activate(WindowId window) override
+    {
+        activations.push_back(window);
+        active = window;
+    }
     bool pasteBack(std::optional<WindowId> target, const std::string& text) override
     {
         pastes.push_back(Paste{target, text});

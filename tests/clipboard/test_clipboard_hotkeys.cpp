@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -254,8 +255,12 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
     addAll({"older", "newer"});
     bool focusInList = false;
     int page = -1;
+    RecordingDesktop::WindowId sheetWindow = 0;
     const bool opened = pressPasteKeys(kCtrlShift, [&](CClipboardPropSheet& sheet) {
         page = sheet.currentPage();
+        sheetWindow = sheet.winId();
+        // The sheet asks the window manager for the foreground until it has it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.active == sheetWindow; }, 2000));
         focusInList = sheet.focusWidget() == sheet.managerPage()->list();
         EXPECT_TRUE(window->sheetOpen(app::SheetKind::Clipboard));
         // The keys again while the sheet is open open no second sheet.
@@ -275,7 +280,8 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
     EXPECT_EQ(page, app::kListPage);
     EXPECT_TRUE(focusInList);
     EXPECT_EQ(desktop.pastes, (std::vector<RecordingDesktop::Paste>{{kEditor, "older"}}));
-    EXPECT_EQ(desktop.activations, std::vector<RecordingDesktop::WindowId>{kEditor});
+    EXPECT_EQ(desktop.activations, (std::vector<RecordingDesktop::WindowId>{sheetWindow, kEditor}))
+        << "one request for the sheet, then the editor back in front";
     EXPECT_EQ(main->GetClipboardUseCount(0), 1);
     EXPECT_FALSE(window->sheetOpen(app::SheetKind::Clipboard));
     EXPECT_FALSE(subsystem->previousForeground().has_value());
@@ -287,7 +293,8 @@ TEST_F(ClipboardHotKeysTest, ClosingWithoutChoosingPastesNothingAndGivesTheForeg
     ASSERT_TRUE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
     EXPECT_TRUE(desktop.pastes.empty());
     EXPECT_TRUE(fakeClipboard.writes.empty());
-    EXPECT_EQ(desktop.activations, std::vector<RecordingDesktop::WindowId>{kEditor});
+    ASSERT_FALSE(desktop.activations.empty());
+    EXPECT_EQ(desktop.activations.back(), kEditor);
 }
 
 TEST_F(ClipboardHotKeysTest, PasteKeysFollowThePreferenceAndTheSwitches)
@@ -327,7 +334,8 @@ TEST_F(ClipboardHotKeysTest, SheetFromTheMenuLeavesTheChosenItemOnTheClipboardOn
     window->runCommand(app::CQuillerDlg::ID_SYSTRAY_CLIPBOARDMANAGER);
     EXPECT_EQ(desktop.pastes,
               (std::vector<RecordingDesktop::Paste>{{std::nullopt, "from the menu"}}));
-    EXPECT_TRUE(desktop.activations.empty());
+    EXPECT_EQ(std::count(desktop.activations.begin(), desktop.activations.end(), kEditor), 0)
+        << "no foreground to give back";
 }
 
 TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFinds)
