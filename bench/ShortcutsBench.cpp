@@ -37,7 +37,12 @@ void BM_KeyboardProc(benchmark::State& state)
         benchmark::DoNotOptimize(KeyboardProc(0, 'A', 0x001e0001));
     platform::hookshim::setThreadKeyState(nullptr);
 }
-BENCHMARK(BM_KeyboardProc)->Arg(0)->Arg(1)->ArgName("ctrl");
+BENCHMARK(BM_KeyboardProc)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("ctrl")
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 class Table
 {
@@ -79,7 +84,7 @@ void BM_LookupIn10000(benchmark::State& state)
         ++i;
     }
 }
-BENCHMARK(BM_LookupIn10000);
+BENCHMARK(BM_LookupIn10000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Load10000(benchmark::State& state)
 {

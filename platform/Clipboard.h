@@ -24,6 +24,9 @@ struct ClipboardSnapshot
     std::string text;
     // The formats were too large to keep: only the text will come back.
     bool textOnly = false;
+    // False when the owner did not answer in time for every format: giving such a snapshot
+    // back would lose what could not be read.
+    bool complete = true;
 };
 
 // The desktop's clipboard (X11: the CLIPBOARD selection). Reading and waiting block the

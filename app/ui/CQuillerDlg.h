@@ -9,7 +9,6 @@
 #include <array>
 #include <functional>
 #include <cstdint>
-#include <functional>
 #include <map>
 
 class QMenu;

@@ -36,13 +36,13 @@ int main(int argc, char** argv)
 
     app::CQuillerApp quiller;
     quiller.setHookBackend(&expansion.hookBackend());
-    quiller.addSubsystem([&expansion](app::CMain& main) { expansion.setUp(main); });
-    quiller.addSubsystem([&](app::CMain& main) {
-        clipboard::ui::setUpClipboard(main, *clipboard, *keys, *foreground);
-    });
-    quiller.addSubsystem([&launcher](app::CMain& main) {
+    quiller.addSubsystem([&expansion, &launcher](app::CMain& main) {
+        expansion.setUp(main);
         environments::setUpEnvironments(main, launcher);
         sourcelib::setUpSourceLibrary(main, launcher);
+    });
+    quiller.addSubsystem([&](app::CMain& main) {
+        clipboard::ui::setUpClipboard(main, *clipboard, *keys, *foreground);
     });
     const int exitCode = quiller.InitInstance();
     platform::Clipboard::setInstance(nullptr);

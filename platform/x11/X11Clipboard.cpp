@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -134,6 +135,7 @@ public:
 
     ~X11Clipboard() override
     {
+        handOverToManager();
         if (m_thread.joinable()) {
             {
                 std::lock_guard lock(m_mutex);
@@ -227,6 +229,7 @@ public:
         if (XGetSelectionOwner(m_reader.get(), m_atoms.clipboard) == None)
             return snapshot;
         snapshot.hadOwner = true;
+        m_timedOut = false;
         const auto deadline = Clock::now() + kReadTimeout;
         std::vector<Atom> targets;
         if (auto list = convert(m_atoms.targets, deadline); list && list->type == XA_ATOM) {
@@ -236,10 +239,9 @@ public:
         std::size_t total = 0;
         std::optional<std::string> utf8;
         std::optional<std::string> latin1;
+        std::set<Atom> seen;
         for (Atom target : targets) {
-            if (m_atoms.isMeta(target) ||
-                std::any_of(snapshot.formats.begin(), snapshot.formats.end(),
-                            [&](const auto& f) { return f.first == atomName(target); }))
+            if (m_atoms.isMeta(target) || !seen.insert(target).second)
                 continue;
             auto data = convert(target, deadline);
             if (!data || data->format != 8)
@@ -269,6 +271,9 @@ public:
         }
         if (targets.empty() && !snapshot.text.empty())
             snapshot.textOnly = true;
+        snapshot.complete = !m_timedOut;
+        if (m_timedOut)
+            qCWarning(lcClipboard) << "the clipboard's owner did not answer in time";
         return snapshot;
     }
 
@@ -276,13 +281,16 @@ public:
     {
         if (!snapshot.hadOwner)
             return disown();
+        if (!m_reader)
+            return false;
         auto offer = std::make_shared<Offer>();
         offer->text = snapshot.text;
         if (snapshot.textOnly || snapshot.formats.empty()) {
             addTextFormats(*offer, snapshot.text);
         } else {
+            std::lock_guard read(m_readMutex);
             for (const auto& [name, data] : snapshot.formats) {
-                const Atom target = XInternAtom(m_server.get(), name.c_str(), False);
+                const Atom target = XInternAtom(m_reader.get(), name.c_str(), False);
                 const Atom type = target == m_atoms.text ? m_atoms.utf8 : target;
                 offer->formats.push_back({target, type, data});
             }
@@ -366,6 +374,28 @@ private:
         offer.formats.push_back(
             {m_atoms.string, m_atoms.string, QString::fromStdString(text).toLatin1()});
         offer.formats.push_back({m_atoms.text, m_atoms.utf8, utf8});
+    }
+
+    // What we own would go with us: a desktop clipboard manager is asked to take a copy
+    // first. It fetches every format from the serving thread, which still runs here.
+    void handOverToManager()
+    {
+        if (!m_reader || !ownedByUs())
+            return;
+        std::lock_guard read(m_readMutex);
+        Display* display = m_reader.get();
+        const Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+        if (XGetSelectionOwner(display, manager) == None)
+            return;
+        XConvertSelection(display, manager, m_atoms.saveTargets, m_atoms.property, m_readerWindow,
+                          CurrentTime);
+        XFlush(display);
+        XEvent event;
+        const bool saved = waitFor(SelectionNotify, event, Clock::now() + 2s, [&](const XEvent& e) {
+            return e.xselection.selection == manager;
+        });
+        qCInfo(lcClipboard) << (saved ? "the clipboard manager took the clipboard"
+                                      : "the clipboard manager did not answer");
     }
 
     // --- the serving thread -------------------------------------------------------------
@@ -702,8 +732,10 @@ private:
         XEvent event;
         if (!waitFor(SelectionNotify, event, deadline, [&](const XEvent& e) {
                 return e.xselection.selection == m_atoms.clipboard && e.xselection.target == target;
-            }))
+            })) {
+            m_timedOut = true;
             return std::nullopt;
+        }
         if (event.xselection.property == None)
             return std::nullopt;
         std::optional<Received> received = readProperty(true);
@@ -719,8 +751,10 @@ private:
             if (!waitFor(PropertyNotify, event, pieceDeadline, [&](const XEvent& e) {
                     return e.xproperty.atom == m_atoms.property &&
                            e.xproperty.state == PropertyNewValue;
-                }))
+                })) {
+                m_timedOut = true;
                 return std::nullopt;
+            }
             std::optional<Received> piece = readProperty(true);
             if (!piece)
                 return std::nullopt;
@@ -768,6 +802,7 @@ private:
 
     std::vector<Transfer> m_transfers; // serving thread only
     std::mutex m_readMutex;
+    bool m_timedOut = false; // reading thread only, under m_readMutex
 };
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "app/ui/CMain.h"
 #include "app/ui/CQuillerDlg.h"
 #include "app/ui/WindowMessage.h"
+#include "platform/HookShim.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowMessageReceiver.h"
+#include "shortcuts/ui/ResolveFence.h"
 #include "shortcuts/ui/ShortcutResolver.h"
 #include "shortcuts/ui/ShortcutsSubsystem.h"
 
@@ -26,11 +28,18 @@ void ShortcutExpansion::setUp(app::CMain& main)
 {
     app::CQuillerDlg* window = main.mainWindow();
     QPointer<app::CQuillerDlg> target(window);
-    // Handled later, from the event loop, never inside the desktop's event delivery.
+    // Handled later, from the event loop, never inside the desktop's event delivery; the
+    // fence goes into the same queue, so that it stays behind the reports before it.
     m_receiver = platform::createWindowMessageReceiver(
-        window, [target](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-            app::postWindowMessage(target.data(), message, wParam, lParam);
+        window, [this, target](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+            if (message == ResolveFence::kFenceMessage)
+                app::postWindowMessage(m_fence.get(), message);
+            else
+                app::postWindowMessage(target.data(), message, wParam, lParam);
         });
+    m_fence = std::make_unique<ResolveFence>([windowId = m_receiver->windowId()](unsigned message) {
+        platform::hookshim::postMessage(windowId, message, 0, 0);
+    });
 
     hook::HookRecord record;
     record.mainWindow = m_receiver->windowId();
@@ -43,13 +52,28 @@ void ShortcutExpansion::setUp(app::CMain& main)
                                     "started again.")
                          .arg(QString::fromStdString(*error)));
     }
-    if (!main.hook().installed() && main.enabled())
+    if (!main.hook().installed() && main.enabled()) {
         qCWarning(lcHook) << "the keyboard hook is not installed";
+        platform::MessageBox::warning(
+            nullptr, QStringLiteral("Scrivlet could not install its keyboard hook (the display "
+                                    "may lack the RECORD extension). Its hot keys do not work "
+                                    "until Scrivlet is started again."));
+    }
 
     m_resolver = std::make_unique<ShortcutResolver>(
         m_clipboard, m_keys, [&main](const std::string& word) { return main.FindShortcut(word); },
-        [window] { window->SuspendHook(); }, [window] { window->ResumeHook(); });
-    window->setResolver([this] { return m_resolver->ResolveShortcut(); });
+        [window] { window->SuspendHook(); },
+        [this, window] {
+            m_fence->raise();
+            window->ResumeHook();
+        });
+    window->setResolver([this] {
+        if (m_fence->absorbing()) {
+            qCInfo(lcHook) << "a repeat of the resolve hot key absorbed";
+            return false;
+        }
+        return m_resolver->ResolveShortcut();
+    });
 
     setUpShortcutSheet(main);
 }

@@ -17,6 +17,7 @@ class WindowMessageReceiver;
 
 namespace shortcuts {
 
+class ResolveFence;
 class ShortcutResolver;
 
 // Binds shortcut expansion into the program: the hook and its record, the hook's messages
@@ -37,6 +38,7 @@ private:
     platform::Clipboard& m_clipboard;
     platform::SyntheticKeys& m_keys;
     std::unique_ptr<platform::WindowMessageReceiver> m_receiver;
+    std::unique_ptr<ResolveFence> m_fence;
     std::unique_ptr<ShortcutResolver> m_resolver;
 };
 

@@ -41,6 +41,10 @@ bool ShortcutResolver::resolve()
     };
     const platform::ClipboardSnapshot saved = m_clipboard.save();
     mark("saved");
+    // What could not be read could not be given back: better no expansion than a lost
+    // clipboard. Nothing has been changed yet.
+    if (!saved.complete)
+        return false;
     auto giveBack = [&] {
         if (!m_clipboard.restore(saved))
             qCWarning(lcClipboard) << "could not give the clipboard back";

@@ -11,7 +11,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 using namespace std::chrono_literals;
 using platform::Clipboard;
@@ -177,6 +182,120 @@ TEST_F(X11ClipboardTest, FetchedMeansSomeoneTookOurTextAndThenWentQuiet)
     // Each new content needs its own fetch.
     ASSERT_TRUE(clipboard->setText("next"));
     EXPECT_FALSE(clipboard->waitForFetched(20ms, 100ms));
+}
+
+// A desktop clipboard manager as the freedesktop convention has it: owns CLIPBOARD_MANAGER and,
+// asked for SAVE_TARGETS, copies the clipboard's text before it answers.
+class FakeClipboardManager
+{
+public:
+    explicit FakeClipboardManager(const std::string& display)
+    {
+        m_display = XOpenDisplay(display.c_str());
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_manager = XInternAtom(m_display, "CLIPBOARD_MANAGER", False);
+        XSetSelectionOwner(m_display, m_manager, m_window, CurrentTime);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FakeClipboardManager()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        XCloseDisplay(m_display);
+    }
+    // Waits for the hand-over to end; what the manager kept.
+    std::string kept()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_kept;
+    }
+
+private:
+    bool next(XEvent& event, int type)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (XCheckTypedEvent(m_display, type, &event))
+                return true;
+            pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+            ::poll(&fd, 1, 50);
+        }
+        return false;
+    }
+
+    void serve()
+    {
+        XEvent event;
+        if (!next(event, SelectionRequest))
+            return;
+        const XSelectionRequestEvent request = event.xselectionrequest;
+        const Atom clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        const Atom property = XInternAtom(m_display, "KEPT", False);
+        XConvertSelection(m_display, clipboard, utf8, property, m_window, CurrentTime);
+        XFlush(m_display);
+        if (next(event, SelectionNotify) && event.xselection.property != None) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(m_display, m_window, property, 0, 1 << 20, True, AnyPropertyType,
+                               &type, &format, &count, &after, &data);
+            if (data) {
+                m_kept.assign(reinterpret_cast<char*>(data), count);
+                XFree(data);
+            }
+        }
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.property = request.property;
+        reply.time = request.time;
+        XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32,
+                        PropModeReplace, nullptr, 0);
+        XSendEvent(m_display, request.requestor, False, NoEventMask,
+                   reinterpret_cast<XEvent*>(&reply));
+        XFlush(m_display);
+    }
+
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    Atom m_manager = 0;
+    std::thread m_thread;
+    std::string m_kept;
+};
+
+TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersGivesAnIncompleteSnapshot)
+{
+    // Takes the clipboard and then answers nothing, as a hung application does.
+    Display* hung = XOpenDisplay(session.display().c_str());
+    ASSERT_NE(hung, nullptr);
+    const Window window = XCreateSimpleWindow(hung, DefaultRootWindow(hung), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(hung, XInternAtom(hung, "CLIPBOARD", False), window, CurrentTime);
+    XSync(hung, False);
+
+    const platform::ClipboardSnapshot saved = clipboard->save();
+    EXPECT_TRUE(saved.hadOwner);
+    EXPECT_FALSE(saved.complete);
+    EXPECT_EQ(clipboard->text(), "");
+    XCloseDisplay(hung);
+
+    // An owner that answers, even with nothing, gives a complete one.
+    otherCopies("answered");
+    EXPECT_TRUE(clipboard->save().complete);
+}
+
+TEST_F(X11ClipboardTest, WhatWeOwnIsHandedToTheClipboardManagerWhenWeGo)
+{
+    FakeClipboardManager manager(session.display());
+    ASSERT_TRUE(clipboard->setText("kept after we go é"));
+    clipboard.reset();
+    EXPECT_EQ(manager.kept(), "kept after we go é");
 }
 
 } // namespace

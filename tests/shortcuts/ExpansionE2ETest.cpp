@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,7 +82,7 @@ protected:
         ASSERT_TRUE(db) << status.message();
         const std::vector<std::pair<std::string, std::string>> shortcuts = {
             {"abc", "Alpha Beta Gamma"}, {"ml", "line one\nline two"}, {"uni", "é ß 日本語"},
-            {"ABC", "CAPITALS"},         {"qt", "quoted 'text'"},
+            {"ABC", "CAPITALS"},         {"qt", "quoted 'text'"},      {"rep", "text then abc"},
         };
         std::int64_t id = 0;
         for (const auto& [shortcut, text] : shortcuts)
@@ -139,14 +140,24 @@ protected:
     }
 
     // The user's own clipboard content, owned by another application.
-    void userCopies(const std::string& text)
+    void userCopies(const std::string& text, const std::string& target = "UTF8_STRING")
     {
         writeFile(session.file("user-clip.txt"), text);
-        userClip = session.launch(
-            {"xclip", "-quiet", "-selection", "clipboard", "-i", session.file("user-clip.txt")},
-            "xclip");
+        userClip = session.launch({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i",
+                                   session.file("user-clip.txt")},
+                                  "xclip");
         ASSERT_TRUE(userClip);
-        ASSERT_TRUE(XSession::waitUntil([&] { return session.clipboardText() == text; }, 5s));
+        ASSERT_TRUE(XSession::waitUntil([&] { return pasted(target) == text; }, 5s));
+    }
+
+    // What another application pastes for that target; nullopt when it gets nothing.
+    std::optional<std::string> pasted(const std::string& target)
+    {
+        const std::string log = "paste-" + std::to_string(++pastes);
+        auto reader = session.launch({"xclip", "-selection", "clipboard", "-t", target, "-o"}, log);
+        if (!reader || reader->waitForExit(10s) != 0)
+            return std::nullopt;
+        return readFile(session.file("logs/" + log + ".log"));
     }
 
     // Ctrl+back-quote with Ctrl let go first, so that only the press reports the hot key;
@@ -196,6 +207,7 @@ protected:
     std::vector<std::unique_ptr<Process>> loads;
     std::string file;
     XWindow window = 0;
+    int pastes = 0;
 };
 
 TEST_P(ExpansionE2ETest, AbbreviationsAreReplacedAndTheClipboardComesBack)
@@ -283,6 +295,104 @@ TEST_F(ExpansionControlE2ETest, NothingHappensWhileDisabledAtTheTray)
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
     EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
     EXPECT_EQ(session.clipboardText(), kUserText);
+
+    // The record was written once: after every removal and reinstallation of the hook it still
+    // names the first installation.
+    const std::string record = readFile(session.workDir() + "/fm.tmp");
+    ASSERT_EQ(record.size(), 12u);
+    EXPECT_EQ(record.substr(4, 4), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(record.substr(8, 4), std::string(4, '\0'));
+}
+
+TEST_F(ExpansionControlE2ETest, APictureOnTheClipboardComesBackAsThePicture)
+{
+    std::string picture = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; i < 20000; ++i)
+        picture += static_cast<char>(i * 31);
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    ASSERT_NO_FATAL_FAILURE(userCopies(picture, "image/png"));
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
+    const std::string back = pasted("image/png").value_or("");
+    EXPECT_TRUE(back == picture) << back.size() << " bytes back of " << picture.size();
+    // No text was made up for it.
+    EXPECT_FALSE(pasted("UTF8_STRING").has_value());
+}
+
+TEST_F(ExpansionControlE2ETest, AHotKeyReportedTwiceExpandsOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    ASSERT_TRUE(session.type("rep"));
+    // A machine too busy to run Quiller before the key comes up: back-quote, released while
+    // Ctrl is still down, is reported twice before the first report can suspend the hook.
+    // The replacement ends in an abbreviation, which the second report must not expand.
+    const std::size_t before = resolutions();
+    quiller->signal(SIGSTOP);
+    auto keys = session.launch(
+        {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "grave", "keyup", "ctrl"},
+        "xdotool");
+    ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
+    std::this_thread::sleep_for(200ms);
+    quiller->signal(SIGCONT);
+    ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s));
+    EXPECT_TRUE(XSession::waitUntil(
+        [&] { return countOf(quiller->log(), "absorbed") > 0 || resolutions() > before + 1; }, 5s));
+    EXPECT_EQ(resolutions(), before + 1);
+    EXPECT_EQ(editorText("text then abc"), "text then abc");
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+TEST_F(ExpansionControlE2ETest, OnAFrenchLayoutTheHotKeyIsTheKeyLeftOfOne)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    auto layout = session.launch({"setxkbmap", "-layout", "fr"}, "setxkbmap");
+    ASSERT_TRUE(layout && layout->waitForExit(10s) == 0);
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    // On AZERTY the key left of 1 types "²", and the letters sit elsewhere: Quiller's own
+    // Ctrl+Shift+Left, Ctrl+C and Ctrl+V must still reach the editor as those keys.
+    ASSERT_TRUE(session.type("abc"));
+    const std::size_t before = resolutions();
+    auto keys = session.launch({"xdotool", "keydown", "ctrl", "keydown", "twosuperior", "keyup",
+                                "ctrl", "keyup", "twosuperior"},
+                               "xdotool");
+    ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
+    ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s));
+    EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+TEST_F(ExpansionControlE2ETest, TheTrayShowsTheFoundIconForTwoSeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    auto trayPixels = [&] {
+        const auto icon = session.trayIconOf("Quiller");
+        return icon ? session.pixels(*icon) : std::vector<unsigned>();
+    };
+    const std::vector<unsigned> enabled = trayPixels();
+    ASSERT_FALSE(enabled.empty());
+
+    // No expansion, no found icon.
+    ASSERT_TRUE(session.type("xyz"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(trayPixels(), enabled);
+
+    ASSERT_TRUE(session.type(" abc"));
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_TRUE(XSession::waitUntil([&] { return trayPixels() != enabled; }, 1s));
+    EXPECT_TRUE(XSession::waitUntil([&] { return trayPixels() == enabled; }, 5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, 1900ms);
 }
 
 TEST_F(ExpansionControlE2ETest, CaseSensitiveAbbreviationsMatchExactly)

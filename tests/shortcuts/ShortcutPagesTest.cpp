@@ -284,6 +284,16 @@ TEST_F(ShortcutPagesTest, TheSheetOpensOnTheAskedPageAndListsWhatTheFirstPageAdd
     EXPECT_EQ(sheet->windowTitle(), "Shortcuts");
 }
 
+TEST_F(ShortcutPagesTest, AnOpenSheetClosesItselfWhenTheProgramIsAskedToQuit)
+{
+    QTimer::singleShot(100, sheet.get(), [&] { main.Quit(); });
+    QTimer::singleShot(5000, sheet.get(), [&] { sheet->done(99); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(sheet->run(app::kListPage), 0);
+    EXPECT_LT(elapsed.elapsed(), 2500);
+}
+
 TEST_F(ShortcutPagesTest, ReloadReadsTheNewDataFile)
 {
     addDirect("abc", "Alpha");

@@ -260,6 +260,20 @@ TEST_F(ShortcutResolverTest, AUserWhoCopiedTheMarkerTextLosesNothing)
     EXPECT_EQ(clipboard.text(), "cb_empty123");
 }
 
+TEST_F(ShortcutResolverTest, AnOwnerThatDoesNotAnswerStopsTheAttemptBeforeAnythingChanges)
+{
+    clipboard.ownerHangs = true;
+    editor.typeText("hello abc");
+    EXPECT_FALSE(resolver.ResolveShortcut());
+    EXPECT_EQ(editor.text, "hello abc");
+    EXPECT_TRUE(clipboard.writes.empty());
+    EXPECT_EQ(clipboard.restores, 0);
+    EXPECT_EQ(clipboard.owner(), FakeClipboard::Owner::App);
+    EXPECT_TRUE(std::none_of(editor.events.begin(), editor.events.end(),
+                             [](const std::string& e) { return e[0] == '+'; }));
+    EXPECT_EQ(hookEvents, (std::vector<std::string>{"suspend", "resume"}));
+}
+
 TEST_F(ShortcutResolverTest, AnEmptyClipboardStaysEmpty)
 {
     FakeClipboard empty;

@@ -44,6 +44,7 @@ public:
         snapshot.hadOwner = m_owner != Owner::Nobody;
         snapshot.formats = m_formats;
         snapshot.text = m_text;
+        snapshot.complete = !ownerHangs;
         return snapshot;
     }
     bool restore(const platform::ClipboardSnapshot& snapshot) override
@@ -100,6 +101,8 @@ public:
 
     std::vector<Write> writes;
     int restores = 0;
+    // The owning application does not answer: a snapshot cannot be read whole.
+    bool ownerHangs = false;
 
 private:
     Owner m_owner = Owner::Nobody;

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#include "shortcuts/ui/ResolveFence.h"
+
+#include "app/ui/WindowMessage.h"
+
+namespace shortcuts {
+namespace {
+// Should the fence ever be lost, new presses are not absorbed for longer than this.
+constexpr auto kFenceLifetime = std::chrono::seconds(2);
+} // namespace
+
+void ResolveFence::raise()
+{
+    m_raised = std::chrono::steady_clock::now();
+    m_send(kFenceMessage);
+}
+
+bool ResolveFence::absorbing() const
+{
+    return m_raised && std::chrono::steady_clock::now() - *m_raised < kFenceLifetime;
+}
+
+bool ResolveFence::event(QEvent* event)
+{
+    if (event->type() == app::WindowMessageEvent::eventType()) {
+        if (static_cast<app::WindowMessageEvent*>(event)->message() == kFenceMessage)
+            m_raised.reset();
+        return true;
+    }
+    return QObject::event(event);
+}
+
+} // namespace shortcuts

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "shortcuts/ui/ResolveFence.h"
+#include "app/ui/WindowMessage.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using shortcuts::ResolveFence;
+
+namespace {
+
+// Records, in order, whether each report that reaches it would have been absorbed.
+class Reports : public QObject
+{
+public:
+    explicit Reports(const ResolveFence& fence) : m_fence(fence) {}
+    std::vector<bool> absorbed;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != app::WindowMessageEvent::eventType())
+            return QObject::event(event);
+        absorbed.push_back(m_fence.absorbing());
+        return true;
+    }
+
+private:
+    const ResolveFence& m_fence;
+};
+
+TEST(ResolveFenceTest, ReportsQueuedBeforeTheFenceAreAbsorbedAndLaterOnesAreNot)
+{
+    // The desktop's queue stands in as Qt's: the fence goes behind what was posted before it.
+    ResolveFence* fencePtr = nullptr;
+    ResolveFence fence([&](unsigned message) { app::postWindowMessage(fencePtr, message); });
+    fencePtr = &fence;
+    Reports reports(fence);
+    EXPECT_FALSE(fence.absorbing());
+
+    // Two repeats arrived while a resolution ran; then the resolution ends and a new press
+    // comes after the hook is back.
+    app::postWindowMessage(&reports, 0x427);
+    app::postWindowMessage(&reports, 0x427);
+    fence.raise();
+    EXPECT_TRUE(fence.absorbing());
+    app::postWindowMessage(&reports, 0x427);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(reports.absorbed, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(fence.absorbing());
+}
+
+TEST(ResolveFenceTest, AFenceThatNeverComesBackStopsAbsorbingByItself)
+{
+    ResolveFence lost([](unsigned) {});
+    lost.raise();
+    EXPECT_TRUE(lost.absorbing());
+}
+
+} // namespace
