@@ -51,6 +51,9 @@ public:
 
     // The clipboard's text as UTF-8; empty when there is none or the owner does not answer.
     virtual std::string text() = 0;
+    // True when the owner marks its content secret (the target "x-kde-passwordManagerHint"
+    // with the value "secret", which password managers offer): such text is never recorded.
+    virtual bool markedSecret() { return false; }
     // Takes the clipboard with this text in every text format. Returns once we own it.
     virtual bool setText(const std::string& text, Content content = Content::Plain) = 0;
     // Every format of the current content, up to kSnapshotLimit bytes in all (beyond that,
@@ -75,6 +78,9 @@ signals:
     // The clipboard got a new owner; ours tells our own writes from other applications'.
     // Emitted in the thread the clipboard object lives in.
     void ownerChanged(bool ours);
+    // The application that owned the clipboard exited (or destroyed its owner window): its
+    // content is gone and the clipboard has no owner.
+    void ownerGone();
 };
 
 // The desktop's clipboard implementation.

@@ -5,6 +5,8 @@
 #include "app/ui/CQuillerDlg.h"
 #include "app/ui/CSplashDlg.h"
 #include "app/ui/WindowMessage.h"
+#include "clipboard/CClipboard.h"
+#include "clipboard/ShortcutCatalog.h"
 #include "hook/HookMessages.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
@@ -24,8 +26,39 @@ QString text(const std::string& s)
 
 } // namespace
 
+// Promotion of clipboard items reaches the shortcut table through the controller's wrappers,
+// which carry the table's case rule.
+class CMain::ClipboardShortcuts final : public clipboard::ShortcutCatalog
+{
+public:
+    explicit ClipboardShortcuts(CMain& main) : m_main(main) {}
+
+    bool containsText(const std::string& text) const override
+    {
+        return m_main.IsShortcutText(text);
+    }
+    bool containsKey(const std::string& key) const override
+    {
+        return m_main.FindShortcut(key) != nullptr;
+    }
+    Status addShortcut(const std::string& key, const std::string& text) override
+    {
+        auto item = std::make_unique<shortcuts::ShortcutItem>();
+        item->shortcut = key;
+        item->text = text;
+        // Through the controller's case rule, so that expansion, which looks keys up in
+        // lower case, finds the promoted shortcut.
+        return m_main.AddShortcut(std::move(item));
+    }
+
+private:
+    CMain& m_main;
+};
+
 CMain::CMain(platform::ProfileStore& profile, std::string currentDirectory)
-    : m_profile(profile), m_currentDirectory(std::move(currentDirectory))
+    : m_profile(profile), m_currentDirectory(std::move(currentDirectory)),
+      m_clipboardShortcuts(std::make_unique<ClipboardShortcuts>(*this)),
+      m_clipboard(std::make_unique<clipboard::CClipboard>(m_preferences, *m_clipboardShortcuts))
 {
 }
 
@@ -136,6 +169,66 @@ void CMain::SetClipboardAutoSave(bool on)
     m_preferences.ClipboardAutoSave = on ? 1 : 0;
     if (m_mainWindow)
         m_mainWindow->setAutoSaveTimer(on);
+}
+
+bool CMain::AddClipboardText(const std::string& text)
+{
+    return m_clipboard->Add(text);
+}
+
+bool CMain::AddCurrentClipboard(const std::string& text)
+{
+    return m_clipboard->Add(text);
+}
+
+std::string CMain::GetClipboardItem()
+{
+    return m_clipboard->GetNext();
+}
+
+std::optional<std::string> CMain::GetClipboardText(int index) const
+{
+    return m_clipboard->GetText(index);
+}
+
+bool CMain::DeleteClipboardItem(int index)
+{
+    return m_clipboard->Delete(index);
+}
+
+bool CMain::DeleteAllClipboardItems()
+{
+    return m_clipboard->DeleteAll();
+}
+
+int CMain::GetClipboardCount() const
+{
+    return m_clipboard->GetCount();
+}
+
+clipboard::Promotion CMain::UseClipboardItem(int index)
+{
+    return m_clipboard->Use(index);
+}
+
+int CMain::GetClipboardUseCount(int index) const
+{
+    return m_clipboard->GetUseCount(index);
+}
+
+Status CMain::LoadClipboard()
+{
+    return m_clipboard->Load();
+}
+
+Status CMain::SaveClipboard()
+{
+    return m_clipboard->Save();
+}
+
+clipboard::Promotion CMain::UpgradeClipboardItem(const std::string& text)
+{
+    return clipboard::UpgradeClipboardItem(text, *m_clipboardShortcuts);
 }
 
 void CMain::HideSplash()

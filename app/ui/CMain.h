@@ -4,11 +4,13 @@
 #include "app/HookSwitch.h"
 #include "app/Preferences.h"
 #include "app/Status.h"
+#include "clipboard/ShortcutPromotion.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ namespace platform {
 class ProfileStore;
 }
 
+namespace clipboard {
+class CClipboard;
+class ShortcutCatalog;
+}
 namespace shortcuts {
 class CShortcut;
 struct ShortcutItem;
@@ -87,7 +93,24 @@ public:
     void setMainWindow(CQuillerDlg* window) { m_mainWindow = window; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
+    // The clipboard history, reached only through these.
+    bool AddClipboardText(const std::string& text);
+    // Appends a text read from the system clipboard (the copy hot key reads it).
+    bool AddCurrentClipboard(const std::string& text);
+    std::string GetClipboardItem();
+    std::optional<std::string> GetClipboardText(int index) const;
+    bool DeleteClipboardItem(int index);
+    bool DeleteAllClipboardItems();
+    int GetClipboardCount() const;
+    clipboard::Promotion UseClipboardItem(int index);
+    int GetClipboardUseCount(int index) const;
+    Status LoadClipboard();
+    Status SaveClipboard();
+    clipboard::Promotion UpgradeClipboardItem(const std::string& text);
+
 private:
+    class ClipboardShortcuts;
+
     platform::ProfileStore& m_profile;
     std::string m_currentDirectory;
     Preferences m_preferences;
@@ -100,6 +123,8 @@ private:
     std::unique_ptr<shortcuts::CShortcut> m_shortcuts;
     QPointer<QEventLoop> m_loop;
     std::vector<SubsystemSetup> m_setups;
+    std::unique_ptr<ClipboardShortcuts> m_clipboardShortcuts;
+    std::unique_ptr<clipboard::CClipboard> m_clipboard;
 };
 
 } // namespace app

@@ -351,8 +351,17 @@ bool CQuillerDlg::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void CQuillerDlg::onWindowMessage(unsigned message, std::uintptr_t, std::intptr_t)
+void CQuillerDlg::setMessageHandler(unsigned message, MessageHandler handler)
 {
+    m_messageHandlers[message] = std::move(handler);
+}
+
+void CQuillerDlg::onWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (const auto handler = m_messageHandlers.find(message); handler != m_messageHandlers.end()) {
+        handler->second(wParam, lParam);
+        return;
+    }
     switch (message) {
     case hook::WM_CLOSE_SPLASH:
         m_main.HideSplash();

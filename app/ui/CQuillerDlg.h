@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <map>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -79,6 +80,14 @@ public:
 
     bool copyKeyFlag() const { return m_copyKeyFlag; }
     void setCopyKeyFlag(bool on) { m_copyKeyFlag = on; }
+    // Starts the copy window (timer 1) again; the copy-key flag clears when it ends.
+    void restartCopyTimer() { m_copyTimer.start(); }
+    bool copyTimerActive() const { return m_copyTimer.isActive(); }
+
+    // A subsystem's handler for one of the hook's messages that the main window does not
+    // handle itself.
+    using MessageHandler = std::function<void(std::uintptr_t wParam, std::intptr_t lParam)>;
+    void setMessageHandler(unsigned message, MessageHandler handler);
 
 signals:
     void autoSaveDue();
@@ -117,6 +126,7 @@ private:
     bool m_showingFoundIcon = false;
     std::array<bool, kSheetCount> m_sheetOpen{};
     std::array<SheetRunner, kSheetCount> m_sheetRunners;
+    std::map<unsigned, MessageHandler> m_messageHandlers;
     std::function<bool()> m_resolver;
     QTimer m_copyTimer;
     QTimer m_foundTimer;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/ui/CQuillerApp.h"
+#include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopLauncher.h"
+#include "platform/ForegroundWindow.h"
 #include "platform/KeyboardHookHost.h"
 #include "platform/SyntheticKeys.h"
 #include "shortcuts/ui/ShortcutExpansion.h"
@@ -27,6 +29,7 @@ int main(int argc, char** argv)
     platform::Clipboard::setInstance(clipboard.get());
     const auto keys = platform::createSyntheticKeys();
     const auto hookHost = platform::createKeyboardHookHost();
+    const auto foreground = platform::createForegroundWindow();
     shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *keys);
     // Programs and documents are started through the desktop; the launcher outlives the run.
     platform::DesktopLauncher launcher;
@@ -37,6 +40,9 @@ int main(int argc, char** argv)
         expansion.setUp(main);
         environments::setUpEnvironments(main, launcher);
         sourcelib::setUpSourceLibrary(main, launcher);
+    });
+    quiller.addSubsystem([&](app::CMain& main) {
+        clipboard::ui::setUpClipboard(main, *clipboard, *keys, *foreground);
     });
     const int exitCode = quiller.InitInstance();
     platform::Clipboard::setInstance(nullptr);

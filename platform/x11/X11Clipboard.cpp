@@ -172,6 +172,34 @@ public:
         return {};
     }
 
+    bool markedSecret() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_owned && m_offer)
+                return std::any_of(m_offer->formats.begin(), m_offer->formats.end(),
+                                   [&](const Format& f) {
+                                       return f.target == m_atoms.passwordHint &&
+                                              f.data.trimmed() == "secret";
+                                   });
+        }
+        if (!m_reader)
+            return false;
+        std::lock_guard read(m_readMutex);
+        if (XGetSelectionOwner(m_reader.get(), m_atoms.clipboard) == None)
+            return false;
+        const auto deadline = Clock::now() + kReadTimeout;
+        const auto list = convert(m_atoms.targets, deadline);
+        if (!list || list->type != XA_ATOM)
+            return false;
+        const auto* atoms = reinterpret_cast<const Atom*>(list->data.constData());
+        const auto* end = atoms + list->data.size() / static_cast<int>(sizeof(Atom));
+        if (std::find(atoms, end, m_atoms.passwordHint) == end)
+            return false;
+        const auto hint = convert(m_atoms.passwordHint, deadline);
+        return hint && hint->data.trimmed() == "secret";
+    }
+
     bool setText(const std::string& text, Content content) override
     {
         auto offer = std::make_shared<Offer>();
@@ -472,7 +500,12 @@ private:
     {
         if (m_hasFixes && event.type == m_fixesEventBase + XFixesSelectionNotify) {
             const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-            onOwnerChanged(notify.owner);
+            // On these two the event names the dying owner; the selection has none now.
+            if (notify.subtype == XFixesSelectionWindowDestroyNotify ||
+                notify.subtype == XFixesSelectionClientCloseNotify)
+                onOwnerGone(notify.owner);
+            else
+                onOwnerChanged(notify.owner);
             return;
         }
         switch (event.type) {
@@ -513,6 +546,19 @@ private:
         if (owner != None)
             QMetaObject::invokeMethod(
                 this, [this, ours] { emit ownerChanged(ours); }, Qt::QueuedConnection);
+    }
+
+    void onOwnerGone(Window owner)
+    {
+        const bool ours = owner == m_serverWindow;
+        {
+            std::lock_guard lock(m_mutex);
+            if (ours)
+                m_owned = false;
+            m_changed.notify_all();
+        }
+        if (!ours)
+            QMetaObject::invokeMethod(this, [this] { emit ownerGone(); }, Qt::QueuedConnection);
     }
 
     void answer(const XSelectionRequestEvent& request)

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+#include "clipboard/CClipboard.h"
+
+#include "app/Database.h"
+#include "app/Preferences.h"
+#include "clipboard/ShortcutCatalog.h"
+
+#include <algorithm>
+
+namespace clipboard {
+
+CClipboard::CClipboard(const app::Preferences& preferences, ShortcutCatalog& shortcuts)
+    : m_preferences(preferences), m_shortcuts(shortcuts)
+{
+}
+
+CClipboard::~CClipboard() = default;
+
+void CClipboard::rewind()
+{
+    m_cursor = m_items.empty() ? std::nullopt : std::optional<std::size_t>(0);
+}
+
+bool CClipboard::Add(std::string txt)
+{
+    // A bound below one (a hand-edited profile) still keeps the newest copy.
+    const std::size_t bound =
+        static_cast<std::size_t>(std::max(1, m_preferences.MaxClipboardItems));
+    if (m_items.size() >= bound)
+        m_items.pop_front();
+    m_items.push_back(ClipboardItem{0, std::move(txt)});
+    rewind();
+    return true;
+}
+
+bool CClipboard::Delete(int index)
+{
+    if (!valid(index))
+        return false;
+    m_items.erase(m_items.begin() + index);
+    rewind();
+    return true;
+}
+
+bool CClipboard::DeleteAll()
+{
+    m_items.clear();
+    m_cursor.reset();
+    return true;
+}
+
+std::string CClipboard::GetNext()
+{
+    if (!m_cursor) {
+        rewind();
+        return kEndOfListing;
+    }
+    std::string text = m_items[*m_cursor].text;
+    if (++*m_cursor >= m_items.size())
+        m_cursor.reset();
+    return text;
+}
+
+Promotion CClipboard::Use(int index)
+{
+    if (!valid(index))
+        return {};
+    ClipboardItem& item = m_items[static_cast<std::size_t>(index)];
+    ++item.uses;
+    if (item.uses != m_preferences.UpgradeToShortcut)
+        return {};
+    if (m_shortcuts.containsText(item.text))
+        return Promotion{Promotion::Outcome::AlreadyShortcut, {}, {}};
+    return UpgradeClipboardItem(item.text, m_shortcuts);
+}
+
+int CClipboard::GetUseCount(int index) const
+{
+    return valid(index) ? m_items[static_cast<std::size_t>(index)].uses : -1;
+}
+
+std::optional<std::string> CClipboard::GetText(int index) const
+{
+    if (!valid(index))
+        return std::nullopt;
+    return m_items[static_cast<std::size_t>(index)].text;
+}
+
+app::Status CClipboard::Load()
+{
+    app::Status status = app::Status::ok();
+    std::optional<app::Database> db = app::Database::open(m_preferences.database, status);
+    if (!db)
+        return status;
+    std::deque<ClipboardItem> loaded;
+    status = db->query("select c_text from Clipboard order by c_id", {},
+                       [&loaded](const app::SqlRow& row) {
+                           loaded.push_back(ClipboardItem{0, row.text(0)});
+                       });
+    if (!status)
+        return status;
+    m_items = std::move(loaded);
+    rewind();
+    return app::Status::ok();
+}
+
+app::Status CClipboard::Save()
+{
+    app::Status status = app::Status::ok();
+    std::optional<app::Database> db = app::Database::open(m_preferences.database, status);
+    if (!db)
+        return status;
+    app::Transaction transaction(*db);
+    if (!transaction.beginStatus())
+        return transaction.beginStatus();
+    if (status = db->execute("delete from Clipboard"); !status)
+        return status;
+    std::int64_t id = 0;
+    for (const ClipboardItem& item : m_items) {
+        status = db->execute("insert into Clipboard(c_id, c_text) values(?, ?)", {id++, item.text});
+        if (!status)
+            return status;
+    }
+    return transaction.commit();
+}
+
+} // namespace clipboard

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/Status.h"
+#include "clipboard/ClipboardItem.h"
+#include "clipboard/ShortcutPromotion.h"
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace app {
+struct Preferences;
+}
+
+namespace clipboard {
+
+class ShortcutCatalog;
+
+// What GetNext returns at the end of a listing.
+inline constexpr const char* kEndOfListing = "FAIL";
+
+// The clipboard history: the texts the user copied, oldest first, bounded by the preference
+// MaxClipboardItems. Items are addressed by index, 0 being the oldest. The bound and the
+// promotion threshold are read from the preferences whenever they are needed, so a change
+// in the Properties dialog applies to the next copy.
+class CClipboard
+{
+public:
+    CClipboard(const app::Preferences& preferences, ShortcutCatalog& shortcuts);
+    virtual ~CClipboard();
+    CClipboard(const CClipboard&) = delete;
+    CClipboard& operator=(const CClipboard&) = delete;
+
+    // Appends a text; when the history is full the oldest item goes. Lowering the bound does
+    // not shorten the history at once: each later Add removes one oldest item.
+    bool Add(std::string txt);
+    // False, and nothing changes, when index names no item.
+    bool Delete(int index);
+    bool DeleteAll();
+    // The listing cursor: the texts from the oldest to the newest, then kEndOfListing, then
+    // the texts again. Add, Delete and Load put it back at the oldest item.
+    std::string GetNext();
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    // Counts one paste-back of the item; the use that reaches the preference
+    // UpgradeToShortcut promotes it to a shortcut, unless some shortcut has its text already.
+    Promotion Use(int index);
+    // -1 when index names no item.
+    int GetUseCount(int index) const;
+    // The item's whole text; nullopt when index names no item.
+    std::optional<std::string> GetText(int index) const;
+
+    // Replaces the history by the saved one, in its saved order. On failure the history
+    // stays as it was.
+    app::Status Load();
+    // Replaces the saved history by this one, all or nothing.
+    app::Status Save();
+
+private:
+    bool valid(int index) const { return index >= 0 && index < GetCount(); }
+    void rewind();
+
+    const app::Preferences& m_preferences;
+    ShortcutCatalog& m_shortcuts;
+    std::deque<ClipboardItem> m_items;
+    std::optional<std::size_t> m_cursor;
+};
+
+} // namespace clipboard

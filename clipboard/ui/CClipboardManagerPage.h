@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/ui/PropertySheet.h"
+
+class QPushButton;
+class QTreeWidget;
+
+namespace app {
+class CMain;
+}
+
+namespace clipboard::ui {
+
+// "Clipboard manager": lists the history, oldest first, and pastes, deletes, loads and
+// saves its items. Each row keeps the item's history index in the hidden "ID" column, so
+// that a sorted list still acts on the item shown.
+class CClipboardManagerPage : public app::PropertyPage
+{
+    Q_OBJECT
+public:
+    static constexpr int kShownCharacters = 1023;
+    enum Column
+    {
+        TextColumn = 0,
+        IdColumn = 1
+    };
+
+    explicit CClipboardManagerPage(app::CMain& main, QWidget* parent = nullptr);
+
+    QTreeWidget* list() const { return m_list; }
+    QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* removeAllButton() const { return m_removeAll; }
+    QPushButton* insertButton() const { return m_insert; }
+    QPushButton* loadButton() const { return m_load; }
+    QPushButton* saveButton() const { return m_save; }
+
+    void onSetActive() override;
+    void InsertText();
+    void OnDelete();
+    void OnRemoveAll();
+    void OnLoad();
+    void OnSave();
+    void sortByColumn(int column);
+
+private:
+    void fill();
+    // The history index of the selected row; -1 when no row is selected.
+    int selectedIndex() const;
+
+    app::CMain& m_main;
+    QTreeWidget* m_list = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_removeAll = nullptr;
+    QPushButton* m_insert = nullptr;
+    QPushButton* m_load = nullptr;
+    QPushButton* m_save = nullptr;
+};
+
+} // namespace clipboard::ui

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/ui/PropertySheet.h"
+
+#include <optional>
+#include <string>
+
+namespace app {
+class CMain;
+}
+
+namespace clipboard::ui {
+
+class CClipboardManagerPage;
+class CNewClipboardPage;
+
+// The "Clipboard" sheet: "New clipboard text" (page 0) and "Clipboard manager" (page 1).
+// Choosing an item ends the sheet; the caller pastes chosenText() once the sheet is gone, so
+// that the paste never lands in the sheet.
+class CClipboardPropSheet : public app::PropertySheet
+{
+    Q_OBJECT
+public:
+    CClipboardPropSheet(app::CMain& main, QWidget* parent);
+
+    CNewClipboardPage* newTextPage() const { return m_newText; }
+    CClipboardManagerPage* managerPage() const { return m_manager; }
+
+    // The text of the item chosen for pasting; nullopt when the sheet closed without one.
+    const std::optional<std::string>& chosenText() const { return m_chosen; }
+    // Ends the sheet with this text chosen.
+    void choose(std::string text);
+
+private:
+    CClipboardManagerPage* m_manager = nullptr;
+    CNewClipboardPage* m_newText = nullptr;
+    std::optional<std::string> m_chosen;
+};
+
+} // namespace clipboard::ui

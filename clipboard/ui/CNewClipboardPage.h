@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/ui/PropertySheet.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace app {
+class CMain;
+}
+
+namespace clipboard::ui {
+
+// "New clipboard text": a text typed here is added to the history.
+class CNewClipboardPage : public app::PropertyPage
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxChars = 256;
+
+    explicit CNewClipboardPage(app::CMain& main, QWidget* parent = nullptr);
+
+    QPlainTextEdit* editor() const { return m_edit; }
+    QPushButton* addButton() const { return m_add; }
+    // Shown while a longer text had to be cut to the limit.
+    QLabel* limitNote() const { return m_limitNote; }
+
+    void onSetActive() override;
+    void OnAdd();
+
+private:
+    void enforceLimit();
+
+    app::CMain& m_main;
+    QPlainTextEdit* m_edit = nullptr;
+    QPushButton* m_add = nullptr;
+    QLabel* m_limitNote = nullptr;
+};
+
+} // namespace clipboard::ui

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+#include "clipboard/ui/ClipboardSubsystem.h"
+
+#include "app/ui/CMain.h"
+#include "app/ui/CQuillerDlg.h"
+#include "clipboard/ui/CClipboardPropSheet.h"
+#include "clipboard/ui/ClipboardReports.h"
+#include "clipboard/ui/PlatformClipboardDesktop.h"
+#include "hook/HookMessages.h"
+#include "platform/Logging.h"
+#include "platform/VirtualKeys.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <memory>
+
+namespace clipboard::ui {
+
+ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window,
+                                       platform::Clipboard* clipboard, ClipboardDesktop* desktop)
+    : QObject(window), m_main(main), m_window(window), m_clipboard(clipboard), m_desktop(desktop)
+{
+    if (m_clipboard) {
+        m_seenSerial = m_takenSerial = m_clipboard->foreignOwnerChanges();
+        connect(m_clipboard, &platform::Clipboard::ownerChanged, this,
+                &ClipboardSubsystem::onOwnerChanged);
+        connect(m_clipboard, &platform::Clipboard::ownerGone, this,
+                &ClipboardSubsystem::onOwnerGone);
+    }
+}
+
+void ClipboardSubsystem::start()
+{
+    app::CQuillerDlg* window = m_window;
+    if (window) {
+        window->setSheetRunner(app::SheetKind::Clipboard,
+                               [this](QWidget* parent, int page) { runSheet(parent, page); });
+        window->setMessageHandler(hook::WM_HOOK_COPY,
+                                  [this](std::uintptr_t, std::intptr_t l) { OnCopyMsg(l); });
+        window->setMessageHandler(hook::WM_HOOK_PASTE,
+                                  [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
+        connect(window, &app::CQuillerDlg::autoSaveDue, this, &ClipboardSubsystem::autoSave);
+    }
+    if (m_main.preferences().LoadClipboardOnStartup)
+        reportLoad(nullptr, m_main.LoadClipboard());
+}
+
+void ClipboardSubsystem::onOwnerChanged(bool ours)
+{
+    if (ours)
+        return;
+    m_seenSerial = m_clipboard->foreignOwnerChanges();
+    m_seenAt = std::chrono::steady_clock::now();
+}
+
+void ClipboardSubsystem::onOwnerGone()
+{
+    // Only the text of the owner that just exited is given back: if another application
+    // took the clipboard after the last copy, that text is not the one that vanished.
+    if (!m_lastCopy || m_lastCopy->text.empty() || m_clipboard->ownedByUs() ||
+        m_clipboard->foreignOwnerChanges() != m_lastCopy->serial)
+        return;
+    // Only while the clipboard manager is at work.
+    if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
+        return;
+    const Copied copied = *std::exchange(m_lastCopy, std::nullopt);
+    if (m_clipboard->setText(copied.text))
+        qCInfo(lcClipboard) << "took over the clipboard from an application that exited";
+}
+
+std::optional<std::string> ClipboardSubsystem::takeCopiedText()
+{
+    if (!m_clipboard)
+        return std::nullopt;
+    const platform::Clipboard::Serial serial = m_clipboard->foreignOwnerChanges();
+    // The application may have taken the clipboard before this message arrived (its change
+    // is counted but not yet seen here, or seen a moment ago and not taken by a copy yet);
+    // otherwise its change is still to come.
+    const bool alreadyTaken =
+        serial > m_seenSerial || (serial > m_takenSerial &&
+                                  std::chrono::steady_clock::now() - m_seenAt < kRecentOwnerChange);
+    if (!alreadyTaken && !m_clipboard->waitForForeignOwner(serial, kOwnerChangeTimeout))
+        qCDebug(lcClipboard) << "no application took the clipboard after Ctrl+C";
+    m_takenSerial = m_clipboard->foreignOwnerChanges();
+    // Our own content (a paste-back, an expansion under way) is no copy of the user's.
+    if (m_clipboard->ownedByUs())
+        return std::nullopt;
+    if (m_clipboard->markedSecret()) {
+        qCInfo(lcClipboard) << "a text marked secret was not kept";
+        return std::nullopt;
+    }
+    std::string text = m_clipboard->text();
+    m_lastCopy = Copied{text, m_takenSerial};
+    return text;
+}
+
+void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
+{
+    app::CQuillerDlg* window = m_window;
+    if (!window)
+        return;
+    // Only a fresh press of the key copies. The X server repeats a held key as a release
+    // followed at once by a press; a user's own release and press are far further apart.
+    const auto now = std::chrono::steady_clock::now();
+    const bool release = (lParam & platform::vk::kReleaseBit) != 0;
+    const bool repeat =
+        !release && ((lParam & platform::vk::kPreviousStateBit) != 0 ||
+                     (m_lastCopyKeyRelease && now - *m_lastCopyKeyRelease < kRepeatGap));
+    m_lastCopyKeyRelease = release ? std::optional(now) : std::nullopt;
+    if (window->copyKeyFlag()) {
+        window->restartCopyTimer();
+        return;
+    }
+    if (!m_main.enabled() || release)
+        return;
+    window->setCopyKeyFlag(true);
+    window->restartCopyTimer();
+    if (repeat)
+        return;
+    const std::optional<std::string> text = takeCopiedText();
+    if (!text || text->empty())
+        return;
+    if (!m_main.preferences().ClipboardActive)
+        return;
+    m_main.AddCurrentClipboard(*text);
+    // On the monotonic clock, so that a benchmark can time the capture from outside.
+    qCDebug(lcClipboard).nospace() << "added a copy to the history at "
+                                   << std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count()
+                                   << " us";
+}
+
+void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
+{
+    app::CQuillerDlg* window = m_window;
+    if (!window || lParam != m_main.preferences().ClipboardMgrKeys)
+        return;
+    if (window->sheetOpen(app::SheetKind::Clipboard))
+        return;
+    if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
+        return;
+    m_previousForeground = m_desktop ? m_desktop->activeWindow() : std::nullopt;
+    qCDebug(lcClipboard) << "paste keys over window" << m_previousForeground.value_or(0);
+    window->openSheetByHotKey(app::SheetKind::Clipboard);
+    if (m_previousForeground && m_desktop)
+        m_desktop->activate(*m_previousForeground);
+    m_previousForeground.reset();
+}
+
+void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
+{
+    // A window manager that prevents focus stealing may not give the sheet the focus on its
+    // own: the keys came to another application, and this program saw no input of its own.
+    // So ask for it as a pager does, until the sheet is the active window.
+    auto* timer = new QTimer(&sheet);
+    timer->setInterval(kForegroundRetry);
+    auto attempts = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, &sheet, [this, timer, attempts, &sheet] {
+        if (!sheet.isVisible())
+            return;
+        const auto id = static_cast<ClipboardDesktop::WindowId>(sheet.winId());
+        if (m_desktop->activeWindow() == id || ++*attempts > kForegroundAttempts) {
+            timer->stop();
+            return;
+        }
+        m_desktop->activate(id);
+    });
+    timer->start();
+}
+
+void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
+{
+    CClipboardPropSheet sheet(m_main, parent);
+    if (m_desktop)
+        keepAskingForTheForeground(sheet);
+    sheet.run(startPage);
+    // Let the sheet leave the screen before the paste waits for the application.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const std::optional<std::string>& chosen = sheet.chosenText();
+    qCDebug(lcClipboard) << "sheet closed" << (chosen ? "with a choice" : "without a choice");
+    if (!chosen || !m_desktop)
+        return;
+    if (!m_desktop->pasteBack(m_previousForeground, *chosen))
+        qCWarning(lcClipboard) << "the chosen item is on the clipboard but was not pasted";
+}
+
+void ClipboardSubsystem::autoSave()
+{
+    const app::Status status = m_main.SaveClipboard();
+    // One report at a time: a data file that stays unusable must not stack a box a minute.
+    if (status || m_reportingAutoSave) {
+        if (!status)
+            qCWarning(lcClipboard)
+                << "auto-save failed:" << QString::fromStdString(status.message());
+        return;
+    }
+    m_reportingAutoSave = true;
+    reportSave(nullptr, status);
+    m_reportingAutoSave = false;
+}
+
+void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
+                    platform::ForegroundWindow& foreground)
+{
+    auto desktop = std::make_unique<PlatformClipboardDesktop>(clipboard, keys, foreground);
+    auto* subsystem = new ClipboardSubsystem(main, main.mainWindow(), &clipboard, desktop.get());
+    subsystem->adoptDesktop(std::move(desktop));
+    subsystem->start();
+}
+
+} // namespace clipboard::ui

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "clipboard/ui/ClipboardDesktop.h"
+
+#include <chrono>
+
+namespace platform {
+class Clipboard;
+class ForegroundWindow;
+class SyntheticKeys;
+} // namespace platform
+
+namespace clipboard::ui {
+
+// The paste hot key on the desktop's own services.
+class PlatformClipboardDesktop final : public ClipboardDesktop
+{
+public:
+    // How long the window manager has to give the foreground back.
+    static constexpr std::chrono::milliseconds kActivateTimeout{1000};
+    // The application has fetched the text once it asked for nothing more for this long.
+    static constexpr std::chrono::milliseconds kFetchQuiet{30};
+    static constexpr std::chrono::milliseconds kFetchTimeout{1000};
+
+    PlatformClipboardDesktop(platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
+                             platform::ForegroundWindow& foreground);
+
+    std::optional<WindowId> activeWindow() override;
+    void activate(WindowId window) override;
+    bool pasteBack(std::optional<WindowId> target, const std::string& text) override;
+
+private:
+    platform::Clipboard& m_clipboard;
+    platform::SyntheticKeys& m_keys;
+    platform::ForegroundWindow& m_foreground;
+};
+
+} // namespace clipboard::ui

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// The desktop's foreground window: the one the user types into. Asking for the foreground
+// goes through the window manager, which may take a moment to grant it.
+class ForegroundWindow
+{
+public:
+    using WindowId = std::uint64_t;
+
+    virtual ~ForegroundWindow() = default;
+
+    // The active window (X11: _NET_ACTIVE_WINDOW), if there is one.
+    virtual std::optional<WindowId> active() = 0;
+    // Asks the window manager to activate window; does not wait.
+    virtual bool activate(WindowId window) = 0;
+    // Waits until window is the active window and holds the keyboard focus; false on
+    // timeout or when the window is gone.
+    virtual bool waitUntilActive(WindowId window, std::chrono::milliseconds timeout) = 0;
+};
+
+std::unique_ptr<ForegroundWindow> createForegroundWindow();
+
+} // namespace platform
