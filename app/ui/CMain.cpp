@@ -8,6 +8,7 @@
 #include "clipboard/CClipboard.h"
 #include "clipboard/ShortcutCatalog.h"
 #include "hook/HookMessages.h"
+#include "platform/ForegroundWindow.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
@@ -229,6 +230,19 @@ Status CMain::SaveClipboard()
 clipboard::Promotion CMain::UpgradeClipboardItem(const std::string& text)
 {
     return clipboard::UpgradeClipboardItem(text, *m_clipboardShortcuts);
+}
+
+void CMain::rememberForeground()
+{
+    if (m_foreground)
+        m_previousForeground = m_foreground->active();
+}
+
+bool CMain::RestoreForeground()
+{
+    if (!m_foreground || !m_previousForeground)
+        return false;
+    return m_foreground->activate(*m_previousForeground);
 }
 
 void CMain::HideSplash()

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 class QEventLoop;
 
 namespace platform {
+class ForegroundWindow;
 class ProfileStore;
 }
 
@@ -88,6 +90,15 @@ public:
     shortcuts::CShortcut* shortcutTable() const { return m_shortcuts.get(); }
     std::string applyCaseRule(const std::string& key) const;
 
+    // The desktop's foreground window service; the controller does not own it.
+    void setForegroundWindow(platform::ForegroundWindow* foreground) { m_foreground = foreground; }
+    // Remembers the window the user was in when a hot key opened a sheet, so that the sheet
+    // can give the foreground back to it.
+    void rememberForeground();
+    // Gives the foreground back to the remembered window, if there is one.
+    bool RestoreForeground();
+    std::optional<std::uint64_t> previousForeground() const { return m_previousForeground; }
+
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
     // The main window registers itself when it is built.
     void setMainWindow(CQuillerDlg* window) { m_mainWindow = window; }
@@ -119,6 +130,8 @@ private:
     int m_exitCode = 0;
     HookSwitch m_hook;
     CQuillerDlg* m_mainWindow = nullptr;
+    platform::ForegroundWindow* m_foreground = nullptr;
+    std::optional<std::uint64_t> m_previousForeground;
     std::unique_ptr<CSplashDlg> m_splash;
     std::unique_ptr<shortcuts::CShortcut> m_shortcuts;
     QPointer<QEventLoop> m_loop;

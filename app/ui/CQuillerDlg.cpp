@@ -274,6 +274,7 @@ void CQuillerDlg::openSheetByHotKey(SheetKind kind)
 {
     if (m_sheetOpen[index(kind)] || !m_main.enabled() || !m_sheetRunners[index(kind)])
         return;
+    m_main.rememberForeground();
     runSheet(kind, kListPage);
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app/ui/CMain.h"
 #include "app/ui/CQuillerApp.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
 
     app::CQuillerApp quiller;
     quiller.setHookBackend(&expansion.hookBackend());
+    quiller.addSubsystem([&foreground](app::CMain& main) { main.setForegroundWindow(foreground.get()); });
     quiller.addSubsystem([&expansion, &launcher](app::CMain& main) {
         expansion.setUp(main);
         environments::setUpEnvironments(main, launcher);

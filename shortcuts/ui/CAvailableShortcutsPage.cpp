@@ -84,6 +84,11 @@ void CAvailableShortcutsPage::fill()
     }
 }
 
+void CAvailableShortcutsPage::onCancel()
+{
+    m_main.RestoreForeground();
+}
+
 void CAvailableShortcutsPage::onSetActive()
 {
     fill();

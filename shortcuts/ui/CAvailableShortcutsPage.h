@@ -29,6 +29,8 @@ public:
     explicit CAvailableShortcutsPage(app::CMain& main, QWidget* parent = nullptr);
 
     void onSetActive() override;
+    // Cancelled with Escape or the close box: back to the window the hot key came from.
+    void onCancel() override;
 
     void OnRemove();
     void OnRemoveAll();

@@ -5,6 +5,7 @@
 #include "app/ui/CQuillerDlg.h"
 #include "sourcelib/SourceLibStore.h"
 #include "sourcelib/ui/CSourceLibPropSheet.h"
+#include "sourcelib/ui/CViewSourcesPage.h"
 
 namespace sourcelib {
 
@@ -18,6 +19,7 @@ void setUpSourceLibrary(app::CMain& main, platform::Launcher& launcher)
             CSourceLibPropSheet sheet(
                 store, launcher, [&main] { return main.preferences().EditorPath; }, parent,
                 [&main] { return main.quitRequested(); });
+            sheet.viewSourcesPage()->setForegroundRestorer([&main] { main.RestoreForeground(); });
             sheet.run(startPage);
         });
 }

@@ -6,6 +6,7 @@
 #include "app/ui/QuitWatch.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
 
@@ -248,6 +249,24 @@ TEST_F(PropertiesDialogTest, ToggleSwitchesEnabledAndSheetsOpenOncePerKind)
     dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSHORTCUTS);
     EXPECT_EQ(runs, 2);
     dialog->DestroySystrayIcon();
+}
+
+TEST_F(PropertiesDialogTest, OnlyTheHotKeyRemembersTheForegroundWindow)
+{
+    testsupport::FakeForegroundWindow foreground;
+    main.setForegroundWindow(&foreground);
+    dialog->setSheetRunner(app::SheetKind::SourceLibrary, [](QWidget*, int) {});
+    foreground.current = 11;
+    dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSOURCES);
+    EXPECT_FALSE(main.previousForeground().has_value());
+    dialog->openSheetByHotKey(app::SheetKind::SourceLibrary);
+    EXPECT_EQ(main.previousForeground(), 11u);
+    foreground.current = 12;
+    dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSOURCES);
+    EXPECT_EQ(main.previousForeground(), 11u); // the menu leaves it as it was
+    EXPECT_TRUE(main.RestoreForeground());
+    EXPECT_EQ(foreground.activated, std::vector<platform::ForegroundWindow::WindowId>{11});
+    main.setForegroundWindow(nullptr);
 }
 
 TEST(QuitWatchTest, ClosesTheDialogWithinASecondOfTheQuit)

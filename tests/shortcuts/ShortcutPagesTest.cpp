@@ -11,6 +11,7 @@
 #include "shortcuts/ui/CNewShortcutPage.h"
 #include "shortcuts/ui/CShortcutsPropSheet.h"
 #include "tests/support/FakeClipboard.h"
+#include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
 
@@ -292,6 +293,27 @@ TEST_F(ShortcutPagesTest, AnOpenSheetClosesItselfWhenTheProgramIsAskedToQuit)
     elapsed.start();
     EXPECT_EQ(sheet->run(app::kListPage), 0);
     EXPECT_LT(elapsed.elapsed(), 2500);
+}
+
+TEST_F(ShortcutPagesTest, CancellingTheListGivesTheForegroundBackToTheHotKeysWindow)
+{
+    testsupport::FakeForegroundWindow foreground;
+    main.setForegroundWindow(&foreground);
+    foreground.current = 0x4200001;
+    main.rememberForeground(); // as the hot-key opener does
+    foreground.current = 0x777;  // the sheet took the foreground
+
+    sheet->setCurrentPage(app::kListPage);
+    static_cast<QDialog*>(sheet.get())->reject(); // Escape or the close box
+    EXPECT_EQ(foreground.activated, std::vector<platform::ForegroundWindow::WindowId>{0x4200001});
+
+    // "Close" leaves the foreground where it is.
+    foreground.activated.clear();
+    auto again = std::make_unique<CShortcutsPropSheet>(main, nullptr);
+    again->setCurrentPage(app::kListPage);
+    again->closeButton()->click();
+    EXPECT_TRUE(foreground.activated.empty());
+    main.setForegroundWindow(nullptr);
 }
 
 TEST_F(ShortcutPagesTest, ReloadReadsTheNewDataFile)
