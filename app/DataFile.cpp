@@ -91,8 +91,7 @@ Status createDatabase(const std::string& path)
     if (!status) {
         std::error_code ec;
         fs::remove(path, ec);
-        return Status::error("Cannot create the database file " + path + ": " +
-                             status.message());
+        return Status::error("Cannot create the database file " + path + ": " + status.message());
     }
     return status;
 }

@@ -20,7 +20,8 @@ struct DataFilePrompts
         confirmReplaceUnusable;
 };
 
-enum class DataFileOutcome {
+enum class DataFileOutcome
+{
     Ready,  // the data file exists and holds the five tables
     Quit,   // the user chose to quit
     Failed, // the file could not be made ready; message says why

@@ -107,8 +107,8 @@ std::optional<Database> Database::create(const std::string& path, Status& status
         return std::nullopt;
     }
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         status = Status::error("Cannot create the database file " + path + ": " +
                                (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
@@ -190,8 +190,7 @@ Status Database::query(std::string_view sql, std::initializer_list<SqlValue> par
 std::optional<std::int64_t> Database::nextId(std::string_view table, std::string_view idColumn,
                                              Status& status)
 {
-    const std::string sql =
-        "select max(" + std::string(idColumn) + ") from " + std::string(table);
+    const std::string sql = "select max(" + std::string(idColumn) + ") from " + std::string(table);
     std::optional<std::int64_t> largest;
     status = query(sql, {}, [&](const SqlRow& row) {
         if (!row.isNull(0))

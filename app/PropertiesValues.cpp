@@ -46,8 +46,8 @@ std::vector<PropertiesMessage> storePropertiesValues(const PropertiesValues& val
     if (!values.upgradeOn)
         preferences.UpgradeToShortcut = -1;
     else if (!values.uses)
-        messages.push_back({PropertiesMessage::Icon::Exclamation,
-                            "Please enter a whole number of uses."});
+        messages.push_back(
+            {PropertiesMessage::Icon::Exclamation, "Please enter a whole number of uses."});
     else if (*values.uses >= 2)
         preferences.UpgradeToShortcut = *values.uses;
     else

@@ -15,7 +15,7 @@ struct PropertiesValues
 {
     bool clipboardActive = false;
     bool caseSensitive = false;
-    int managerKeys = 0; // 0 Ctrl+Shift, 1 Ctrl+Alt
+    int managerKeys = 0;  // 0 Ctrl+Shift, 1 Ctrl+Alt
     int editorChoice = 0; // 0 the default text editor, 1 a custom editor
     std::optional<int> maxItems;
     bool autoPaste = false;
@@ -28,7 +28,11 @@ struct PropertiesValues
 
 struct PropertiesMessage
 {
-    enum class Icon { Exclamation, None };
+    enum class Icon
+    {
+        Exclamation,
+        None
+    };
     Icon icon;
     std::string text;
 };

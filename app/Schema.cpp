@@ -56,8 +56,8 @@ Status verify(Database& db)
         std::transform(present.begin(), present.end(), present.begin(), lower);
         for (const std::string& column : split(table.columns)) {
             if (std::find(present.begin(), present.end(), column) == present.end())
-                return Status::error("Its table " + std::string(table.name) +
-                                     " has no column " + column + ".");
+                return Status::error("Its table " + std::string(table.name) + " has no column " +
+                                     column + ".");
         }
     }
     return Status::ok();

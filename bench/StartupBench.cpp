@@ -74,8 +74,8 @@ double cpuSeconds(pid_t pid)
 }
 
 // Launches Quiller and waits, polling every millisecond, for its tray icon to be embedded.
-std::optional<std::chrono::duration<double>> startAndWaitForIcon(
-    XSession& session, std::unique_ptr<testsupport::Process>& quiller)
+std::optional<std::chrono::duration<double>>
+startAndWaitForIcon(XSession& session, std::unique_ptr<testsupport::Process>& quiller)
 {
     const auto start = std::chrono::steady_clock::now();
     quiller = session.launchQuiller({{"QT_LOGGING_RULES", "scrivlet.*=false"}});

@@ -18,7 +18,8 @@ public:
     // Lets the user choose a program or any other file: the filter "Program files" shows the
     // executable files, "All files" every file.
     static std::optional<QString> chooseProgramOrFile(QWidget* parent, const QString& caption);
-    // Lets the user choose an existing file; filter in Qt's form, e.g. "Data (*.dbf);;All files (*)".
+    // Lets the user choose an existing file; filter in Qt's form, e.g. "Data (*.dbf);;All files
+    // (*)".
     static std::optional<QString> chooseFile(QWidget* parent, const QString& caption,
                                              const QString& filter);
 

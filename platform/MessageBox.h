@@ -15,7 +15,12 @@ namespace platform {
 class MessageBox
 {
 public:
-    enum class Answer { Ok, Yes, No };
+    enum class Answer
+    {
+        Ok,
+        Yes,
+        No
+    };
 
     // Yes and No buttons with the question icon; true for Yes.
     static bool question(QWidget* parent, const QString& text);

@@ -13,7 +13,8 @@ class ProfileStore
 public:
     virtual ~ProfileStore() = default;
 
-    virtual std::optional<int> readInt(const std::string& section, const std::string& key) const = 0;
+    virtual std::optional<int> readInt(const std::string& section,
+                                       const std::string& key) const = 0;
     virtual std::optional<std::string> readString(const std::string& section,
                                                   const std::string& key) const = 0;
     virtual void writeInt(const std::string& section, const std::string& key, int value) = 0;

@@ -44,8 +44,7 @@ std::optional<std::string> QSettingsProfileStore::readString(const std::string& 
     return value.toString().toStdString();
 }
 
-void QSettingsProfileStore::writeInt(const std::string& section, const std::string& key,
-                                     int value)
+void QSettingsProfileStore::writeInt(const std::string& section, const std::string& key, int value)
 {
     m_settings.setValue(settingsKey(section, key), value);
 }

@@ -4,8 +4,8 @@
 #include "app/ui/QuitWatch.h"
 
 #include <QHBoxLayout>
-#include <QPixmap>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,8 +20,8 @@ CAboutDlg::CAboutDlg(QWidget* parent, std::function<bool()> quitRequested) : QDi
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap(QStringLiteral(":/icons/about.png")));
 
-    auto* version = new QLabel(
-        QStringLiteral("Scrivlet %1").arg(QStringLiteral(SCRIVLET_VERSION)), this);
+    auto* version =
+        new QLabel(QStringLiteral("Scrivlet %1").arg(QStringLiteral(SCRIVLET_VERSION)), this);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setDefault(true);

@@ -96,8 +96,7 @@ bool CMain::LoadSettings()
     switch (result.outcome) {
     case DataFileOutcome::Ready:
         if (!result.backupName.empty())
-            qCInfo(lcData) << "moved the previous data file aside as"
-                           << text(result.backupName);
+            qCInfo(lcData) << "moved the previous data file aside as" << text(result.backupName);
         if (result.created)
             qCInfo(lcData) << "created the data file" << text(m_preferences.database);
         return true;

@@ -20,12 +20,12 @@ class QEventLoop;
 namespace platform {
 class ForegroundWindow;
 class ProfileStore;
-}
+} // namespace platform
 
 namespace clipboard {
 class CClipboard;
 class ShortcutCatalog;
-}
+} // namespace clipboard
 namespace shortcuts {
 class CShortcut;
 struct ShortcutItem;

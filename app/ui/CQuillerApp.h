@@ -24,7 +24,10 @@ public:
     // The program's whole life; returns the process's exit code.
     int InitInstance();
     // Called with the controller before it starts; see CMain::addSubsystemSetup.
-    void addSubsystem(std::function<void(CMain&)> setup) { m_subsystems.push_back(std::move(setup)); }
+    void addSubsystem(std::function<void(CMain&)> setup)
+    {
+        m_subsystems.push_back(std::move(setup));
+    }
     CMain* GetMain() const { return m_main.get(); }
     // What installs the keyboard hook when the controller starts; none means no hook.
     void setHookBackend(HookBackend* backend) { m_hookBackend = backend; }

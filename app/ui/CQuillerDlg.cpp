@@ -110,7 +110,6 @@ PropertiesForm* CQuillerDlg::form()
     // shut-down changes nothing unless the user kept a change.
     m_form->setValues(propertiesValuesFrom(m_main.preferences()));
     return m_form;
-
 }
 
 bool CQuillerDlg::CreateSystrayIcon()
@@ -171,8 +170,8 @@ void CQuillerDlg::buildTrayMenu()
         // Queued: a command may run a modal loop, and the menu must have finished closing
         // before that, or it cannot open again while the loop runs.
         connect(action, &QAction::triggered, this, [this, command] {
-            QMetaObject::invokeMethod(this, [this, command] { runCommand(command); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, command] { runCommand(command); }, Qt::QueuedConnection);
         });
     };
     add(m_trayMenu, "&New shortcut", ID_SYSTRAY_NEWSHORTCUT);
@@ -332,8 +331,8 @@ void CQuillerDlg::OnHelp()
     }
     if (!platform::Shell::openDocument(path))
         platform::MessageBox::warning(
-            nullptr, QStringLiteral("No program could be started to show the help page %1.")
-                         .arg(path));
+            nullptr,
+            QStringLiteral("No program could be started to show the help page %1.").arg(path));
 }
 
 void CQuillerDlg::OnAbout()
@@ -458,8 +457,7 @@ void CQuillerDlg::onCustomEditor()
 void CQuillerDlg::onBrowseDataFile()
 {
     const std::optional<QString> path = platform::FileDialogs::chooseFile(
-        this, QStringLiteral("Data file"),
-        QStringLiteral("Program files (*.dbf);;All files (*)"));
+        this, QStringLiteral("Data file"), QStringLiteral("Program files (*.dbf);;All files (*)"));
     if (!path)
         return;
     if (const Status usable = checkDataFile(path->toStdString()); !usable) {

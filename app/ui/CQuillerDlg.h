@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 class QMenu;
@@ -27,7 +27,8 @@ class CQuillerDlg : public QDialog
     Q_OBJECT
 public:
     // Tray menu commands.
-    enum Command : int {
+    enum Command : int
+    {
         ID_SYSTRAY_NEWSHORTCUT = 32771,
         ID_SYSTRAY_ADDSOURCE = 32772,
         ID_SYSTRAY_PROPERTIES = 32773,

@@ -2,9 +2,9 @@
 #include "app/ui/CSplashDlg.h"
 
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
 

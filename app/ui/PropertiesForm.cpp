@@ -17,8 +17,7 @@
 namespace app {
 namespace {
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
+template <typename Widget> Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -79,8 +78,8 @@ QWidget* PropertiesForm::createGeneralTab()
 QWidget* PropertiesForm::createClipboardTab()
 {
     auto* tab = new QWidget;
-    m_clipboardActive = named(new QCheckBox(QStringLiteral(" Clipboard active"), tab),
-                              "clipboardActive");
+    m_clipboardActive =
+        named(new QCheckBox(QStringLiteral(" Clipboard active"), tab), "clipboardActive");
     auto* keys = new QGroupBox(QStringLiteral("Clipboard manager keys"), tab);
     m_ctrlShift = named(new QRadioButton(QStringLiteral("Ctrl + Shift"), keys), "ctrlShift");
     m_ctrlAlt = named(new QRadioButton(QStringLiteral("Ctrl + Alt"), keys), "ctrlAlt");
@@ -110,8 +109,8 @@ QWidget* PropertiesForm::createClipboardTab()
 QWidget* PropertiesForm::createShortcutTab()
 {
     auto* tab = new QWidget;
-    m_caseSensitive = named(new QCheckBox(QStringLiteral(" Shortcuts are case sensative"), tab),
-                            "caseSensitive");
+    m_caseSensitive =
+        named(new QCheckBox(QStringLiteral(" Shortcuts are case sensative"), tab), "caseSensitive");
     m_autoPaste = named(new QCheckBox(QStringLiteral(" Auto paste shortcut"), tab), "autoPaste");
     auto* group = new QGroupBox(tab);
     m_upgrade = named(new QCheckBox(QStringLiteral("Upgrade clipboard items to shortcuts"), group),

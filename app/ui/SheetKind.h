@@ -9,7 +9,13 @@ namespace app {
 
 // The four property sheets the main window opens, each with an add page (0) and a list
 // page (1).
-enum class SheetKind { Shortcuts, Clipboard, SourceLibrary, Environments };
+enum class SheetKind
+{
+    Shortcuts,
+    Clipboard,
+    SourceLibrary,
+    Environments
+};
 inline constexpr int kSheetCount = 4;
 
 inline constexpr int kAddPage = 0;

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
 
     app::CQuillerApp quiller;
     quiller.setHookBackend(&expansion.hookBackend());
-    quiller.addSubsystem([&foreground](app::CMain& main) { main.setForegroundWindow(foreground.get()); });
+    quiller.addSubsystem(
+        [&foreground](app::CMain& main) { main.setForegroundWindow(foreground.get()); });
     quiller.addSubsystem([&expansion, &launcher](app::CMain& main) {
         expansion.setUp(main);
         environments::setUpEnvironments(main, launcher);

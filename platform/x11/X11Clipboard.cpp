@@ -177,11 +177,10 @@ public:
         {
             std::lock_guard lock(m_mutex);
             if (m_owned && m_offer)
-                return std::any_of(m_offer->formats.begin(), m_offer->formats.end(),
-                                   [&](const Format& f) {
-                                       return f.target == m_atoms.passwordHint &&
-                                              f.data.trimmed() == "secret";
-                                   });
+                return std::any_of(
+                    m_offer->formats.begin(), m_offer->formats.end(), [&](const Format& f) {
+                        return f.target == m_atoms.passwordHint && f.data.trimmed() == "secret";
+                    });
         }
         if (!m_reader)
             return false;
@@ -558,7 +557,8 @@ private:
             m_changed.notify_all();
         }
         if (!ours)
-            QMetaObject::invokeMethod(this, [this] { emit ownerGone(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { emit ownerGone(); }, Qt::QueuedConnection);
     }
 
     void answer(const XSelectionRequestEvent& request)

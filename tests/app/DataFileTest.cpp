@@ -114,8 +114,8 @@ TEST_F(DataFileTest, LaterRunKeepsAGoodFileUntouched)
         app::Status status = app::Status::ok();
         auto db = app::Database::open(dataFile, status);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->execute("insert into Env values(?,?,?)", {std::int64_t(0), std::string("e"),
-                                                                  std::string("d")}));
+        ASSERT_TRUE(db->execute("insert into Env values(?,?,?)",
+                                {std::int64_t(0), std::string("e"), std::string("d")}));
     }
     const auto result = ensureDataFile(dataFile, false, dir.path().string(), log.prompts());
     EXPECT_EQ(result.outcome, DataFileOutcome::Ready);

@@ -33,7 +33,7 @@ TEST(HookSwitchTest, NestedSheetsEndWithExactlyOneHook)
     hook.suspend(); // outer sheet
     hook.suspend(); // inner sheet on top
     EXPECT_TRUE(backend.installed.empty());
-    hook.resume();  // inner closes: the outer is still open
+    hook.resume(); // inner closes: the outer is still open
     EXPECT_TRUE(backend.installed.empty());
     hook.resume();
     EXPECT_EQ(backend.installed.size(), 1u);

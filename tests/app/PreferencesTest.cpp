@@ -99,8 +99,7 @@ TEST(PreferencesTest, LongCurrentDirectoryIsKeptWhole)
 {
     const std::string longDirectory = "/" + std::string(300, 'd');
     MemoryProfileStore store;
-    EXPECT_EQ(loadPreferences(store, longDirectory).values.database,
-              longDirectory + "/qxdat.dbf");
+    EXPECT_EQ(loadPreferences(store, longDirectory).values.database, longDirectory + "/qxdat.dbf");
 }
 
 } // namespace

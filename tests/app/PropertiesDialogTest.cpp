@@ -45,8 +45,7 @@ protected:
     }
     void TearDown() override { MessageBox::setAutomaticAnswer(std::nullopt); }
 
-    template <typename T>
-    T* control(const char* name)
+    template <typename T> T* control(const char* name)
     {
         T* widget = dialog->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;

@@ -11,7 +11,8 @@ namespace {
 
 TEST(PropertiesValuesTest, MaximumItemsOutsideFiveToFiveHundredIsRefused)
 {
-    const std::string refusal = "The maximum number of clipboard items cannot be below 5 or above 500.";
+    const std::string refusal =
+        "The maximum number of clipboard items cannot be below 5 or above 500.";
     struct Case
     {
         std::optional<int> typed;
@@ -19,8 +20,11 @@ TEST(PropertiesValuesTest, MaximumItemsOutsideFiveToFiveHundredIsRefused)
         const char* message;
     };
     const Case cases[] = {
-        {4, 10, refusal.c_str()},  {5, 5, nullptr}, {500, 500, nullptr},
-        {501, 10, refusal.c_str()}, {-3, 10, refusal.c_str()},
+        {4, 10, refusal.c_str()},
+        {5, 5, nullptr},
+        {500, 500, nullptr},
+        {501, 10, refusal.c_str()},
+        {-3, 10, refusal.c_str()},
         {std::nullopt, 10, "Please enter a whole number of clipboard items."},
     };
     for (const Case& c : cases) {

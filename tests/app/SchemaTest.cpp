@@ -44,22 +44,40 @@ TEST_F(SchemaTest, EveryTextColumnTakesItsWidthAndRefusesOneMore)
     };
     const Case cases[] = {
         {"insert into Shortcuts values(?,?,?,?)",
-         [](std::size_t n) { return std::vector<SqlValue>{std::int64_t(0), text(n), std::string("d"), std::string("t")}; },
+         [](std::size_t n) {
+             return std::vector<SqlValue>{std::int64_t(0), text(n), std::string("d"),
+                                          std::string("t")};
+         },
          12, "the shortcut holds at most 12 characters"},
         {"insert into Shortcuts values(?,?,?,?)",
-         [](std::size_t n) { return std::vector<SqlValue>{std::int64_t(0), std::string("s"), text(n), std::string("t")}; },
+         [](std::size_t n) {
+             return std::vector<SqlValue>{std::int64_t(0), std::string("s"), text(n),
+                                          std::string("t")};
+         },
          64, "the description holds at most 64 characters"},
         {"insert into Shortcuts values(?,?,?,?)",
-         [](std::size_t n) { return std::vector<SqlValue>{std::int64_t(0), std::string("s"), std::string("d"), text(n)}; },
+         [](std::size_t n) {
+             return std::vector<SqlValue>{std::int64_t(0), std::string("s"), std::string("d"),
+                                          text(n)};
+         },
          255, "the text holds at most 255 characters"},
         {"insert into Env values(?,?,?)",
-         [](std::size_t n) { return std::vector<SqlValue>{std::int64_t(0), text(n), std::string("d")}; },
+         [](std::size_t n) {
+             return std::vector<SqlValue>{std::int64_t(0), text(n), std::string("d")};
+         },
          20, "the environment name holds at most 20 characters"},
         {"insert into EnvApps values(?,?,?,?,?)",
-         [](std::size_t n) { return std::vector<SqlValue>{std::int64_t(0), std::int64_t(0), std::string("n"), std::string("c"), text(n)}; },
+         [](std::size_t n) {
+             return std::vector<SqlValue>{std::int64_t(0), std::int64_t(0), std::string("n"),
+                                          std::string("c"), text(n)};
+         },
          100, "the path holds at most 100 characters"},
         {"insert into SourceLib values(?,?,?,?,?,?,?)",
-         [](std::size_t n) { return std::vector<SqlValue>{std::int64_t(0), std::string("C"), std::string("f"), std::string("d"), std::string("/p"), std::string("txt"), text(n)}; },
+         [](std::size_t n) {
+             return std::vector<SqlValue>{std::int64_t(0),  std::string("C"),  std::string("f"),
+                                          std::string("d"), std::string("/p"), std::string("txt"),
+                                          text(n)};
+         },
          30, "the file name holds at most 30 characters"},
     };
     for (const Case& c : cases) {
@@ -102,7 +120,8 @@ TEST_F(SchemaTest, RequiredColumnsRefuseNull)
 {
     EXPECT_FALSE(db->execute("insert into Shortcuts values(?,?,?,?)",
                              {std::int64_t(0), std::monostate(), std::string(), std::string("t")}));
-    EXPECT_FALSE(db->execute("insert into Clipboard values(?,?)", {std::int64_t(0), std::monostate()}));
+    EXPECT_FALSE(
+        db->execute("insert into Clipboard values(?,?)", {std::int64_t(0), std::monostate()}));
 }
 
 TEST_F(SchemaTest, FirstIdIsZeroThenLargestPlusOne)

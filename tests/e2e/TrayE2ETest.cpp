@@ -33,8 +33,10 @@ protected:
     XWindow waitForTrayIcon()
     {
         std::optional<XWindow> icon;
-        EXPECT_TRUE(XSession::waitUntil([&] { return (icon = session.trayIconOf("Quiller")).has_value(); }, 15s))
-            << "no tray icon; log:\n" << (quiller ? quiller->log() : "");
+        EXPECT_TRUE(XSession::waitUntil(
+            [&] { return (icon = session.trayIconOf("Quiller")).has_value(); }, 15s))
+            << "no tray icon; log:\n"
+            << (quiller ? quiller->log() : "");
         return icon.value_or(0);
     }
 
@@ -48,11 +50,13 @@ protected:
     bool clickTrayIcon(int button)
     {
         std::optional<testsupport::WindowGeometry> box;
-        XSession::waitUntil([&] {
-            const auto icon = session.trayIconOf("Quiller");
-            box = icon ? session.geometry(*icon) : std::nullopt;
-            return box.has_value();
-        }, 5s);
+        XSession::waitUntil(
+            [&] {
+                const auto icon = session.trayIconOf("Quiller");
+                box = icon ? session.geometry(*icon) : std::nullopt;
+                return box.has_value();
+            },
+            5s);
         return box && session.click(box->centreX(), box->centreY(), button);
     }
 
@@ -72,8 +76,8 @@ protected:
 
     bool waitForBox(const std::string& title)
     {
-        return XSession::waitUntil(
-            [&] { return session.findDialog("Quiller", title).has_value(); }, 5s);
+        return XSession::waitUntil([&] { return session.findDialog("Quiller", title).has_value(); },
+                                   5s);
     }
 
     void quitThroughMenu()
@@ -117,7 +121,11 @@ TEST_F(TrayE2ETest, FirstRunShowsSplashAndIconTogglesAndQuitSavesPreferences)
     ASSERT_FALSE(enabledPixels.empty());
     ASSERT_TRUE(clickTrayIcon(1));
     EXPECT_TRUE(XSession::waitUntil(
-        [&] { const auto now = trayPixels(); return !now.empty() && now != enabledPixels; }, 5s));
+        [&] {
+            const auto now = trayPixels();
+            return !now.empty() && now != enabledPixels;
+        },
+        5s));
     EXPECT_NE(quiller->log().find("disabled"), std::string::npos);
     ASSERT_TRUE(clickTrayIcon(1));
     EXPECT_TRUE(XSession::waitUntil([&] { return trayPixels() == enabledPixels; }, 5s));
@@ -134,10 +142,10 @@ TEST_F(TrayE2ETest, FirstRunShowsSplashAndIconTogglesAndQuitSavesPreferences)
     ASSERT_TRUE(code.has_value()) << quiller->log();
     EXPECT_EQ(*code, 0);
     const std::string saved = readFile(session.preferencesFile());
-    for (const char* key : {"ClipboardActive=1", "ShortcutsCaseSensative=0", "ClipboardMgrKeys=0",
-                            "EditorPath=notepad", "MaxClipboardItems=10", "AutoPasteShortcut=1",
-                            "ClipboardAutoSave=0", "LoadClipboardOnStartup=0",
-                            "UpgradeToShortcut=-1"})
+    for (const char* key :
+         {"ClipboardActive=1", "ShortcutsCaseSensative=0", "ClipboardMgrKeys=0",
+          "EditorPath=notepad", "MaxClipboardItems=10", "AutoPasteShortcut=1",
+          "ClipboardAutoSave=0", "LoadClipboardOnStartup=0", "UpgradeToShortcut=-1"})
         EXPECT_NE(saved.find(key), std::string::npos) << key << " missing in\n" << saved;
     EXPECT_NE(saved.find("database=" + session.workDir() + "/qxdat.dbf"), std::string::npos)
         << saved;

@@ -300,8 +300,8 @@ TEST_F(ShortcutPagesTest, CancellingTheListGivesTheForegroundBackToTheHotKeysWin
     testsupport::FakeForegroundWindow foreground;
     main.setForegroundWindow(&foreground);
     foreground.current = 0x4200001;
-    main.rememberForeground(); // as the hot-key opener does
-    foreground.current = 0x777;  // the sheet took the foreground
+    main.rememberForeground();  // as the hot-key opener does
+    foreground.current = 0x777; // the sheet took the foreground
 
     sheet->setCurrentPage(app::kListPage);
     static_cast<QDialog*>(sheet.get())->reject(); // Escape or the close box

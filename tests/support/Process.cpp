@@ -64,8 +64,7 @@ std::unique_ptr<Process> Process::start(const Options& options)
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    const int rc =
-        ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0)

@@ -21,7 +21,7 @@ public:
     struct Options
     {
         std::vector<std::string> argv;
-        Environment environment;     // the whole environment of the child
+        Environment environment;      // the whole environment of the child
         std::string workingDirectory; // empty: the test's own
         std::string logFile;          // stdout and stderr; empty: /dev/null
         std::vector<int> inheritFds;  // descriptors the child keeps

@@ -9,7 +9,8 @@ namespace testsupport {
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scrivlet-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "scrivlet-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary directory");
     m_path = pattern;

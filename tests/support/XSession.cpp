@@ -53,8 +53,7 @@ struct ScopedIgnoreErrors
     int (*previous)(Display*, XErrorEvent*);
 };
 
-template <typename T>
-struct XFreeDeleter
+template <typename T> struct XFreeDeleter
 {
     void operator()(T* p) const
     {
@@ -142,8 +141,8 @@ std::string envOr(const char* name, const std::string& fallback)
 
 XSession::XSession(Tray tray) : m_x(std::make_unique<XConnection>())
 {
-    for (const char* dir : {"home", "work", "runtime", "home/.config", "home/.local/share",
-                            "home/.cache", "logs"})
+    for (const char* dir :
+         {"home", "work", "runtime", "home/.config", "home/.local/share", "home/.cache", "logs"})
         fs::create_directories(m_root.file(dir));
     fs::permissions(m_root.file("runtime"), fs::perms::owner_all);
     m_ready = startServer() && startWindowManager() && (tray == Tray::Absent || startTray());
@@ -182,8 +181,8 @@ bool XSession::startServer()
         return false;
     }
     Process::Options options;
-    options.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                    "-screen", "0", "1280x800x24", "-noreset"};
+    options.argv = {"Xvfb",    "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                    "-screen", "0",          "1280x800x24",          "-noreset"};
     options.environment = currentEnvironment();
     options.logFile = m_root.file("logs/xvfb.log");
     options.inheritFds = {fds[1]};
@@ -267,8 +266,8 @@ std::unique_ptr<Process> XSession::launchQuiller(const Environment& extra)
 {
     const std::string bin = envOr("SCRIVLET_BIN_DIR", ".");
     std::error_code ec;
-    fs::copy_file(bin + "/qxhlp.html", workDir() + "/qxhlp.html",
-                  fs::copy_options::skip_existing, ec);
+    fs::copy_file(bin + "/qxhlp.html", workDir() + "/qxhlp.html", fs::copy_options::skip_existing,
+                  ec);
     Environment environment = extra;
     if (!environment.count("QT_LOGGING_RULES"))
         environment["QT_LOGGING_RULES"] = "scrivlet.*=true";
@@ -493,9 +492,9 @@ std::vector<unsigned> XSession::pixels(XWindow window) const
     Display* d = m_x->display;
     ScopedIgnoreErrors guard(d);
     // Read from the root window: an embedded icon may paint through its parent.
-    XImage* image = XGetImage(d, DefaultRootWindow(d), box->x, box->y,
-                              static_cast<unsigned>(box->width),
-                              static_cast<unsigned>(box->height), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(d, DefaultRootWindow(d), box->x, box->y, static_cast<unsigned>(box->width),
+                  static_cast<unsigned>(box->height), AllPlanes, ZPixmap);
     if (!image)
         return {};
     std::vector<unsigned> result;
@@ -523,8 +522,7 @@ bool XSession::screenshot(const std::string& path) const
 std::optional<std::string> XSession::clipboardText() const
 {
     Display* d = m_x->display;
-    const Window window =
-        XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
     const Atom property = XInternAtom(d, "SCRIVLET_TEST_PASTE", False);

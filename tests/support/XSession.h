@@ -31,7 +31,11 @@ struct WindowGeometry
 class XSession
 {
 public:
-    enum class Tray { Running, Absent };
+    enum class Tray
+    {
+        Running,
+        Absent
+    };
     explicit XSession(Tray tray = Tray::Running);
     ~XSession();
     XSession(const XSession&) = delete;
@@ -50,8 +54,7 @@ public:
     Environment environment() const;
 
     std::unique_ptr<Process> launch(const std::vector<std::string>& argv,
-                                    const std::string& logName,
-                                    const Environment& extra = {},
+                                    const std::string& logName, const Environment& extra = {},
                                     const std::string& workingDirectory = {});
     // Starts the program built in this tree (SCRIVLET_BIN_DIR) in workDir(), beside a copy of
     // its help page.
