@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/ui/PageWidgets.h"
 
+#include "platform/MessageBox.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -175,6 +177,14 @@ std::string toUtf8(const QString& text)
 std::string plainText(const QPlainTextEdit* edit)
 {
     return edit->toPlainText().toStdString();
+}
+
+bool reportFailure(QWidget* parent, const Status& status)
+{
+    if (status)
+        return false;
+    platform::MessageBox::critical(parent, fromUtf8(status.message()));
+    return true;
 }
 
 } // namespace app

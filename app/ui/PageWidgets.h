@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/Status.h"
+
 #include "app/FieldWidth.h"
 
 #include <QString>
@@ -49,6 +51,8 @@ public:
 };
 
 QString fromUtf8(const std::string& text);
+// Shows a failed status's reason in an error box; true when it failed.
+bool reportFailure(QWidget* parent, const Status& status);
 std::string toUtf8(const QString& text);
 std::string plainText(const QPlainTextEdit* edit);
 

@@ -62,10 +62,8 @@ void CEnvPage::refill()
     m_list->clear();
     app::Status status = app::Status::ok();
     const std::vector<Environment> environments = m_store.list(status);
-    if (!status) {
-        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+    if (app::reportFailure(this, status))
         return;
-    }
     for (const Environment& environment : environments) {
         m_list->addTopLevelItem(new app::ReportRow({app::fromUtf8(environment.name),
                                                     app::fromUtf8(environment.description),
@@ -78,10 +76,8 @@ void CEnvPage::removeSelected()
     const QTreeWidgetItem* row = app::selectedRow(m_list);
     if (!row)
         return;
-    if (const app::Status status = m_store.remove(row->text(IdColumn).toLongLong()); !status) {
-        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+    if (app::reportFailure(this, m_store.remove(row->text(IdColumn).toLongLong())))
         return;
-    }
     refill();
 }
 
@@ -90,10 +86,8 @@ void CEnvPage::removeAll()
     if (!platform::MessageBox::question(
             this, QStringLiteral("Are you sure you want to remove all environment items?")))
         return;
-    if (const app::Status status = m_store.removeAll(); !status) {
-        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+    if (app::reportFailure(this, m_store.removeAll()))
         return;
-    }
     refill();
 }
 
@@ -105,10 +99,8 @@ void CEnvPage::launchSelected()
     const std::int64_t id = row->text(IdColumn).toLongLong();
     app::Status status = app::Status::ok();
     const std::vector<Application> applications = m_store.applicationsOf(id, status);
-    if (!status) {
-        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+    if (app::reportFailure(this, status))
         return;
-    }
     qCInfo(lcApp) << "launching environment" << id << "with" << applications.size()
                   << "applications";
     launchApplications(m_launcher, applications,

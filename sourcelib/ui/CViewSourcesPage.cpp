@@ -87,10 +87,8 @@ void CViewSourcesPage::refill()
     m_list->clear();
     app::Status status = app::Status::ok();
     const std::vector<SourceEntry> entries = m_store.list(status);
-    if (!status) {
-        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+    if (app::reportFailure(this, status))
         return;
-    }
     for (const SourceEntry& entry : entries) {
         m_list->addTopLevelItem(
             new app::ReportRow({app::fromUtf8(entry.language), app::fromUtf8(entry.category),
@@ -113,10 +111,8 @@ void CViewSourcesPage::openSelected()
         return;
     app::Status status = app::Status::ok();
     const std::optional<SourceEntry> entry = m_store.find(row->text(IdColumn).toLongLong(), status);
-    if (!status) {
-        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+    if (app::reportFailure(this, status))
         return;
-    }
     if (!entry) {
         refill();
         return;
@@ -142,10 +138,8 @@ void CViewSourcesPage::deleteSelected()
     const QTreeWidgetItem* row = app::selectedRow(m_list);
     if (!row)
         return;
-    if (const app::Status status = m_store.remove(row->text(IdColumn).toLongLong()); !status) {
-        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+    if (app::reportFailure(this, m_store.remove(row->text(IdColumn).toLongLong())))
         return;
-    }
     refill();
 }
 
@@ -154,10 +148,8 @@ void CViewSourcesPage::removeAll()
     if (!platform::MessageBox::question(
             this, QStringLiteral("Are you sure you want to remove all source files?")))
         return;
-    if (const app::Status status = m_store.removeAll(); !status) {
-        platform::MessageBox::critical(this, app::fromUtf8(status.message()));
+    if (app::reportFailure(this, m_store.removeAll()))
         return;
-    }
     refill();
 }
 

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "tests/support/SheetQuitCheck.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,22 +91,9 @@ TEST(EnvironmentsSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
     }
 
     // A confirmed "Quit" closes an open sheet by itself (the quit watch).
-    bool leftOpen = false;
-    QTimer::singleShot(0, [&] { main.Quit(); });
-    // Only a sheet that ignored the quit is still there after five seconds.
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    QObject::connect(&fallback, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* sheet = qobject_cast<app::PropertySheet*>(w); sheet && sheet->isVisible()) {
-                leftOpen = true;
-                sheet->closeButton()->click();
-            }
-        }
-    });
-    fallback.start(5000);
-    window.openSheetByHotKey(app::SheetKind::Environments);
-    EXPECT_FALSE(leftOpen) << "the sheet stayed open after the quit";
+    EXPECT_TRUE(testsupport::sheetClosesItselfOnQuit(
+        main, [&] { window.openSheetByHotKey(app::SheetKind::Environments); }))
+        << "the sheet stayed open after the quit";
     platform::MessageBox::setAutomaticAnswer(std::nullopt);
 }
 
