@@ -129,6 +129,9 @@ int CMain::Start()
 
     m_mainWindow = new CQuillerDlg(*this);
     m_mainWindow->CreateSystrayIcon();
+    // Sends the splash and the tray icon on their way now, so that the tray host embeds the
+    // icon while the rest of start-up goes on.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_hook.start();
     CreateShortcuts();
     for (const SubsystemSetup& setup : m_setups)
