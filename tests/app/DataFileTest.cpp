@@ -2,6 +2,7 @@
 #include "app/DataFile.h"
 #include "app/Database.h"
 #include "app/Schema.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 namespace fs = std::filesystem;
 using app::DataFileOutcome;
 using app::ensureDataFile;
+
+using testsupport::readFile;
 
 namespace {
 
@@ -42,12 +45,6 @@ struct PromptLog
 void writeFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path) << content;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 int rowCount(const std::string& path, const std::string& table)

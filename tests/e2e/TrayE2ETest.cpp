@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program as a user meets it: started on a desktop with a tray, driven with the mouse and
 // the keyboard through its tray icon.
+#include "tests/support/FileText.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,9 @@ using namespace std::chrono_literals;
 using testsupport::XSession;
 using testsupport::XWindow;
 
-namespace {
+using testsupport::readFile;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+namespace {
 
 class TrayE2ETest : public ::testing::Test
 {

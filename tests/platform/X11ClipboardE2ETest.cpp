@@ -2,6 +2,7 @@
 // The CLIPBOARD selection against other X clients on a private server: what they paste from
 // us, what we read and keep from them, large contents in pieces, and the evidence we wait for.
 #include "platform/Clipboard.h"
+#include "tests/support/FileText.h"
 #include "tests/support/XSession.h"
 
 #include <QCoreApplication>
@@ -23,15 +24,9 @@ using platform::Clipboard;
 using testsupport::Process;
 using testsupport::XSession;
 
-namespace {
+using testsupport::readFile;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+namespace {
 
 class X11ClipboardTest : public ::testing::Test
 {

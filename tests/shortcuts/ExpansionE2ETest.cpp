@@ -3,6 +3,7 @@
 // the distribution (GTK and Qt), abbreviations typed and expanded with Ctrl+back-quote.
 #include "app/DataFile.h"
 #include "app/Database.h"
+#include "tests/support/FileText.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,9 @@ using testsupport::Process;
 using testsupport::XSession;
 using testsupport::XWindow;
 
-namespace {
+using testsupport::readFile;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+namespace {
 
 void writeFile(const std::string& path, const std::string& text)
 {
