@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <unistd.h>
 
 namespace platform::x11 {
 namespace {
@@ -23,12 +24,23 @@ int handleError(Display* display, XErrorEvent* event)
     return 0;
 }
 
+// The X server has gone: the session is ending. Our connections live on several threads;
+// leaving at once keeps them from tearing down shared state under each other, as Xlib's own
+// exit() from whichever thread noticed first would.
+int handleIOError(Display*)
+{
+    static const char message[] = "scrivlet: the X server has gone; quitting\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(1);
+}
+
 void installErrorHandler()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         XInitThreads();
         XSetErrorHandler(handleError);
+        XSetIOErrorHandler(handleIOError);
     });
 }
 
