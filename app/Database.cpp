@@ -228,6 +228,16 @@ Transaction::~Transaction()
         (void)m_db.execute("rollback");
 }
 
+Status Transaction::run(Database& db, const std::function<Status()>& work)
+{
+    Transaction transaction(db);
+    if (!transaction.beginStatus())
+        return transaction.beginStatus();
+    if (Status status = work(); !status)
+        return status;
+    return transaction.commit();
+}
+
 Status Transaction::commit()
 {
     if (!m_open)

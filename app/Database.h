@@ -93,6 +93,10 @@ public:
     const Status& beginStatus() const { return m_begin; }
     Status commit();
 
+    // Runs work inside a transaction and commits it when work succeeds; otherwise nothing
+    // of it reaches the file.
+    static Status run(Database& db, const std::function<Status()>& work);
+
 private:
     Database& m_db;
     Status m_begin;

@@ -31,14 +31,13 @@ std::vector<std::string> split(std::string_view list)
 
 Status createTables(Database& db)
 {
-    Transaction transaction(db);
-    if (!transaction.beginStatus())
-        return transaction.beginStatus();
-    for (const TableDefinition& table : kTables) {
-        if (Status status = db.execute(table.createStatement); !status)
-            return status;
-    }
-    return transaction.commit();
+    return Transaction::run(db, [&db] {
+        for (const TableDefinition& table : kTables) {
+            if (Status status = db.execute(table.createStatement); !status)
+                return status;
+        }
+        return Status::ok();
+    });
 }
 
 Status verify(Database& db)

@@ -95,14 +95,11 @@ Status EnvironmentStore::remove(std::int64_t id)
     auto db = app::Database::open(m_dataFile(), status);
     if (!db)
         return status;
-    app::Transaction transaction(*db);
-    if (!transaction.beginStatus())
-        return transaction.beginStatus();
-    if (status = db->execute("delete from Env where e_id=?", {id}); !status)
-        return status;
-    if (status = db->execute("delete from EnvApps where a_e_id=?", {id}); !status)
-        return status;
-    return transaction.commit();
+    return app::Transaction::run(*db, [&] {
+        if (Status deleted = db->execute("delete from Env where e_id=?", {id}); !deleted)
+            return deleted;
+        return db->execute("delete from EnvApps where a_e_id=?", {id});
+    });
 }
 
 Status EnvironmentStore::removeAll()
@@ -111,14 +108,11 @@ Status EnvironmentStore::removeAll()
     auto db = app::Database::open(m_dataFile(), status);
     if (!db)
         return status;
-    app::Transaction transaction(*db);
-    if (!transaction.beginStatus())
-        return transaction.beginStatus();
-    if (status = db->execute("delete from Env"); !status)
-        return status;
-    if (status = db->execute("delete from EnvApps"); !status)
-        return status;
-    return transaction.commit();
+    return app::Transaction::run(*db, [&] {
+        if (Status deleted = db->execute("delete from Env"); !deleted)
+            return deleted;
+        return db->execute("delete from EnvApps");
+    });
 }
 
 } // namespace environments
