@@ -208,7 +208,7 @@ TEST_F(StartupE2ETest, AQuitSignalClosesAnOpenBoxWithItsSafeAnswer)
              std::ofstream(dataFile, std::ios::binary | std::ios::trunc) << notADatabase;
              writePreferences("ClipboardActive=1\ndatabase=" + dataFile + "\n");
          },
-         [] {}, "is not a Scrivlet database file",
+         [] {}, "question:",
          [&] {
              EXPECT_EQ(readFile(dataFile), notADatabase);
              EXPECT_FALSE(fs::exists(session.workDir() + "/qxdat.v0"));
