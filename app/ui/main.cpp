@@ -7,6 +7,7 @@
 #include "platform/DesktopLauncher.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/KeyboardHookHost.h"
+#include "platform/MessageBox.h"
 #include "platform/SyntheticKeys.h"
 #include "shortcuts/ui/ShortcutExpansion.h"
 #include "sourcelib/ui/SourceLibSetup.h"
@@ -34,6 +35,11 @@ int main(int argc, char** argv)
     shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *keys);
     // Programs and documents are started through the desktop; the launcher outlives the run.
     platform::DesktopLauncher launcher;
+    launcher.setFailureReport([](const std::string& path, const std::string& reason) {
+        platform::MessageBox::notice(
+            QStringLiteral("Cannot open %1: %2.")
+                .arg(QString::fromStdString(path), QString::fromStdString(reason)));
+    });
 
     app::CQuillerApp quiller;
     quiller.setHookBackend(&expansion.hookBackend());
