@@ -4,21 +4,19 @@
 #include "installer/ui/CFileListDlg.h"
 #include "installer/ui/CLicenseDlg.h"
 #include "installer/ui/DialogCopyHost.h"
+#include "installer/ui/Logging.h"
 #include "installer/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <cstdlib>
-
-Q_LOGGING_CATEGORY(lcInstaller, "unfurl.installer")
 
 namespace installer::ui {
 
@@ -60,8 +58,8 @@ bool CWelcomeDlg::OnInitDialog(const std::string& ownPath)
         std::make_unique<CInstaller>(userFoldersOfThisProcess(), QDir::currentPath().toStdString());
     const Outcome loaded = m_installer->load(ownPath);
     if (!loaded) {
-        qCWarning(lcInstaller) << "cannot read the package of" << ownPath.c_str() << ":"
-                               << loaded.reason().c_str();
+        qCWarning(lcUnfurl) << "cannot read the package of" << ownPath.c_str() << ":"
+                            << loaded.reason().c_str();
         MessageBox::plain(nullptr, QString::fromStdString(loaded.reason()));
         m_exitStatus = 1;
         return false;
@@ -90,7 +88,7 @@ void CWelcomeDlg::OnYes()
     if (files.exec() != QDialog::Accepted)
         std::exit(0);
     m_installer->setApplicationFolder(files.folder().toStdString());
-    qCInfo(lcInstaller) << "installing into" << m_installer->applicationFolder().c_str();
+    qCInfo(lcUnfurl) << "installing into" << m_installer->applicationFolder().c_str();
 
     DialogCopyHost host(nullptr);
     if (m_installer->copyFiles(host) != CopyOutcome::Completed) {
@@ -106,7 +104,7 @@ void CWelcomeDlg::OnYes()
         const QString program = QString::fromStdString(m_installer->programPath());
         const QString folder = QString::fromStdString(m_installer->applicationFolder());
         if (!QProcess::startDetached(program, {}, folder))
-            qCWarning(lcInstaller) << "cannot start" << program;
+            qCWarning(lcUnfurl) << "cannot start" << program;
     }
     accept();
 }

@@ -3,6 +3,7 @@
 
 #include "installer/ui/CCopyProgressDlg.h"
 #include "installer/ui/CFileExistsDlg.h"
+#include "installer/ui/Logging.h"
 #include "installer/ui/MessageBox.h"
 
 #include <QCoreApplication>
@@ -53,8 +54,11 @@ void DialogCopyHost::pause()
 
 CopyHost::Overwrite DialogCopyHost::askOverwrite(const std::string& question)
 {
+    qCInfo(lcUnfurl) << "question:" << question.c_str();
     CFileExistsDlg ask(QString::fromStdString(question), m_progress.get());
-    switch (ask.exec()) {
+    const int answer = ask.exec();
+    qCInfo(lcUnfurl) << "answer:" << answer;
+    switch (answer) {
     case CFileExistsDlg::Yes:
         return Overwrite::Yes;
     case CFileExistsDlg::No:
