@@ -468,9 +468,10 @@ void CQuillerDlg::onBrowseDataFile()
                            QString::fromStdString(m_main.preferences().database)));
         return;
     }
+    const QString previous = QString::fromStdString(m_main.preferences().database);
     m_main.preferences().database = path->toStdString();
     m_form->setDataFile(*path);
-    emit dataFileChanged();
+    emit dataFileChanged(previous);
 }
 
 } // namespace app

@@ -92,8 +92,8 @@ public:
 
 signals:
     void autoSaveDue();
-    // The user chose another data file in the Properties dialog.
-    void dataFileChanged();
+    // The user chose another data file in the Properties dialog; previous is the one before.
+    void dataFileChanged(const QString& previous);
 
 protected:
     bool event(QEvent* event) override;
