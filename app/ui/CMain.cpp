@@ -307,6 +307,15 @@ Status CMain::AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
     return m_shortcuts->Add(std::move(item));
 }
 
+Status CMain::ReplaceShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
+{
+    if (!m_shortcuts)
+        return Status::error("The shortcuts are not loaded.");
+    if (item)
+        item->shortcut = applyCaseRule(item->shortcut);
+    return m_shortcuts->Replace(std::move(item));
+}
+
 Status CMain::RemoveShortcut(const std::string& key)
 {
     if (!m_shortcuts)

@@ -337,7 +337,14 @@ void CQuillerDlg::OnHelp()
 
 void CQuillerDlg::OnAbout()
 {
+    // One box at a time: another click brings the open one to the front.
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
     CAboutDlg about(nullptr, [this] { return m_main.quitRequested(); });
+    m_about = &about;
     runModeless(about);
 }
 

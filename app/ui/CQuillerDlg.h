@@ -4,6 +4,7 @@
 #include "app/ui/SheetKind.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -16,6 +17,7 @@ class QSystemTrayIcon;
 
 namespace app {
 
+class CAboutDlg;
 class CMain;
 class PropertiesForm;
 
@@ -120,6 +122,7 @@ private:
 
     CMain& m_main;
     PropertiesForm* m_form = nullptr;
+    QPointer<CAboutDlg> m_about;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_trayMenu = nullptr;
     bool m_skipNextSave = false;
