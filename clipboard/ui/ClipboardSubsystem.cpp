@@ -223,10 +223,13 @@ void ClipboardSubsystem::onDataFileChanged(const QString& previous)
                         << QString::fromStdString(m_main.preferences().database);
 }
 
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
-                    platform::ForegroundWindow& foreground)
+void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
+                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground)
 {
-    auto desktop = std::make_unique<PlatformClipboardDesktop>(clipboard, keys, foreground);
+    auto desktop =
+        std::make_unique<PlatformClipboardDesktop>(clipboard, primary, keys, foreground, [&main] {
+            return main.preferences().TerminalClasses;
+        });
     auto* subsystem = new ClipboardSubsystem(main, main.mainWindow(), &clipboard, desktop.get());
     subsystem->adoptDesktop(std::move(desktop));
     subsystem->start();
