@@ -67,6 +67,9 @@ void ShortcutExpansion::setUp(app::CMain& main)
             m_fence->raise();
             window->ResumeHook();
         });
+    m_resolver->setReport([window](const std::string& message) {
+        window->showTrayTip(QString::fromStdString(message));
+    });
     window->setResolver([this] {
         if (m_fence->absorbing()) {
             qCInfo(lcHook) << "a repeat of the resolve hot key absorbed";

@@ -33,11 +33,14 @@ public:
     };
 
     using Find = std::function<const ShortcutItem*(const std::string& word)>;
+    // Tells the user, without waiting, why an expansion did not happen.
+    using Report = std::function<void(const std::string& message)>;
 
     ShortcutResolver(platform::Clipboard& clipboard, platform::SyntheticKeys& keys, Find find,
                      std::function<void()> suspendHook, std::function<void()> resumeHook);
 
     void setTiming(const Timing& timing) { m_timing = timing; }
+    void setReport(Report report) { m_report = std::move(report); }
 
     // True when a shortcut was expanded.
     bool ResolveShortcut();
@@ -56,6 +59,7 @@ private:
     std::function<void()> m_suspendHook;
     std::function<void()> m_resumeHook;
     Timing m_timing;
+    Report m_report;
 };
 
 } // namespace shortcuts
