@@ -227,6 +227,18 @@ void CQuillerDlg::OnResolveMsg()
         FlashFoundIcon();
 }
 
+void CQuillerDlg::showTrayTip(const QString& text)
+{
+    if (m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+        QSystemTrayIcon::supportsMessages()) {
+        qCWarning(lcApp) << "tray tip:" << text;
+        m_trayIcon->showMessage(QStringLiteral("Scrivlet"), text, QSystemTrayIcon::Warning,
+                                kTrayTipMs);
+        return;
+    }
+    platform::MessageBox::notice(text);
+}
+
 void CQuillerDlg::setAutoSaveTimer(bool on)
 {
     if (on && !m_autoSaveTimer.isActive())

@@ -49,6 +49,7 @@ public:
     static constexpr int kFoundIconMs = 2000;
     static constexpr int kAutoSaveMs = 60000;
     static constexpr int kTrayGraceMs = 5000;
+    static constexpr int kTrayTipMs = 8000;
 
     explicit CQuillerDlg(CMain& main);
     ~CQuillerDlg() override;
@@ -61,6 +62,8 @@ public:
     bool SuspendHook();
     bool ResumeHook();
     void FlashFoundIcon();
+    // A passing warning at the tray icon (or in a box that does not wait, without a tray).
+    void showTrayTip(const QString& text);
     void setAutoSaveTimer(bool on);
     bool autoSaveTimerActive() const { return m_autoSaveTimer.isActive(); }
 

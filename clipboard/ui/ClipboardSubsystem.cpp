@@ -93,13 +93,18 @@ std::optional<std::string> ClipboardSubsystem::takeCopiedText()
     // Our own content (a paste-back, an expansion under way) is no copy of the user's.
     if (m_clipboard->ownedByUs())
         return std::nullopt;
-    if (m_clipboard->markedSecret()) {
+    // One read, bounded by the clipboard's deadline however slowly the owner answers.
+    platform::ClipboardText copied = m_clipboard->read();
+    if (!copied.complete) {
+        qCInfo(lcClipboard) << "the copy was not kept:" << QString::fromStdString(copied.why);
+        return std::nullopt;
+    }
+    if (copied.secret) {
         qCInfo(lcClipboard) << "a text marked secret was not kept";
         return std::nullopt;
     }
-    std::string text = m_clipboard->text();
-    m_lastCopy = Copied{text, m_takenSerial};
-    return text;
+    m_lastCopy = Copied{copied.text, m_takenSerial};
+    return std::move(copied.text);
 }
 
 void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
