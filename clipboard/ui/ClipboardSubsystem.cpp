@@ -235,6 +235,8 @@ void ClipboardSubsystem::autoSave()
 
 void ClipboardSubsystem::onDataFileChanged(const QString& previous)
 {
+    if (previous.toStdString() == m_main.preferences().database)
+        return;
     // The copies made so far belong to the file they were made with: with auto-save on, its
     // next tick would have written them there.
     bool saved = true;
