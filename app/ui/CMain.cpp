@@ -141,6 +141,11 @@ int CMain::Start()
 
     RunMessageLoop();
 
+    // With auto-save on, the copies made since the last tick are kept too.
+    if (m_preferences.ClipboardAutoSave) {
+        if (const Status saved = SaveClipboard(); !saved)
+            qCWarning(lcData) << "cannot save the clipboard at quit:" << text(saved.message());
+    }
     m_hook.stop();
     m_mainWindow->DestroySystrayIcon();
     m_mainWindow->DestroyWindow();
@@ -227,6 +232,16 @@ Status CMain::LoadClipboard()
 Status CMain::SaveClipboard()
 {
     return m_clipboard->Save();
+}
+
+Status CMain::SaveClipboardTo(const std::string& dataFile)
+{
+    return m_clipboard->SaveTo(dataFile);
+}
+
+void CMain::StartClipboardOver(bool keepItems)
+{
+    m_clipboard->StartOver(keepItems);
 }
 
 clipboard::Promotion CMain::UpgradeClipboardItem(const std::string& text)

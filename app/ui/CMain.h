@@ -119,6 +119,9 @@ public:
     int GetClipboardUseCount(int index) const;
     Status LoadClipboard();
     Status SaveClipboard();
+    // Another data file was chosen: saves what the old one should get, then starts over.
+    Status SaveClipboardTo(const std::string& dataFile);
+    void StartClipboardOver(bool keepItems);
     clipboard::Promotion UpgradeClipboardItem(const std::string& text);
 
 private:
