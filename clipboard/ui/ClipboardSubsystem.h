@@ -55,6 +55,8 @@ public:
     // Runs the "Clipboard" sheet and pastes the item chosen in it.
     void runSheet(QWidget* parent, int startPage);
     void autoSave();
+    // Another data file was chosen in the Properties dialog: the history follows it.
+    void onDataFileChanged(const QString& previous);
     // Takes ownership of the desktop services the subsystem was given.
     void adoptDesktop(std::unique_ptr<ClipboardDesktop> desktop)
     {

@@ -92,6 +92,9 @@ void ShortcutExpansion::setUp(app::CMain& main)
         });
     m_resolver->setPrimary(&m_primary);
     m_resolver->setTargetProbe([this, &main] { return probeTarget(main); });
+    m_resolver->setReport([window](const std::string& message) {
+        window->showTrayTip(QString::fromStdString(message));
+    });
     window->setResolver([this] {
         if (m_fence->absorbing()) {
             qCInfo(lcHook) << "a repeat of the resolve hot key absorbed";

@@ -123,8 +123,15 @@ bool ShortcutResolver::copyAndExpand()
     mark("saved");
     // What could not be read could not be given back: better no expansion than a lost
     // clipboard. Nothing has been changed yet.
-    if (!saved.complete)
+    if (!saved.complete) {
+        qCWarning(lcClipboard) << "nothing expanded, the clipboard was left as it is:"
+                               << QString::fromStdString(saved.why);
+        if (m_report)
+            m_report("Scrivlet did not expand the abbreviation: " + saved.why +
+                     ", and the clipboard could not be saved whole. The clipboard was left as "
+                     "it is.");
         return false;
+    }
     auto giveBack = [&] {
         if (!m_clipboard.restore(saved))
             qCWarning(lcClipboard) << "could not give the clipboard back";

@@ -40,6 +40,8 @@ public:
     };
 
     using Find = std::function<const ShortcutItem*(const std::string& word)>;
+    // Tells the user, without waiting, why an expansion did not happen.
+    using Report = std::function<void(const std::string& message)>;
 
     ShortcutResolver(platform::Clipboard& clipboard, platform::SyntheticKeys& keys, Find find,
                      std::function<void()> suspendHook, std::function<void()> resumeHook);
@@ -49,6 +51,7 @@ public:
     void setTargetProbe(std::function<ExpansionTarget()> probe) { m_probe = std::move(probe); }
     // The PRIMARY selection, for terminals that paste it.
     void setPrimary(platform::Clipboard* primary) { m_primary = primary; }
+    void setReport(Report report) { m_report = std::move(report); }
 
     // True when a shortcut was expanded.
     bool ResolveShortcut();
@@ -77,6 +80,7 @@ private:
     std::function<void()> m_suspendHook;
     std::function<void()> m_resumeHook;
     Timing m_timing;
+    Report m_report;
 };
 
 } // namespace shortcuts
