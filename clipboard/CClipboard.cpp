@@ -86,6 +86,13 @@ std::optional<std::string> CClipboard::GetText(int index) const
     return m_items[static_cast<std::size_t>(index)].text;
 }
 
+std::optional<std::string_view> CClipboard::TextView(int index) const
+{
+    if (!valid(index))
+        return std::nullopt;
+    return std::string_view(m_items[static_cast<std::size_t>(index)].text);
+}
+
 app::Status CClipboard::Load()
 {
     app::Status status = app::Status::ok();

@@ -4,6 +4,7 @@
 #include "clipboard/ShortcutCatalog.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace clipboard {
@@ -13,18 +14,40 @@ constexpr std::size_t kFirstLength = 3;
 constexpr std::size_t kLastLength = 10;
 constexpr int kMaxSuffix = 100000;
 
-// The text cut into its UTF-8 characters, so that lengths count characters, not bytes.
-std::vector<std::string> characters(const std::string& text)
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The first characters of a text (at most limit), each a UTF-8 character of its own, so that
+// lengths count characters, not bytes. Only they are looked at, however long the text.
+std::vector<std::string> characters(std::string_view text, std::size_t limit)
 {
     std::vector<std::string> result;
     for (char byte : text) {
-        const bool continuation = (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-        if (continuation && !result.empty())
+        if (isContinuation(byte) && !result.empty()) {
             result.back() += byte;
-        else
-            result.emplace_back(1, byte);
+            continue;
+        }
+        if (result.size() == limit)
+            break;
+        result.emplace_back(1, byte);
     }
     return result;
+}
+
+// True when the text has more than limit UTF-8 characters; looks at no more than needed.
+bool longerThan(std::string_view text, std::size_t limit)
+{
+    // A character takes at most four bytes.
+    if (text.size() > 4 * limit)
+        return true;
+    std::size_t count = 0;
+    for (char byte : text) {
+        if (!isContinuation(byte) && ++count > limit)
+            return true;
+    }
+    return false;
 }
 
 bool isWhitespace(const std::string& character)
@@ -68,7 +91,10 @@ std::optional<std::string>
 deriveAbbreviation(const std::string& text,
                    const std::function<bool(const std::string&)>& keyExists)
 {
-    const std::vector<std::string> chars = characters(text);
+    // The key comes from the first word of the text: no more of it than a shortcut's text can
+    // hold is ever looked at.
+    const std::vector<std::string> chars =
+        characters(text, static_cast<std::size_t>(kShortcutTextWidth));
     if (chars.empty())
         return std::nullopt;
     std::size_t n = kFirstLength;
@@ -92,7 +118,8 @@ deriveAbbreviation(const std::string& text,
 Promotion UpgradeClipboardItem(const std::string& text, ShortcutCatalog& catalog)
 {
     Promotion result;
-    if (characters(text).size() > static_cast<std::size_t>(kShortcutTextWidth)) {
+    // Checked before any other work: a text of any size costs no more than this.
+    if (longerThan(text, static_cast<std::size_t>(kShortcutTextWidth))) {
         result.outcome = Promotion::Outcome::TooLong;
         return result;
     }
