@@ -199,6 +199,11 @@ std::optional<std::string> CMain::GetClipboardText(int index) const
     return m_clipboard->GetText(index);
 }
 
+std::optional<std::string_view> CMain::ClipboardTextView(int index) const
+{
+    return m_clipboard->TextView(index);
+}
+
 bool CMain::DeleteClipboardItem(int index)
 {
     return m_clipboard->Delete(index);

@@ -112,6 +112,8 @@ public:
     bool AddCurrentClipboard(const std::string& text);
     std::string GetClipboardItem();
     std::optional<std::string> GetClipboardText(int index) const;
+    // Without a copy; valid until the history next changes.
+    std::optional<std::string_view> ClipboardTextView(int index) const;
     bool DeleteClipboardItem(int index);
     bool DeleteAllClipboardItems();
     int GetClipboardCount() const;
