@@ -44,6 +44,16 @@ const std::vector<PreferenceDefinition>& definitions()
         NumberPreference{"LoadClipboardOnStartup", &Preferences::LoadClipboardOnStartup, -1, 0},
         // -1 is a legal stored value here (never promote), so -2 marks it missing.
         NumberPreference{"UpgradeToShortcut", &Preferences::UpgradeToShortcut, -2, -1},
+        StringPreference{"TerminalClasses", &Preferences::TerminalClasses,
+                         [](const std::string&) { return std::string(); }},
+        NumberPreference{"HotKeyExpansion", &Preferences::HotKeyExpansion, -1, 1},
+        NumberPreference{"HotKeyCopy", &Preferences::HotKeyCopy, -1, 1},
+        NumberPreference{"HotKeyClipboardManager", &Preferences::HotKeyClipboardManager, -1, 1},
+        NumberPreference{"HotKeyShortcuts", &Preferences::HotKeyShortcuts, -1, 1},
+        NumberPreference{"HotKeySourceLibrary", &Preferences::HotKeySourceLibrary, -1, 1},
+        NumberPreference{"HotKeyEnvironments", &Preferences::HotKeyEnvironments, -1, 1},
+        NumberPreference{"RecordEveryClipboardChange", &Preferences::RecordEveryClipboardChange, -1,
+                         0},
     };
     return table;
 }

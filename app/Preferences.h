@@ -9,7 +9,8 @@ class ProfileStore;
 
 namespace app {
 
-// The ten user preferences, as the program holds them while it runs.
+// The user preferences, as the program holds them while it runs: the ten of the first
+// version, in their order, then the later ones.
 struct Preferences
 {
     int ClipboardActive = 1;
@@ -22,6 +23,19 @@ struct Preferences
     int ClipboardAutoSave = 0;
     int LoadClipboardOnStartup = 0;
     int UpgradeToShortcut = -1; // -1: never promote clipboard items
+    // Window classes of terminals beyond the known ones (see platform::TerminalWindows).
+    std::string TerminalClasses;
+
+    // Beyond the ten: each hot key can be switched off (HotKeys.h), all on by default.
+    int HotKeyExpansion = 1;
+    int HotKeyCopy = 1;
+    int HotKeyClipboardManager = 1;
+    int HotKeyShortcuts = 1;
+    int HotKeySourceLibrary = 1;
+    int HotKeyEnvironments = 1;
+    // Every new text that another program puts on the clipboard enters the history, not only
+    // the copies made with the copy keys.
+    int RecordEveryClipboardChange = 0;
 
     bool operator==(const Preferences&) const = default;
 };
@@ -48,7 +62,7 @@ struct LoadedPreferences
 LoadedPreferences loadPreferences(platform::ProfileStore& store,
                                   const std::string& currentDirectory);
 
-// Writes all ten preferences, in their fixed order.
+// Writes every preference, the ten in their fixed order first.
 void savePreferences(platform::ProfileStore& store, const Preferences& preferences);
 
 std::string defaultDataFilePath(const std::string& currentDirectory);

@@ -174,6 +174,11 @@ int CMain::Start()
 
     RunMessageLoop();
 
+    // With auto-save on, the copies made since the last tick are kept too.
+    if (m_preferences.ClipboardAutoSave) {
+        if (const Status saved = SaveClipboard(); !saved)
+            qCWarning(lcData) << "cannot save the clipboard at quit:" << text(saved.message());
+    }
     m_hook.stop();
     m_mainWindow->DestroySystrayIcon();
     m_mainWindow->DestroyWindow();
@@ -239,6 +244,11 @@ std::optional<std::string> CMain::GetClipboardText(int index) const
     return m_clipboard->GetText(index);
 }
 
+std::optional<std::string_view> CMain::ClipboardTextView(int index) const
+{
+    return m_clipboard->TextView(index);
+}
+
 bool CMain::DeleteClipboardItem(int index)
 {
     return m_clipboard->Delete(index);
@@ -272,6 +282,16 @@ Status CMain::LoadClipboard()
 Status CMain::SaveClipboard()
 {
     return m_clipboard->Save();
+}
+
+Status CMain::SaveClipboardTo(const std::string& dataFile)
+{
+    return m_clipboard->SaveTo(dataFile);
+}
+
+void CMain::StartClipboardOver(bool keepItems)
+{
+    m_clipboard->StartOver(keepItems);
 }
 
 clipboard::Promotion CMain::UpgradeClipboardItem(const std::string& text)
@@ -335,6 +355,15 @@ Status CMain::AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
     if (item)
         item->shortcut = applyCaseRule(item->shortcut);
     return m_shortcuts->Add(std::move(item));
+}
+
+Status CMain::ReplaceShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
+{
+    if (!m_shortcuts)
+        return Status::error("The shortcuts are not loaded.");
+    if (item)
+        item->shortcut = applyCaseRule(item->shortcut);
+    return m_shortcuts->Replace(std::move(item));
 }
 
 Status CMain::RemoveShortcut(const std::string& key)

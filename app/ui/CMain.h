@@ -84,6 +84,8 @@ public:
     void CreateShortcuts();
     const shortcuts::ShortcutItem* FindShortcut(const std::string& key) const;
     Status AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item);
+    // Puts the item in place of the shortcut under its abbreviation, rows and all.
+    Status ReplaceShortcut(std::unique_ptr<shortcuts::ShortcutItem> item);
     Status RemoveShortcut(const std::string& key);
     const shortcuts::ShortcutItem* GetNextShortcut();
     Status RemoveAllShortcuts();
@@ -113,6 +115,8 @@ public:
     bool AddCurrentClipboard(const std::string& text);
     std::string GetClipboardItem();
     std::optional<std::string> GetClipboardText(int index) const;
+    // Without a copy; valid until the history next changes.
+    std::optional<std::string_view> ClipboardTextView(int index) const;
     bool DeleteClipboardItem(int index);
     bool DeleteAllClipboardItems();
     int GetClipboardCount() const;
@@ -120,6 +124,9 @@ public:
     int GetClipboardUseCount(int index) const;
     Status LoadClipboard();
     Status SaveClipboard();
+    // Another data file was chosen: saves what the old one should get, then starts over.
+    Status SaveClipboardTo(const std::string& dataFile);
+    void StartClipboardOver(bool keepItems);
     clipboard::Promotion UpgradeClipboardItem(const std::string& text);
 
 private:

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "app/ui/CQuillerApp.h"
 
+#include "app/DataFolder.h"
 #include "app/ui/CMain.h"
 #include "platform/MessageBox.h"
 #include "platform/QSettingsProfileStore.h"
 #include "platform/QuitSignals.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace app {
 
@@ -17,6 +21,16 @@ int CQuillerApp::InitInstance()
 {
     m_profile = std::make_unique<platform::QSettingsProfileStore>(QStringLiteral("Scrivlet"),
                                                                   QStringLiteral("Scrivlet"));
+    // Installed in a system folder, the program keeps its files in the user's own folder.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const std::string folder = chooseDataFolder(
+        programFolder.toStdString(), QDir::currentPath().toStdString(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+            "/Scrivlet",
+        QFileInfo(programFolder).isWritable());
+    if (folder != QDir::currentPath().toStdString() &&
+        preparePerUserFolder(folder, programFolder.toStdString()))
+        QDir::setCurrent(QString::fromStdString(folder));
     m_main = std::make_unique<CMain>(*m_profile, QDir::currentPath().toStdString());
     m_main->hook().setBackend(m_hookBackend);
     for (const auto& setup : m_subsystems)

@@ -2,6 +2,7 @@
 #include "app/ui/CQuillerDlg.h"
 
 #include "app/DataFile.h"
+#include "app/HotKeys.h"
 #include "app/PropertiesValues.h"
 #include "app/ui/CAboutDlg.h"
 #include "app/ui/CMain.h"
@@ -227,6 +228,18 @@ void CQuillerDlg::OnResolveMsg()
         FlashFoundIcon();
 }
 
+void CQuillerDlg::showTrayTip(const QString& text)
+{
+    if (m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+        QSystemTrayIcon::supportsMessages()) {
+        qCWarning(lcApp) << "tray tip:" << text;
+        m_trayIcon->showMessage(QStringLiteral("Scrivlet"), text, QSystemTrayIcon::Warning,
+                                kTrayTipMs);
+        return;
+    }
+    platform::MessageBox::notice(text);
+}
+
 void CQuillerDlg::setAutoSaveTimer(bool on)
 {
     if (on && !m_autoSaveTimer.isActive())
@@ -337,7 +350,14 @@ void CQuillerDlg::OnHelp()
 
 void CQuillerDlg::OnAbout()
 {
+    // One box at a time: another click brings the open one to the front.
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
     CAboutDlg about(nullptr, [this] { return m_main.quitRequested(); });
+    m_about = &about;
     runModeless(about);
 }
 
@@ -358,6 +378,8 @@ void CQuillerDlg::setMessageHandler(unsigned message, MessageHandler handler)
 
 void CQuillerDlg::onWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (!hotKeyEnabled(m_main.preferences(), message))
+        return;
     if (const auto handler = m_messageHandlers.find(message); handler != m_messageHandlers.end()) {
         handler->second(wParam, lParam);
         return;
@@ -468,9 +490,10 @@ void CQuillerDlg::onBrowseDataFile()
                            QString::fromStdString(m_main.preferences().database)));
         return;
     }
+    const QString previous = QString::fromStdString(m_main.preferences().database);
     m_main.preferences().database = path->toStdString();
     m_form->setDataFile(*path);
-    emit dataFileChanged();
+    emit dataFileChanged(previous);
 }
 
 } // namespace app

@@ -41,6 +41,8 @@ void ClipboardSubsystem::start()
         window->setMessageHandler(hook::WM_HOOK_PASTE,
                                   [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
         connect(window, &app::CQuillerDlg::autoSaveDue, this, &ClipboardSubsystem::autoSave);
+        connect(window, &app::CQuillerDlg::dataFileChanged, this,
+                &ClipboardSubsystem::onDataFileChanged);
     }
     if (m_main.preferences().LoadClipboardOnStartup)
         reportLoad(nullptr, m_main.LoadClipboard());
@@ -52,6 +54,30 @@ void ClipboardSubsystem::onOwnerChanged(bool ours)
         return;
     m_seenSerial = m_clipboard->foreignOwnerChanges();
     m_seenAt = std::chrono::steady_clock::now();
+    if (m_main.preferences().RecordEveryClipboardChange)
+        recordChange();
+}
+
+void ClipboardSubsystem::recordChange()
+{
+    // Several changes may have queued up: the latest content is read once, and a change a
+    // copy key has already taken is not taken again.
+    const platform::Clipboard::Serial serial = m_clipboard->foreignOwnerChanges();
+    if (serial <= m_takenSerial || !m_main.enabled() || !m_main.preferences().ClipboardActive)
+        return;
+    m_takenSerial = serial;
+    if (m_clipboard->ownedByUs())
+        return;
+    if (m_clipboard->markedSecret()) {
+        qCInfo(lcClipboard) << "a text marked secret was not kept";
+        return;
+    }
+    std::string text = m_clipboard->text();
+    if (text.empty())
+        return;
+    m_lastCopy = Copied{text, serial};
+    m_main.AddCurrentClipboard(text);
+    qCDebug(lcClipboard) << "recorded a clipboard change";
 }
 
 void ClipboardSubsystem::onOwnerGone()
@@ -80,19 +106,29 @@ std::optional<std::string> ClipboardSubsystem::takeCopiedText()
     const bool alreadyTaken =
         serial > m_seenSerial || (serial > m_takenSerial &&
                                   std::chrono::steady_clock::now() - m_seenAt < kRecentOwnerChange);
-    if (!alreadyTaken && !m_clipboard->waitForForeignOwner(serial, kOwnerChangeTimeout))
-        qCDebug(lcClipboard) << "no application took the clipboard after Ctrl+C";
+    // No owner change, no copy: Ctrl+C was an interrupt in a terminal, or nothing was
+    // selected, and the clipboard still holds an earlier copy that is in the history already.
+    // A real copy sets the owner again, even of the same text.
+    if (!alreadyTaken && !m_clipboard->waitForForeignOwner(serial, kOwnerChangeTimeout)) {
+        qCDebug(lcClipboard) << "no application took the clipboard after the copy key";
+        return std::nullopt;
+    }
     m_takenSerial = m_clipboard->foreignOwnerChanges();
     // Our own content (a paste-back, an expansion under way) is no copy of the user's.
     if (m_clipboard->ownedByUs())
         return std::nullopt;
-    if (m_clipboard->markedSecret()) {
+    // One read, bounded by the clipboard's deadline however slowly the owner answers.
+    platform::ClipboardText copied = m_clipboard->read();
+    if (!copied.complete) {
+        qCInfo(lcClipboard) << "the copy was not kept:" << QString::fromStdString(copied.why);
+        return std::nullopt;
+    }
+    if (copied.secret) {
         qCInfo(lcClipboard) << "a text marked secret was not kept";
         return std::nullopt;
     }
-    std::string text = m_clipboard->text();
-    m_lastCopy = Copied{text, m_takenSerial};
-    return text;
+    m_lastCopy = Copied{copied.text, m_takenSerial};
+    return std::move(copied.text);
 }
 
 void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
@@ -116,7 +152,8 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
         return;
     window->setCopyKeyFlag(true);
     window->restartCopyTimer();
-    if (repeat)
+    // When every change is recorded, the copy's owner change is recorded as it comes.
+    if (repeat || m_main.preferences().RecordEveryClipboardChange)
         return;
     const std::optional<std::string> text = takeCopiedText();
     if (!text || text->empty())
@@ -201,10 +238,30 @@ void ClipboardSubsystem::autoSave()
     m_reportingAutoSave = false;
 }
 
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
-                    platform::ForegroundWindow& foreground)
+void ClipboardSubsystem::onDataFileChanged(const QString& previous)
 {
-    auto desktop = std::make_unique<PlatformClipboardDesktop>(clipboard, keys, foreground);
+    if (previous.toStdString() == m_main.preferences().database)
+        return;
+    // The copies made so far belong to the file they were made with: with auto-save on, its
+    // next tick would have written them there.
+    bool saved = true;
+    if (m_main.preferences().ClipboardAutoSave)
+        saved = reportSave(nullptr, m_main.SaveClipboardTo(previous.toStdString()));
+    // Copies that could not be saved stay, to be saved after the new file's own items.
+    m_main.StartClipboardOver(!saved);
+    if (saved && m_main.preferences().LoadClipboardOnStartup)
+        reportLoad(nullptr, m_main.LoadClipboard());
+    qCInfo(lcClipboard) << "the clipboard history follows the data file"
+                        << QString::fromStdString(m_main.preferences().database);
+}
+
+void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
+                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground)
+{
+    auto desktop =
+        std::make_unique<PlatformClipboardDesktop>(clipboard, primary, keys, foreground, [&main] {
+            return main.preferences().TerminalClasses;
+        });
     auto* subsystem = new ClipboardSubsystem(main, main.mainWindow(), &clipboard, desktop.get());
     subsystem->adoptDesktop(std::move(desktop));
     subsystem->start();

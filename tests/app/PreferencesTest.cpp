@@ -21,11 +21,17 @@ TEST(PreferencesTest, EmptyStoreGetsEveryDefaultWrittenBackAndIsAFirstRun)
     Preferences expected;
     expected.database = "/home/user/app/qxdat.dbf";
     EXPECT_EQ(loaded.values, expected);
-    EXPECT_EQ(store.values.size(), 10u);
+    // The ten, the terminal classes, and the switches of the hot keys and of recording every change.
+    EXPECT_EQ(store.values.size(), 18u);
+    for (const char* hotKey : {"HotKeyExpansion", "HotKeyCopy", "HotKeyClipboardManager",
+                               "HotKeyShortcuts", "HotKeySourceLibrary", "HotKeyEnvironments"})
+        EXPECT_EQ(std::get<int>(store.values.at(kSection + hotKey)), 1) << hotKey;
+    EXPECT_EQ(std::get<int>(store.values.at(kSection + "RecordEveryClipboardChange")), 0);
     EXPECT_EQ(std::get<std::string>(store.values.at(kSection + "database")),
               "/home/user/app/qxdat.dbf");
     EXPECT_EQ(std::get<int>(store.values.at(kSection + "UpgradeToShortcut")), -1);
     EXPECT_EQ(std::get<std::string>(store.values.at(kSection + "EditorPath")), "notepad");
+    EXPECT_EQ(std::get<std::string>(store.values.at(kSection + "TerminalClasses")), "");
 
     // Writing the defaults makes the next start a normal one.
     EXPECT_FALSE(loadPreferences(store, "/elsewhere").firstRun);
@@ -52,6 +58,9 @@ TEST(PreferencesTest, SentinelsWrongTypesAndEmptyStringsCountAsMissing)
         {"MaxClipboardItems", 3, &Preferences::MaxClipboardItems, 3, false},
         {"MaxClipboardItems", 100000, &Preferences::MaxClipboardItems, 100000, false},
         {"MaxClipboardItems", std::string("ten"), &Preferences::MaxClipboardItems, 10, false},
+        {"HotKeyShortcuts", 0, &Preferences::HotKeyShortcuts, 0, false},
+        {"HotKeyShortcuts", -1, &Preferences::HotKeyShortcuts, 1, false},
+        {"RecordEveryClipboardChange", 1, &Preferences::RecordEveryClipboardChange, 1, false},
     };
     for (const Case& c : cases) {
         MemoryProfileStore store;
@@ -135,6 +144,9 @@ TEST(PreferencesTest, SaveThenLoadGivesBackEveryValue)
     custom.ClipboardAutoSave = 1;
     custom.LoadClipboardOnStartup = 1;
     custom.UpgradeToShortcut = 7;
+    custom.HotKeyCopy = 0;
+    custom.HotKeyEnvironments = 0;
+    custom.RecordEveryClipboardChange = 1;
     app::savePreferences(store, custom);
     const auto loaded = loadPreferences(store, "/d");
     EXPECT_FALSE(loaded.firstRun);
