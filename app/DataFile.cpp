@@ -43,10 +43,12 @@ Status moveFile(const std::string& from, const std::string& to)
         // The backup lies on another file system than the data file: copy, then remove.
         ec.clear();
         fs::copy_file(from, to, fs::copy_options::none, ec);
-        if (!ec)
+        if (!ec) {
             fs::remove(from, ec);
-        else
-            fs::remove(to);
+        } else {
+            std::error_code ignored;
+            fs::remove(to, ignored);
+        }
     }
     if (ec)
         return Status::error(ec.message());
