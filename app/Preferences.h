@@ -23,6 +23,8 @@ struct Preferences
     int ClipboardAutoSave = 0;
     int LoadClipboardOnStartup = 0;
     int UpgradeToShortcut = -1; // -1: never promote clipboard items
+    // Window classes of terminals beyond the known ones (see platform::TerminalWindows).
+    std::string TerminalClasses;
 
     // Beyond the ten: each hot key can be switched off (HotKeys.h), all on by default.
     int HotKeyExpansion = 1;
@@ -45,13 +47,18 @@ inline constexpr const char* kEditorNotepad = "notepad";
 struct LoadedPreferences
 {
     Preferences values;
-    // True when "ClipboardActive" was missing: the program runs for the first time.
+    // True when the store holds none of the preferences: the program runs for the first time.
     bool firstRun = false;
+    // False when the store could not be read (every value is then its default), or its
+    // changes could not be kept. Such a store is not written to.
+    bool readable = true;
+    bool writable = true;
 };
 
 // Reads every preference; a missing one (absent, of the wrong type, or equal to its
-// sentinel) gets its default, which is written back at once. The data file's default is
-// currentDirectory joined with "qxdat.dbf".
+// sentinel) gets its default, which is written back at once unless the store cannot be
+// both read and written. The data file's default is currentDirectory joined with
+// "qxdat.dbf".
 LoadedPreferences loadPreferences(platform::ProfileStore& store,
                                   const std::string& currentDirectory);
 

@@ -25,6 +25,7 @@ struct PropertiesValues
     bool loadOnStartup = false;
     bool upgradeOn = false;
     std::optional<int> uses;
+    std::string terminalClasses;
     bool recordEveryChange = false;
     // On or off, in the order of hotKeys().
     std::array<bool, kHotKeyCount> hotKeys{};

@@ -22,11 +22,24 @@ struct ClipboardSnapshot
     std::vector<std::pair<std::string, QByteArray>> formats;
     // The text among them as UTF-8, empty when there was none.
     std::string text;
-    // The formats were too large to keep: only the text will come back.
+    // The owner offered the text alone, without a list of its formats.
     bool textOnly = false;
-    // False when the owner did not answer in time for every format: giving such a snapshot
-    // back would lose what could not be read.
+    // False when the content could not be read whole (its owner did not answer in time, or it
+    // is larger than the clipboard keeps): giving such a snapshot back would lose the rest.
     bool complete = true;
+    // Why it is not complete, in words for the log and the user.
+    std::string why;
+};
+
+// The clipboard's text as a copy takes it.
+struct ClipboardText
+{
+    std::string text;
+    // Its owner marks it secret (password managers do): it is never recorded.
+    bool secret = false;
+    // False when the text could not be read whole in time; text is then empty.
+    bool complete = true;
+    std::string why;
 };
 
 // The desktop's clipboard (X11: the CLIPBOARD selection). Reading and waiting block the
@@ -44,6 +57,9 @@ public:
     };
 
     static constexpr std::size_t kSnapshotLimit = 64u * 1024u * 1024u;
+    // Every read of another application's content ends by this deadline, however the owner
+    // sends it: an owner that is slow or never answers costs the program no more than this.
+    static constexpr std::chrono::milliseconds kReadDeadline{1000};
 
     // The program's clipboard; null until one is set (tests set a fake).
     static Clipboard* instance();
@@ -54,10 +70,12 @@ public:
     // True when the owner marks its content secret (the target "x-kde-passwordManagerHint"
     // with the value "secret", which password managers offer): such text is never recorded.
     virtual bool markedSecret() { return false; }
+    // The text and its secret mark together, within one kReadDeadline.
+    virtual ClipboardText read() { return {text(), markedSecret(), true, {}}; }
     // Takes the clipboard with this text in every text format. Returns once we own it.
     virtual bool setText(const std::string& text, Content content = Content::Plain) = 0;
-    // Every format of the current content, up to kSnapshotLimit bytes in all (beyond that,
-    // the text alone).
+    // Every format of the current content, read within one kReadDeadline. Content beyond
+    // kSnapshotLimit bytes in all, or not read by the deadline, gives an incomplete snapshot.
     virtual ClipboardSnapshot save() = 0;
     // Takes the clipboard with the snapshot's formats; a snapshot without owner empties it.
     virtual bool restore(const ClipboardSnapshot& snapshot) = 0;
@@ -83,7 +101,14 @@ signals:
     void ownerGone();
 };
 
+// Which of the desktop's selections a Clipboard serves.
+enum class Selection
+{
+    Clipboard, // what Ctrl+C and Ctrl+V use
+    Primary,   // the last text selected, which terminals paste with Shift+Insert
+};
+
 // The desktop's clipboard implementation.
-std::unique_ptr<Clipboard> createClipboard();
+std::unique_ptr<Clipboard> createClipboard(Selection selection = Selection::Clipboard);
 
 } // namespace platform

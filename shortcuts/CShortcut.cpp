@@ -3,6 +3,8 @@
 
 #include "app/Database.h"
 
+#include <limits>
+
 namespace shortcuts {
 
 CShortcut::CShortcut(std::string databasePath) : m_databasePath(std::move(databasePath))
@@ -47,6 +49,19 @@ void CShortcut::load()
     }
 }
 
+std::optional<std::int64_t> CShortcut::freeId(app::Database& db, app::Status& status) const
+{
+    bool taken = false;
+    status = db.query("select 1 from Shortcuts where s_id=?", {m_nextId},
+                      [&](const app::SqlRow&) { taken = true; });
+    if (!status)
+        return std::nullopt;
+    // Another program may have added rows, or the count has reached the end of the ids.
+    if (taken)
+        return db.nextId("Shortcuts", "s_id", status);
+    return m_nextId;
+}
+
 const ShortcutItem* CShortcut::Lookup(const std::string& key) const
 {
     const auto found = m_items.find(key);
@@ -75,14 +90,48 @@ app::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
     std::optional<app::Database> db = app::Database::open(m_databasePath, status);
     if (!db)
         return status;
+    const std::optional<std::int64_t> id = freeId(*db, status);
+    if (!id)
+        return status;
     status =
         db->execute("insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
-                    {m_nextId, item->shortcut, item->description, item->text});
+                    {*id, item->shortcut, item->description, item->text});
+    if (!status)
+        return status;
+
+    // At the largest id there can be the count stops; the next add then finds it taken.
+    m_nextId = *id < std::numeric_limits<std::int64_t>::max() ? *id + 1 : *id;
+    ++m_rowCount;
+    const std::string key = item->shortcut;
+    m_items[key] = std::move(item);
+    m_cursor = m_items.begin();
+    return app::Status::ok();
+}
+
+app::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
+{
+    if (!item)
+        return app::Status::error("No shortcut was given.");
+    if (app::Status valid = validate(*item); !valid)
+        return valid;
+
+    app::Status status = app::Status::ok();
+    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    if (!db)
+        return status;
+    status = app::Transaction::run(*db, [&] {
+        if (app::Status removed =
+                db->execute("delete from Shortcuts where s_shortcut=?", {item->shortcut});
+            !removed)
+            return removed;
+        return db->execute(
+            "insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
+            {m_nextId, item->shortcut, item->description, item->text});
+    });
     if (!status)
         return status;
 
     ++m_nextId;
-    ++m_rowCount;
     const std::string key = item->shortcut;
     m_items[key] = std::move(item);
     m_cursor = m_items.begin();

@@ -228,6 +228,18 @@ void CQuillerDlg::OnResolveMsg()
         FlashFoundIcon();
 }
 
+void CQuillerDlg::showTrayTip(const QString& text)
+{
+    if (m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+        QSystemTrayIcon::supportsMessages()) {
+        qCWarning(lcApp) << "tray tip:" << text;
+        m_trayIcon->showMessage(QStringLiteral("Scrivlet"), text, QSystemTrayIcon::Warning,
+                                kTrayTipMs);
+        return;
+    }
+    platform::MessageBox::notice(text);
+}
+
 void CQuillerDlg::setAutoSaveTimer(bool on)
 {
     if (on && !m_autoSaveTimer.isActive())
@@ -338,7 +350,14 @@ void CQuillerDlg::OnHelp()
 
 void CQuillerDlg::OnAbout()
 {
+    // One box at a time: another click brings the open one to the front.
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
     CAboutDlg about(nullptr, [this] { return m_main.quitRequested(); });
+    m_about = &about;
     runModeless(about);
 }
 

@@ -4,6 +4,7 @@
 #include "app/ui/SheetKind.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -16,6 +17,7 @@ class QSystemTrayIcon;
 
 namespace app {
 
+class CAboutDlg;
 class CMain;
 class PropertiesForm;
 
@@ -47,6 +49,7 @@ public:
     static constexpr int kFoundIconMs = 2000;
     static constexpr int kAutoSaveMs = 60000;
     static constexpr int kTrayGraceMs = 5000;
+    static constexpr int kTrayTipMs = 8000;
 
     explicit CQuillerDlg(CMain& main);
     ~CQuillerDlg() override;
@@ -59,6 +62,8 @@ public:
     bool SuspendHook();
     bool ResumeHook();
     void FlashFoundIcon();
+    // A passing warning at the tray icon (or in a box that does not wait, without a tray).
+    void showTrayTip(const QString& text);
     void setAutoSaveTimer(bool on);
     bool autoSaveTimerActive() const { return m_autoSaveTimer.isActive(); }
 
@@ -120,6 +125,7 @@ private:
 
     CMain& m_main;
     PropertiesForm* m_form = nullptr;
+    QPointer<CAboutDlg> m_about;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_trayMenu = nullptr;
     bool m_skipNextSave = false;

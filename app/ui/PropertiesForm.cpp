@@ -135,10 +135,20 @@ QWidget* PropertiesForm::createShortcutTab()
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_upgrade);
     groupLayout->addLayout(usesRow);
+    m_terminalClasses = named(new QLineEdit(tab), "terminalClasses");
+    m_terminalClasses->setToolTip(QStringLiteral(
+        "Window classes of further terminals, separated by commas; add \":primary\" to a "
+        "terminal that pastes the selection with Shift+Insert"));
+    auto* terminalLabel = new QLabel(QStringLiteral("More terminals:"), tab);
+    terminalLabel->setBuddy(m_terminalClasses);
+    auto* terminalRow = new QHBoxLayout;
+    terminalRow->addWidget(terminalLabel);
+    terminalRow->addWidget(m_terminalClasses);
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(m_caseSensitive);
     layout->addWidget(m_autoPaste);
     layout->addWidget(group);
+    layout->addLayout(terminalRow);
     layout->addStretch();
     return tab;
 }
@@ -200,6 +210,7 @@ void PropertiesForm::setValues(const PropertiesValues& values)
     m_loadOnStartup->setChecked(values.loadOnStartup);
     m_upgrade->setChecked(values.upgradeOn);
     m_uses->setText(values.uses ? QString::number(*values.uses) : QString());
+    m_terminalClasses->setText(QString::fromStdString(values.terminalClasses));
     updateUsesEnabled();
     m_recordEveryChange->setChecked(values.recordEveryChange);
     for (std::size_t i = 0; i < m_hotKeys.size(); ++i)
@@ -220,6 +231,7 @@ PropertiesValues PropertiesForm::values() const
     values.loadOnStartup = m_loadOnStartup->isChecked();
     values.upgradeOn = m_upgrade->isChecked();
     values.uses = wholeNumber(m_uses);
+    values.terminalClasses = m_terminalClasses->text().trimmed().toStdString();
     values.recordEveryChange = m_recordEveryChange->isChecked();
     for (std::size_t i = 0; i < m_hotKeys.size(); ++i)
         values.hotKeys[i] = m_hotKeys[i]->isChecked();

@@ -60,6 +60,7 @@ private:
     QLabel* m_usesLabel = nullptr;
     QRadioButton* m_notepad = nullptr;
     QRadioButton* m_customEditor = nullptr;
+    QLineEdit* m_terminalClasses = nullptr;
     QCheckBox* m_recordEveryChange = nullptr;
     std::array<QCheckBox*, kHotKeyCount> m_hotKeys{};
 };

@@ -47,7 +47,8 @@ int main(int argc, char** argv)
     const auto keys = platform::createSyntheticKeys();
     const auto hookHost = platform::createKeyboardHookHost();
     const auto foreground = platform::createForegroundWindow();
-    shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *keys);
+    const auto primary = platform::createClipboard(platform::Selection::Primary);
+    shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *primary, *keys, *foreground);
     // Programs and documents are started through the desktop; the launcher outlives the run.
     platform::DesktopLauncher launcher;
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
         sourcelib::setUpSourceLibrary(main, launcher);
     });
     quiller.addSubsystem([&](app::CMain& main) {
-        clipboard::ui::setUpClipboard(main, *clipboard, *keys, *foreground);
+        clipboard::ui::setUpClipboard(main, *clipboard, *primary, *keys, *foreground);
     });
     const int exitCode = quiller.InitInstance();
     platform::Clipboard::setInstance(nullptr);

@@ -68,15 +68,20 @@ void ClipboardSubsystem::recordChange()
     m_takenSerial = serial;
     if (m_clipboard->ownedByUs())
         return;
-    if (m_clipboard->markedSecret()) {
+    platform::ClipboardText changed = m_clipboard->read();
+    if (!changed.complete) {
+        qCInfo(lcClipboard) << "a clipboard change was not kept:"
+                            << QString::fromStdString(changed.why);
+        return;
+    }
+    if (changed.secret) {
         qCInfo(lcClipboard) << "a text marked secret was not kept";
         return;
     }
-    std::string text = m_clipboard->text();
-    if (text.empty())
+    if (changed.text.empty())
         return;
-    m_lastCopy = Copied{text, serial};
-    m_main.AddCurrentClipboard(text);
+    m_lastCopy = Copied{changed.text, serial};
+    m_main.AddCurrentClipboard(changed.text);
     qCDebug(lcClipboard) << "recorded a clipboard change";
 }
 
@@ -117,13 +122,18 @@ std::optional<std::string> ClipboardSubsystem::takeCopiedText()
     // Our own content (a paste-back, an expansion under way) is no copy of the user's.
     if (m_clipboard->ownedByUs())
         return std::nullopt;
-    if (m_clipboard->markedSecret()) {
+    // One read, bounded by the clipboard's deadline however slowly the owner answers.
+    platform::ClipboardText copied = m_clipboard->read();
+    if (!copied.complete) {
+        qCInfo(lcClipboard) << "the copy was not kept:" << QString::fromStdString(copied.why);
+        return std::nullopt;
+    }
+    if (copied.secret) {
         qCInfo(lcClipboard) << "a text marked secret was not kept";
         return std::nullopt;
     }
-    std::string text = m_clipboard->text();
-    m_lastCopy = Copied{text, m_takenSerial};
-    return text;
+    m_lastCopy = Copied{copied.text, m_takenSerial};
+    return std::move(copied.text);
 }
 
 void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
@@ -250,10 +260,13 @@ void ClipboardSubsystem::onDataFileChanged(const QString& previous)
                         << QString::fromStdString(m_main.preferences().database);
 }
 
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
-                    platform::ForegroundWindow& foreground)
+void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
+                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground)
 {
-    auto desktop = std::make_unique<PlatformClipboardDesktop>(clipboard, keys, foreground);
+    auto desktop =
+        std::make_unique<PlatformClipboardDesktop>(clipboard, primary, keys, foreground, [&main] {
+            return main.preferences().TerminalClasses;
+        });
     auto* subsystem = new ClipboardSubsystem(main, main.mainWindow(), &clipboard, desktop.get());
     subsystem->adoptDesktop(std::move(desktop));
     subsystem->start();

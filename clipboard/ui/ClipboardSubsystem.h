@@ -100,7 +100,7 @@ private:
 
 // The set-up that main.cpp registers: builds the subsystem on the desktop's services, which
 // outlive the controller.
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
-                    platform::ForegroundWindow& foreground);
+void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
+                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground);
 
 } // namespace clipboard::ui

@@ -12,17 +12,21 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <poll.h>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -33,21 +37,29 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kIncrChunk = 256 * 1024;
-constexpr auto kReadTimeout = 1000ms;
 constexpr auto kOwnTimeout = 1000ms;
 constexpr auto kTransferTimeout = 5s;
+// Bytes per second of a transfer that earns itself more time than the read deadline.
+constexpr double kFastTransfer = 32.0 * 1024 * 1024;
+constexpr auto kReadDeadlineCap = 3s;
 
 struct Format
 {
     Atom target = None;
     Atom type = None;
     QByteArray data;
+    // data is UTF-8 to be sent as Latin-1: converted only when an application asks for it,
+    // so that a large text is not held twice.
+    bool latin1FromUtf8 = false;
+
+    QByteArray bytes() const { return latin1FromUtf8 ? QString::fromUtf8(data).toLatin1() : data; }
 };
 
 struct Offer
 {
     std::vector<Format> formats;
-    std::string text;
+    // UTF-8, shared with the text formats.
+    QByteArray text;
 };
 
 struct Atoms
@@ -56,9 +68,10 @@ struct Atoms
         passwordHint, atom, integer, property, saveTargets, deleteAtom, insertSelection,
         insertProperty;
 
-    void intern(Display* display)
+    // clipboard is the selection served, CLIPBOARD or PRIMARY.
+    void intern(Display* display, const char* selection)
     {
-        const char* names[] = {"CLIPBOARD",
+        const char* names[] = {selection,
                                "TARGETS",
                                "TIMESTAMP",
                                "MULTIPLE",
@@ -102,7 +115,7 @@ std::string latin1ToUtf8(const QByteArray& bytes)
 class X11Clipboard : public Clipboard
 {
 public:
-    X11Clipboard()
+    explicit X11Clipboard(Selection selection) : m_selection(selection)
     {
         m_server = x11::DisplayHandle::open();
         m_reader = x11::DisplayHandle::open();
@@ -112,10 +125,13 @@ public:
             m_reader.reset();
             return;
         }
-        m_atoms.intern(m_server.get());
+        m_atoms.intern(m_server.get(), selection == Selection::Primary ? "PRIMARY" : "CLIPBOARD");
         m_serverWindow = makeWindow(m_server.get());
         m_readerWindow = makeWindow(m_reader.get());
         XSelectInput(m_reader.get(), m_readerWindow, PropertyChangeMask);
+        for (std::size_t i = 0; i < m_properties.size(); ++i)
+            m_properties[i] = XInternAtom(
+                m_reader.get(), ("_SCRIVLET_SELECTION_" + std::to_string(i)).c_str(), False);
         int errorBase = 0;
         m_hasFixes = XFixesQueryExtension(m_server.get(), &m_fixesEventBase, &errorBase);
         if (m_hasFixes)
@@ -155,58 +171,59 @@ public:
         {
             std::lock_guard lock(m_mutex);
             if (m_owned && m_offer)
-                return m_offer->text;
+                return m_offer->text.toStdString();
         }
         if (!m_reader)
             return {};
         std::lock_guard read(m_readMutex);
-        if (XGetSelectionOwner(m_reader.get(), m_atoms.clipboard) == None)
+        const Window owner = XGetSelectionOwner(m_reader.get(), m_atoms.clipboard);
+        if (owner == None)
             return {};
-        const auto deadline = Clock::now() + kReadTimeout;
-        for (Atom target : {m_atoms.utf8, m_atoms.textPlainUtf8}) {
-            if (auto data = convert(target, deadline))
-                return data->data.toStdString();
+        ReadSession session{Clock::now()};
+        std::string text = readText(session, nullptr);
+        if (!session.whole()) {
+            report(session, owner);
+            return {};
         }
-        if (auto data = convert(m_atoms.string, deadline))
-            return latin1ToUtf8(data->data);
-        return {};
+        return text;
     }
 
-    bool markedSecret() override
+    bool markedSecret() override { return read().secret; }
+
+    ClipboardText read() override
     {
+        ClipboardText result;
         {
             std::lock_guard lock(m_mutex);
-            if (m_owned && m_offer)
-                return std::any_of(
+            if (m_owned && m_offer) {
+                result.text = m_offer->text.toStdString();
+                result.secret = std::any_of(
                     m_offer->formats.begin(), m_offer->formats.end(), [&](const Format& f) {
                         return f.target == m_atoms.passwordHint && f.data.trimmed() == "secret";
                     });
+                return result;
+            }
         }
         if (!m_reader)
-            return false;
+            return result;
         std::lock_guard read(m_readMutex);
-        if (XGetSelectionOwner(m_reader.get(), m_atoms.clipboard) == None)
-            return false;
-        const auto deadline = Clock::now() + kReadTimeout;
-        const auto list = convert(m_atoms.targets, deadline);
-        if (!list || list->type != XA_ATOM)
-            return false;
-        const auto* atoms = reinterpret_cast<const Atom*>(list->data.constData());
-        const auto* end = atoms + list->data.size() / static_cast<int>(sizeof(Atom));
-        if (std::find(atoms, end, m_atoms.passwordHint) == end)
-            return false;
-        const auto hint = convert(m_atoms.passwordHint, deadline);
-        return hint && hint->data.trimmed() == "secret";
-    }
-
-    bool setText(const std::string& text, Content content) override
-    {
-        auto offer = std::make_shared<Offer>();
-        offer->text = text;
-        addTextFormats(*offer, text);
-        if (content == Content::Transient)
-            offer->formats.push_back({m_atoms.passwordHint, m_atoms.passwordHint, "secret"});
-        return own(std::move(offer));
+        const Window owner = XGetSelectionOwner(m_reader.get(), m_atoms.clipboard);
+        if (owner == None)
+            return result;
+        ReadSession session{Clock::now()};
+        const std::vector<Atom> targets = readTargets(session);
+        if (std::find(targets.begin(), targets.end(), m_atoms.passwordHint) != targets.end()) {
+            const auto hint = convert(m_atoms.passwordHint, session);
+            result.secret = hint && hint->data.trimmed() == "secret";
+        }
+        if (!result.secret && session.whole())
+            result.text = readText(session, targets.empty() ? nullptr : &targets);
+        if (!session.whole()) {
+            result = ClipboardText{};
+            result.complete = false;
+            result.why = report(session, owner);
+        }
+        return result;
     }
 
     ClipboardSnapshot save() override
@@ -216,76 +233,80 @@ public:
             std::lock_guard lock(m_mutex);
             if (m_owned && m_offer) {
                 snapshot.hadOwner = true;
-                snapshot.text = m_offer->text;
+                snapshot.text = m_offer->text.toStdString();
                 for (const Format& format : m_offer->formats)
-                    snapshot.formats.emplace_back(atomName(format.target), format.data);
+                    snapshot.formats.emplace_back(atomName(format.target), format.bytes());
                 return snapshot;
             }
         }
         if (!m_reader)
             return snapshot;
         std::lock_guard read(m_readMutex);
-        if (XGetSelectionOwner(m_reader.get(), m_atoms.clipboard) == None)
+        const Window owner = XGetSelectionOwner(m_reader.get(), m_atoms.clipboard);
+        if (owner == None)
             return snapshot;
         snapshot.hadOwner = true;
-        m_timedOut = false;
-        const auto deadline = Clock::now() + kReadTimeout;
-        std::vector<Atom> targets;
-        if (auto list = convert(m_atoms.targets, deadline); list && list->type == XA_ATOM) {
-            const auto* atoms = reinterpret_cast<const Atom*>(list->data.constData());
-            targets.assign(atoms, atoms + list->data.size() / static_cast<int>(sizeof(Atom)));
-        }
-        std::size_t total = 0;
+        ReadSession session{Clock::now()};
+        const std::vector<Atom> targets = readTargets(session);
         std::optional<std::string> utf8;
         std::optional<std::string> latin1;
         std::set<Atom> seen;
         for (Atom target : targets) {
+            if (!session.whole())
+                break;
             if (m_atoms.isMeta(target) || !seen.insert(target).second)
                 continue;
-            auto data = convert(target, deadline);
+            auto data = convert(target, session);
             if (!data || data->format != 8)
                 continue;
             if (target == m_atoms.utf8 || target == m_atoms.textPlainUtf8)
                 utf8 = utf8 ? utf8 : std::optional(data->data.toStdString());
             else if (target == m_atoms.string)
                 latin1 = latin1ToUtf8(data->data);
-            total += static_cast<std::size_t>(data->data.size());
-            if (total > kSnapshotLimit) {
-                snapshot.textOnly = true;
-                snapshot.formats.clear();
-                break;
-            }
             snapshot.formats.emplace_back(atomName(target), std::move(data->data));
         }
         if (utf8)
             snapshot.text = *utf8;
         else if (latin1)
             snapshot.text = *latin1;
-        else if (targets.empty() || snapshot.textOnly) {
-            const auto textDeadline = Clock::now() + kReadTimeout;
-            if (auto data = convert(m_atoms.utf8, textDeadline))
-                snapshot.text = data->data.toStdString();
-            else if (auto plain = convert(m_atoms.string, textDeadline))
-                snapshot.text = latin1ToUtf8(plain->data);
+        else if (targets.empty() && session.whole()) {
+            // An owner from before TARGETS: what it has is its text.
+            snapshot.text = readText(session, nullptr);
+            snapshot.textOnly = !snapshot.text.empty();
         }
-        if (targets.empty() && !snapshot.text.empty())
-            snapshot.textOnly = true;
-        snapshot.complete = !m_timedOut;
-        if (m_timedOut)
-            qCWarning(lcClipboard) << "the clipboard's owner did not answer in time";
+        if (!session.whole()) {
+            snapshot.complete = false;
+            snapshot.formats.clear();
+            snapshot.text.clear();
+            snapshot.why = report(session, owner);
+        }
         return snapshot;
+    }
+
+    bool setText(const std::string& text, Content content) override
+    {
+        auto offer = std::make_shared<Offer>();
+        offer->text = QByteArray::fromStdString(text);
+        addTextFormats(*offer);
+        if (content == Content::Transient)
+            offer->formats.push_back({m_atoms.passwordHint, m_atoms.passwordHint, "secret"});
+        return own(std::move(offer));
     }
 
     bool restore(const ClipboardSnapshot& snapshot) override
     {
+        // Only what was read whole can be given back: anything else would replace the
+        // user's content with part of it.
+        if (!snapshot.complete)
+            return false;
         if (!snapshot.hadOwner)
             return disown();
         if (!m_reader)
             return false;
         auto offer = std::make_shared<Offer>();
-        offer->text = snapshot.text;
+        offer->text = QByteArray::fromStdString(snapshot.text);
         if (snapshot.textOnly || snapshot.formats.empty()) {
-            addTextFormats(*offer, snapshot.text);
+            addTextFormats(*offer);
         } else {
             std::lock_guard read(m_readMutex);
             for (const auto& [name, data] : snapshot.formats) {
@@ -339,6 +360,25 @@ private:
         QByteArray data;
     };
 
+    // One read of another application's content. It ends by kReadDeadline, plus the time
+    // that the bytes received so far take at kFastTransfer (a large content that arrives
+    // quickly is not cut off), and never later than kReadDeadlineCap: an owner that trickles
+    // or never answers costs no more than that, however it paces its pieces.
+    struct ReadSession
+    {
+        Clock::time_point start;
+        bool timedOut = false;
+        bool tooLarge = false;
+        std::size_t bytes = 0;
+        bool whole() const { return !timedOut && !tooLarge; }
+        Clock::time_point deadline() const
+        {
+            const auto earned = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(static_cast<double>(bytes) / kFastTransfer));
+            return start + std::min<Clock::duration>(kReadDeadline + earned, kReadDeadlineCap);
+        }
+    };
+
     struct Transfer
     {
         Window requestor;
@@ -365,13 +405,13 @@ private:
         return result;
     }
 
-    void addTextFormats(Offer& offer, const std::string& text) const
+    // The offer's text in every text format, all sharing its one copy.
+    void addTextFormats(Offer& offer) const
     {
-        const QByteArray utf8 = QByteArray::fromStdString(text);
+        const QByteArray& utf8 = offer.text;
         offer.formats.push_back({m_atoms.utf8, m_atoms.utf8, utf8});
         offer.formats.push_back({m_atoms.textPlainUtf8, m_atoms.textPlainUtf8, utf8});
-        offer.formats.push_back(
-            {m_atoms.string, m_atoms.string, QString::fromStdString(text).toLatin1()});
+        offer.formats.push_back({m_atoms.string, m_atoms.string, utf8, true});
         offer.formats.push_back({m_atoms.text, m_atoms.utf8, utf8});
     }
 
@@ -379,7 +419,8 @@ private:
     // first. It fetches every format from the serving thread, which still runs here.
     void handOverToManager()
     {
-        if (!m_reader || !ownedByUs())
+        // Clipboard managers keep CLIPBOARD only.
+        if (m_selection != Selection::Clipboard || !m_reader || !ownedByUs())
             return;
         std::lock_guard read(m_readMutex);
         Display* display = m_reader.get();
@@ -621,9 +662,10 @@ private:
         m_changed.notify_all();
     }
 
-    void sendFormat(Window requestor, Atom property, const Format& format)
+    void sendFormat(Window requestor, Atom property, const Format& offered)
     {
         Display* display = m_server.get();
+        const Format format{offered.target, offered.type, offered.bytes()};
         if (static_cast<std::size_t>(format.data.size()) <= kIncrChunk) {
             XChangeProperty(display, requestor, property, format.type, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(format.data.constData()),
@@ -691,7 +733,7 @@ private:
         }
     }
 
-    std::optional<Received> readProperty(bool remove)
+    std::optional<Received> readProperty(Atom property, bool remove)
     {
         Display* display = m_reader.get();
         Atom type = None;
@@ -699,7 +741,7 @@ private:
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, m_readerWindow, m_atoms.property, 0, LONG_MAX / 4,
+        if (XGetWindowProperty(display, m_readerWindow, property, 0, LONG_MAX / 4,
                                remove ? True : False, AnyPropertyType, &type, &format, &count,
                                &after, &data) != Success)
             return std::nullopt;
@@ -715,7 +757,97 @@ private:
         return received;
     }
 
-    std::optional<Received> convert(Atom target, Clock::time_point deadline)
+    // The formats the owner offers; empty when it offers no list.
+    std::vector<Atom> readTargets(ReadSession& session)
+    {
+        std::vector<Atom> targets;
+        if (auto list = convert(m_atoms.targets, session); list && list->type == XA_ATOM) {
+            const auto* atoms = reinterpret_cast<const Atom*>(list->data.constData());
+            targets.assign(atoms, atoms + list->data.size() / static_cast<int>(sizeof(Atom)));
+        }
+        return targets;
+    }
+
+    // The text in the first text format that the owner has (of those offered, when known).
+    std::string readText(ReadSession& session, const std::vector<Atom>* offered)
+    {
+        auto has = [&](Atom target) {
+            return !offered ||
+                   std::find(offered->begin(), offered->end(), target) != offered->end();
+        };
+        for (Atom target : {m_atoms.utf8, m_atoms.textPlainUtf8, m_atoms.string}) {
+            if (!session.whole())
+                return {};
+            if (!has(target))
+                continue;
+            if (auto data = convert(target, session); data && data->format == 8)
+                return target == m_atoms.string ? latin1ToUtf8(data->data)
+                                                : data->data.toStdString();
+        }
+        return {};
+    }
+
+    // Logs why a read ended early and who owned the clipboard; returns the reason in words.
+    std::string report(const ReadSession& session, Window owner)
+    {
+        const std::string who = describeOwner(owner);
+        std::string why;
+        if (session.tooLarge)
+            why = "the clipboard holds more than " + std::to_string(kSnapshotLimit >> 20) + " MiB";
+        else
+            why = "the clipboard's owner did not send its content in time (given up after " +
+                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     Clock::now() - session.start)
+                                     .count()) +
+                  " ms)";
+        qCWarning(lcClipboard).noquote()
+            << "gave up reading the clipboard:" << QString::fromStdString(why) << "- owner"
+            << QString::fromStdString(who);
+        return why;
+    }
+
+    // The owner's window and, where it tells them, its program and process.
+    std::string describeOwner(Window owner)
+    {
+        Display* display = m_reader.get();
+        std::ostringstream out;
+        out << "window 0x" << std::hex << owner << std::dec;
+        x11::XErrorTrap trap(display);
+        XClassHint hint{};
+        if (XGetClassHint(display, owner, &hint)) {
+            out << " (" << (hint.res_class ? hint.res_class : "")
+                << (hint.res_name ? std::string(", ") + hint.res_name : std::string()) << ")";
+            if (hint.res_name)
+                XFree(hint.res_name);
+            if (hint.res_class)
+                XFree(hint.res_class);
+        }
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, owner, XInternAtom(display, "_NET_WM_PID", False), 0, 1,
+                               False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success) {
+            x11::XPtr<unsigned char> owned(data);
+            if (data && format == 32 && count == 1) {
+                const long pid = *reinterpret_cast<const long*>(data);
+                std::string command;
+                std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), command);
+                out << " process " << pid << (command.empty() ? "" : " " + command);
+            }
+        }
+        trap.error();
+        return out.str();
+    }
+
+    // The property our transfers arrive in. An owner left behind by a read that gave up may
+    // still write to its property: the next read uses another one.
+    Atom property() const { return m_properties[m_propertyIndex]; }
+    void abandonProperty() { m_propertyIndex = (m_propertyIndex + 1) % m_properties.size(); }
+
+    std::optional<Received> convert(Atom target, ReadSession& session)
     {
         Display* display = m_reader.get();
         // Answers that came too late for an earlier request must not pass for this one.
@@ -725,59 +857,74 @@ private:
         }
         while (XCheckTypedWindowEvent(display, m_readerWindow, SelectionNotify, &stale)) {
         }
-        XDeleteProperty(display, m_readerWindow, m_atoms.property);
-        XConvertSelection(display, m_atoms.clipboard, target, m_atoms.property, m_readerWindow,
-                          CurrentTime);
+        const Atom into = property();
+        XDeleteProperty(display, m_readerWindow, into);
+        XConvertSelection(display, m_atoms.clipboard, target, into, m_readerWindow, CurrentTime);
         XFlush(display);
         XEvent event;
-        if (!waitFor(SelectionNotify, event, deadline, [&](const XEvent& e) {
+        if (!waitFor(SelectionNotify, event, session.deadline(), [&](const XEvent& e) {
                 return e.xselection.selection == m_atoms.clipboard && e.xselection.target == target;
             })) {
-            m_timedOut = true;
+            session.timedOut = true;
+            abandonProperty();
             return std::nullopt;
         }
         if (event.xselection.property == None)
             return std::nullopt;
-        std::optional<Received> received = readProperty(true);
-        if (!received || received->type != m_atoms.incr)
+        std::optional<Received> received = readProperty(into, true);
+        if (!received)
             return received;
-
-        // Incremental: each piece arrives as a new value once we deleted the previous one.
-        Received whole;
-        whole.format = 8;
-        bool tooLarge = false;
-        for (;;) {
-            const auto pieceDeadline = std::max(deadline, Clock::now() + kReadTimeout);
-            if (!waitFor(PropertyNotify, event, pieceDeadline, [&](const XEvent& e) {
-                    return e.xproperty.atom == m_atoms.property &&
-                           e.xproperty.state == PropertyNewValue;
-                })) {
-                m_timedOut = true;
+        if (received->type != m_atoms.incr) {
+            session.bytes += static_cast<std::size_t>(received->data.size());
+            if (session.bytes > kSnapshotLimit) {
+                session.tooLarge = true;
                 return std::nullopt;
             }
-            std::optional<Received> piece = readProperty(true);
+            return received;
+        }
+
+        // Incremental: each piece arrives as a new value once we deleted the previous one.
+        // The announcement gives a lower bound of the size: too much is known before any
+        // piece is kept. Such a content is still taken to its end, unkept, while the deadline
+        // allows, since many owners serve no one else until a transfer is over.
+        if (received->data.size() >= static_cast<qsizetype>(sizeof(long))) {
+            const long announced = *reinterpret_cast<const long*>(received->data.constData());
+            if (announced > 0 && static_cast<std::size_t>(announced) > kSnapshotLimit)
+                session.tooLarge = true;
+        }
+        Received whole;
+        whole.format = 8;
+        for (;;) {
+            if (!waitFor(PropertyNotify, event, session.deadline(), [&](const XEvent& e) {
+                    return e.xproperty.atom == into && e.xproperty.state == PropertyNewValue;
+                })) {
+                session.timedOut = true;
+                abandonProperty();
+                return std::nullopt;
+            }
+            std::optional<Received> piece = readProperty(into, true);
             if (!piece)
                 return std::nullopt;
             // The notice of the INCR property itself, already deleted: not a piece.
             if (piece->type == None)
                 continue;
             if (piece->data.isEmpty()) {
-                if (tooLarge)
-                    whole.format = 0;
+                if (session.tooLarge)
+                    return std::nullopt;
                 return whole;
             }
             whole.type = piece->type;
-            if (static_cast<std::size_t>(whole.data.size() + piece->data.size()) >
-                kSnapshotLimit + kIncrChunk) {
-                // Still read to its end, so that the owner is not left waiting, but not kept.
-                tooLarge = true;
-                whole.data.clear();
+            session.bytes += static_cast<std::size_t>(piece->data.size());
+            if (session.bytes > kSnapshotLimit && !session.tooLarge) {
+                session.tooLarge = true;
+                whole.data = QByteArray();
             }
-            if (!tooLarge)
+            if (!session.tooLarge)
                 whole.data.append(piece->data);
         }
     }
 
+    Selection m_selection;
     Atoms m_atoms{};
     x11::DisplayHandle m_server;
     x11::DisplayHandle m_reader;
@@ -802,14 +949,16 @@ private:
 
     std::vector<Transfer> m_transfers; // serving thread only
     std::mutex m_readMutex;
-    bool m_timedOut = false; // reading thread only, under m_readMutex
+    // Reading thread only, under m_readMutex.
+    std::array<Atom, 4> m_properties{};
+    std::size_t m_propertyIndex = 0;
 };
 
 } // namespace
 
-std::unique_ptr<Clipboard> createClipboard()
+std::unique_ptr<Clipboard> createClipboard(Selection selection)
 {
-    return std::make_unique<X11Clipboard>();
+    return std::make_unique<X11Clipboard>(selection);
 }
 
 } // namespace platform

@@ -4,9 +4,11 @@
 #include "hook/KeyboardProc.h"
 #include "platform/KeyboardHookHost.h"
 #include "platform/Logging.h"
+#include "platform/MessageBox.h"
+#include "platform/PrivateFile.h"
 
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 
 namespace shortcuts {
 
@@ -24,12 +26,15 @@ std::optional<std::string> SystemHook::publishRecord(const hook::HookRecord& rec
                                                      const std::string& directory)
 {
     const std::filesystem::path file = std::filesystem::path(directory) / hook::kRecordFile;
-    {
-        // The file is a trace for the user; the hook reads the shared record.
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&record), sizeof record);
-        if (!out)
-            qCWarning(lcHook) << "cannot write" << file.c_str();
+    // The file is a trace for the user; the hook reads the shared record. A link or another
+    // user's file under its name is someone else's doing: it is left alone and the user told.
+    const std::string_view bytes(reinterpret_cast<const char*>(&record), sizeof record);
+    if (const auto refused = platform::writePrivateFile(file.string(), bytes)) {
+        qCWarning(lcHook) << "the record file was not written:" << refused->c_str();
+        platform::MessageBox::notice(
+            QStringLiteral("Scrivlet did not write its record file: %1. The file was left as it "
+                           "is; the hot keys work without it.")
+                .arg(QString::fromStdString(*refused)));
     }
     std::string error;
     m_record = platform::SharedRecord::publish(hook::kRecordName, &record, sizeof record, error);

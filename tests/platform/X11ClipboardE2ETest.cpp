@@ -285,6 +285,54 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersGivesAnIncompleteSnapshot)
     EXPECT_TRUE(clipboard->save().complete);
 }
 
+TEST_F(X11ClipboardTest, ContentOverTheLimitIsNeverReplaced)
+{
+    const std::string huge(Clipboard::kSnapshotLimit + 4'000'000, 'h');
+    otherCopies(huge);
+    const platform::ClipboardSnapshot saved = clipboard->save();
+    EXPECT_TRUE(saved.hadOwner);
+    EXPECT_FALSE(saved.complete);
+    EXPECT_NE(saved.why.find("more than 64 MiB"), std::string::npos) << saved.why;
+    // Giving back what could not be kept whole does nothing: the owner keeps its content.
+    EXPECT_FALSE(clipboard->restore(saved));
+    EXPECT_FALSE(clipboard->ownedByUs());
+    const auto after = pasted("UTF8_STRING");
+    EXPECT_EQ(after ? after->size() : 0u, huge.size());
+
+    const platform::ClipboardText copied = clipboard->read();
+    EXPECT_FALSE(copied.complete);
+    EXPECT_TRUE(copied.text.empty());
+}
+
+TEST_F(X11ClipboardTest, OwnersThatSendTooSlowlyOrNeverAreGivenUpOn)
+{
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{CLIPBOARD_OWNER, "trickle", "400"},
+          std::vector<std::string>{CLIPBOARD_OWNER, "silent"}}) {
+        SCOPED_TRACE(argv[1]);
+        auto owner = session.launch(argv, "owner-" + argv[1]);
+        ASSERT_TRUE(owner);
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] { return owner->log().find("owning") != std::string::npos; }, 10s));
+        // A trickle of pieces, each within a second of the last, never ends the wait by
+        // itself: only the overall deadline does.
+        const platform::ClipboardSnapshot saved = clipboard->save();
+        EXPECT_TRUE(saved.hadOwner);
+        EXPECT_FALSE(saved.complete);
+        EXPECT_NE(saved.why.find("did not send"), std::string::npos) << saved.why;
+        EXPECT_FALSE(clipboard->restore(saved));
+        const platform::ClipboardText copied = clipboard->read();
+        EXPECT_FALSE(copied.complete);
+        EXPECT_EQ(clipboard->text(), "");
+        EXPECT_FALSE(clipboard->ownedByUs());
+        owner->stop();
+    }
+    // The reads that gave up leave nothing behind for the next owner's content.
+    otherCopies("after the slow ones");
+    EXPECT_EQ(clipboard->text(), "after the slow ones");
+    EXPECT_TRUE(clipboard->save().complete);
+}
+
 TEST_F(X11ClipboardTest, WhatWeOwnIsHandedToTheClipboardManagerWhenWeGo)
 {
     FakeClipboardManager manager(session.display());
