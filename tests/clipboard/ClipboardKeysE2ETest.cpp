@@ -241,6 +241,9 @@ TEST_F(ClipboardKeysE2ETest, TerminalCopiesOnlyWhatItPutsOnTheClipboard)
 
     const XWindow terminal = startApp(kTerminal, "XTerm");
     ASSERT_NE(terminal, 0u);
+    // An owner change a moment before the copy key counts as the copy's own (the application
+    // may be quicker than the key's message): let the earlier copy be older than that.
+    std::this_thread::sleep_for(600ms);
     session.key("ctrl+c");
     ASSERT_TRUE(XSession::waitUntil(
         [&] { return logCount("no application took the clipboard after the copy key") == 1; }, 5s));
