@@ -3,6 +3,7 @@
 
 #include "app/Database.h"
 #include "app/Schema.h"
+#include "app/SchemaUpgrade.h"
 
 #include <cerrno>
 #include <cstring>
@@ -133,7 +134,12 @@ DataFileResult ensureDataFile(const std::string& path, bool firstRun,
             return {DataFileOutcome::Quit, {}, {}, false};
         return moveAsideAndCreate(path, currentDirectory);
     }
-    return {};
+    // A file of an earlier schema is brought up to date; one that cannot be written to
+    // keeps working as it is.
+    DataFileResult ready;
+    if (Status upgraded = upgradeDataFile(path); !upgraded)
+        ready.message = upgraded.message();
+    return ready;
 }
 
 } // namespace app

@@ -30,7 +30,7 @@ enum class DataFileOutcome
 struct DataFileResult
 {
     DataFileOutcome outcome = DataFileOutcome::Ready;
-    std::string message;
+    std::string message;    // Failed: why; Ready: why an earlier schema could not be upgraded
     std::string backupName; // set when an existing file was moved aside
     bool created = false;
 };
@@ -38,7 +38,7 @@ struct DataFileResult
 // Makes sure the data file at path can be used. A first run never reuses an existing file:
 // it moves it aside as "qxdat.v<N>" (lowest free N) in currentDirectory and starts with a
 // new one. Later runs ask before creating a missing file. No existing file is ever
-// overwritten.
+// overwritten. An existing file of an earlier schema is upgraded, every row kept.
 DataFileResult ensureDataFile(const std::string& path, bool firstRun,
                               const std::string& currentDirectory, const DataFilePrompts& prompts);
 

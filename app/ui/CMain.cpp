@@ -99,6 +99,8 @@ bool CMain::LoadSettings()
             qCInfo(lcData) << "moved the previous data file aside as" << text(result.backupName);
         if (result.created)
             qCInfo(lcData) << "created the data file" << text(m_preferences.database);
+        if (!result.message.empty())
+            qCWarning(lcData) << text(result.message);
         return true;
     case DataFileOutcome::Quit:
         m_exitCode = 0;

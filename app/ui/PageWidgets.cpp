@@ -23,19 +23,26 @@
 namespace app {
 namespace {
 
-// Counts characters as the data file does: a character outside the basic plane is one.
+// Counts as the data file does: characters (one outside the basic plane is one), or the
+// bytes of the UTF-8 form for paths.
+std::size_t lengthIn(const QString& text, FieldWidth width)
+{
+    return width.unit == FieldWidth::Unit::Bytes ? static_cast<std::size_t>(text.toUtf8().size())
+                                                 : static_cast<std::size_t>(text.toUcs4().size());
+}
+
 class WidthValidator : public QValidator
 {
 public:
-    WidthValidator(std::size_t width, QObject* parent) : QValidator(parent), m_width(width) {}
+    WidthValidator(FieldWidth width, QObject* parent) : QValidator(parent), m_width(width) {}
 
     State validate(QString& input, int&) const override
     {
-        return input.toUcs4().size() <= static_cast<qsizetype>(m_width) ? Acceptable : Invalid;
+        return lengthIn(input, m_width) <= m_width.width ? Acceptable : Invalid;
     }
 
 private:
-    std::size_t m_width;
+    FieldWidth m_width;
 };
 
 class DoubleClickFilter : public QObject
@@ -127,7 +134,7 @@ QPushButton* iconButton(QWidget* parent, const QIcon& icon, const QString& toolT
 
 void limitToWidth(QLineEdit* edit, FieldWidth width)
 {
-    edit->setValidator(new WidthValidator(width.width, edit));
+    edit->setValidator(new WidthValidator(width, edit));
     const QString message = QString::fromStdString(widthMessage(width));
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, message] {
         QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
@@ -141,7 +148,7 @@ void limitToWidth(QPlainTextEdit* edit, FieldWidth width)
     auto accepted = std::make_shared<std::pair<QString, int>>(edit->toPlainText(), 0);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, width, message, accepted] {
         const QString text = edit->toPlainText();
-        if (text.toUcs4().size() <= static_cast<qsizetype>(width.width)) {
+        if (lengthIn(text, width) <= width.width) {
             *accepted = {text, edit->textCursor().position()};
             return;
         }

@@ -193,13 +193,13 @@ TEST_F(EnvironmentPagesTest, BrowseFillsThePathAndCancelKeepsIt)
     EXPECT_EQ(dialog.pathEdit()->text(), "/usr/bin/chosen tool");
 
     // A chosen path longer than the column is refused on OK, not cut.
-    const QString longPath = "/opt/" + QString(120, 'p');
+    const QString longPath = "/opt/" + QString(4092, 'p');
     platform::FileDialogs::answerNext(longPath);
     dialog.browseButton()->click();
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(MessageBox::takeShownTexts().value(0).startsWith(
-        "The path holds at most 100 characters. This one has 125"));
+        "The path holds at most 4096 bytes. This one has 4097"));
     EXPECT_EQ(dialog.pathEdit()->text(), longPath);
 }
 
@@ -211,7 +211,7 @@ TEST_F(EnvironmentPagesTest, EditsStopAtTheirColumnWidthAndRefuseALongPasteWhole
         QLineEdit* edit;
         int width;
     };
-    const std::vector<Case> cases{{dialog.pathEdit(), 100},
+    const std::vector<Case> cases{{dialog.pathEdit(), 4096},
                                   {dialog.commandLineEdit(), 60},
                                   {dialog.nameEdit(), 20},
                                   {newPage->nameEdit(), 20}};

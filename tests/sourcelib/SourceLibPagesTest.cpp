@@ -162,10 +162,10 @@ TEST_F(SourceLibPagesTest, AddChecksInOrderKeepsTheInputOnRefusalAndClearsAfterw
         EXPECT_EQ(newPage->pathEdit()->text(), c.path);
     }
     // A chosen path too long for its column is refused whole.
-    fill("C", "util", "/src/" + QString(116, 'p'));
+    fill("C", "util", "/src/" + QString(4092, 'p'));
     newPage->addButton()->click();
     EXPECT_TRUE(MessageBox::takeShownTexts().value(0).startsWith(
-        "The file path holds at most 120 characters."));
+        "The file path holds at most 4096 bytes."));
     EXPECT_TRUE(stored().empty());
 
     fill("C++", "o'brien's", "/src/util/list.cpp");
@@ -206,7 +206,7 @@ TEST_F(SourceLibPagesTest, BrowseFillsThePathAndEditsStopAtTheirWidths)
     const std::vector<std::pair<QLineEdit*, int>> edits{{newPage->languageBox()->lineEdit(), 20},
                                                         {newPage->categoryEdit(), 30},
                                                         {newPage->descriptionEdit(), 120},
-                                                        {newPage->pathEdit(), 120}};
+                                                        {newPage->pathEdit(), 4096}};
     for (const auto& [edit, width] : edits) {
         edit->clear();
         QTest::keyClicks(edit, QString(width + 3, 'x'));
