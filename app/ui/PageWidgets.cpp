@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QObject>
@@ -45,10 +46,10 @@ private:
     FieldWidth m_width;
 };
 
-class DoubleClickFilter : public QObject
+class RowChoiceFilter : public QObject
 {
 public:
-    DoubleClickFilter(QTreeWidget* list, std::function<void()> action)
+    RowChoiceFilter(QTreeWidget* list, std::function<void()> action)
         : QObject(list), m_list(list), m_action(std::move(action))
     {
     }
@@ -56,6 +57,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                return QObject::eventFilter(watched, event);
+            // The row with the focus is the chosen one, also when the list made it current on
+            // getting the focus without selecting it.
+            if (QTreeWidgetItem* row = m_list->currentItem()) {
+                m_list->setCurrentItem(row);
+                m_action();
+            }
+            return true;
+        }
         if (event->type() != QEvent::MouseButtonDblClick)
             return QObject::eventFilter(watched, event);
         // Only the row under the pointer: a double-click beside the rows must never act
@@ -205,9 +218,11 @@ QTreeWidgetItem* selectedRow(QTreeWidget* list)
     return rows.isEmpty() ? nullptr : rows.constFirst();
 }
 
-void onListDoubleClick(QTreeWidget* list, std::function<void()> onDoubleClick)
+void onRowChosen(QTreeWidget* list, std::function<void()> onChosen)
 {
-    list->viewport()->installEventFilter(new DoubleClickFilter(list, std::move(onDoubleClick)));
+    auto* filter = new RowChoiceFilter(list, std::move(onChosen));
+    list->viewport()->installEventFilter(filter);
+    list->installEventFilter(filter);
 }
 
 bool ReportRow::operator<(const QTreeWidgetItem& other) const

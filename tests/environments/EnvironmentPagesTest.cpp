@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -402,6 +403,25 @@ TEST_F(EnvironmentPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
     }
 }
 
+TEST_F(EnvironmentPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
+{
+    storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
+    for (const int page : {app::kAddPage, app::kListPage}) {
+        SCOPED_TRACE(page);
+        environments::CEnvironmentPropSheet opened{store, launcher, nullptr, [] { return false; }};
+        QWidget* focused = nullptr;
+        QTimer::singleShot(0, &opened, [&] {
+            focused = opened.focusWidget();
+            opened.closeButton()->click();
+        });
+        opened.run(page);
+        QWidget* expected = page == app::kAddPage
+                                ? static_cast<QWidget*>(opened.newEnvironmentPage()->nameEdit())
+                                : opened.environmentsPage()->list();
+        EXPECT_EQ(focused, expected);
+    }
+}
+
 TEST_F(EnvironmentPagesTest, EnterOnTheChosenRowLaunchesItToo)
 {
     const std::string tool = executable("tools/edit");
@@ -409,7 +429,9 @@ TEST_F(EnvironmentPagesTest, EnterOnTheChosenRowLaunchesItToo)
     sheet.setCurrentPage(app::kListPage);
     sheet.show();
     QTreeWidget* list = listPage->list();
-    list->setCurrentItem(list->topLevelItem(0));
+    // Current, as the list makes its first row when it gets the focus, but not selected.
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                            QItemSelectionModel::NoUpdate);
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_EQ(launcher.requests.size(), 1u);
     EXPECT_EQ(launcher.requests[0].path, tool);

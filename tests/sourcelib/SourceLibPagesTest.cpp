@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -317,6 +318,27 @@ TEST_F(SourceLibPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
     sheet.resize(sheet.width() + 300, sheet.height() + 100);
     QApplication::processEvents();
     EXPECT_TRUE(testsupport::holdsColumnShares(list, {1, 1, 1, 1}));
+}
+
+TEST_F(SourceLibPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
+{
+    storeSource({"C", "util", "", "/src/a.c", "txt"});
+    for (const int page : {app::kAddPage, app::kListPage}) {
+        SCOPED_TRACE(page);
+        sourcelib::CSourceLibPropSheet opened{store, launcher, [this] { return m_editor; }, nullptr,
+                                              [] { return false; }};
+        QWidget* focused = nullptr;
+        QTimer::singleShot(0, &opened, [&] {
+            focused = opened.focusWidget();
+            opened.closeButton()->click();
+        });
+        opened.run(page);
+        QWidget* expected = page == app::kAddPage
+                                ? static_cast<QWidget*>(opened.newSourcePage()->languageBox())
+                                : opened.viewSourcesPage()->list();
+        EXPECT_TRUE(focused == expected || (focused && focused->parentWidget() == expected))
+            << (focused ? focused->metaObject()->className() : "nothing");
+    }
 }
 
 TEST_F(SourceLibPagesTest, RemoveAllAsksFirst)
