@@ -195,6 +195,7 @@ void ShortcutResolver::selectWordAndCopy()
 
 void ShortcutResolver::paste()
 {
+    m_keys.releaseHeldModifiers();
     platform::sendPaste(m_keys, std::nullopt);
 }
 
