@@ -15,6 +15,24 @@ namespace shortcuts {
 namespace vk = platform::vk;
 using Content = platform::Clipboard::Content;
 
+namespace {
+
+// Logs how far into a resolution each step came, for the debug log.
+class StepClock
+{
+public:
+    StepClock() { m_clock.start(); }
+    void mark(const char* step) const
+    {
+        qCDebug(lcClipboard) << step << "at" << m_clock.nsecsElapsed() / 1000 << "us";
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
 ShortcutResolver::ShortcutResolver(platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
                                    Find find, std::function<void()> suspendHook,
                                    std::function<void()> resumeHook)
@@ -50,7 +68,9 @@ bool ShortcutResolver::resolve()
 bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::string& text,
                                     const std::function<void()>& sendKeys)
 {
+    const StepClock clock;
     const platform::ClipboardSnapshot saved = selection.save();
+    clock.mark("saved");
     // What could not be read could not be given back: better no expansion than a lost
     // clipboard. Nothing has been changed yet.
     if (!saved.complete)
@@ -60,8 +80,11 @@ bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::s
             qCWarning(lcClipboard) << "could not give the clipboard back";
         return false;
     }
+    clock.mark("text set");
     sendKeys();
+    clock.mark("keys sent");
     const bool fetched = selection.waitForFetched(m_timing.fetchQuiet, m_timing.fetchTimeout);
+    clock.mark("fetched");
     if (!fetched)
         qCWarning(lcClipboard) << "the application did not fetch the text to paste";
     if (!selection.restore(saved))
@@ -114,11 +137,8 @@ bool ShortcutResolver::expandInTerminal(platform::TerminalPaste paste,
 
 bool ShortcutResolver::copyAndExpand()
 {
-    QElapsedTimer clock;
-    clock.start();
-    auto mark = [&clock](const char* step) {
-        qCDebug(lcClipboard) << step << "at" << clock.nsecsElapsed() / 1000 << "us";
-    };
+    const StepClock clock;
+    auto mark = [&clock](const char* step) { clock.mark(step); };
     const platform::ClipboardSnapshot saved = m_clipboard.save();
     mark("saved");
     // What could not be read could not be given back: better no expansion than a lost
