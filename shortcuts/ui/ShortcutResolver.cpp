@@ -110,8 +110,10 @@ bool ShortcutResolver::expandInTerminal(platform::TerminalPaste paste,
                                         const ExpansionTarget& target)
 {
     // A terminal's word cannot be selected or copied without keys that its program would
-    // take as signals or control characters: only a word known for certain is expanded.
-    if (!target.word) {
+    // take as signals or control characters: only a word known for certain is expanded, one
+    // typed after a white space or at the start of a line. (After a click or a focus change
+    // the line may hold more of it: erasing only what was typed would leave a piece.)
+    if (!target.word || !target.word->bounded) {
         qCInfo(lcClipboard) << "a terminal, and the word before the caret is not known for "
                                "certain: nothing sent";
         return false;

@@ -551,7 +551,7 @@ TEST_F(TerminalExpansionE2ETest, AJobRunningInXtermSurvivesTheHotKey)
     ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
 
     // A known word: erased and pasted into the terminal's input, which the job leaves unread.
-    ASSERT_TRUE(session.type("abc"));
+    ASSERT_TRUE(session.type("say abc"));
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
     // A word after the caret moved: nothing at all is sent.
     ASSERT_TRUE(session.type("abc"));
