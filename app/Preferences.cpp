@@ -44,6 +44,8 @@ const std::vector<PreferenceDefinition>& definitions()
         NumberPreference{"LoadClipboardOnStartup", &Preferences::LoadClipboardOnStartup, -1, 0},
         // -1 is a legal stored value here (never promote), so -2 marks it missing.
         NumberPreference{"UpgradeToShortcut", &Preferences::UpgradeToShortcut, -2, -1},
+        StringPreference{"TerminalClasses", &Preferences::TerminalClasses,
+                         [](const std::string&) { return std::string(); }},
     };
     return table;
 }

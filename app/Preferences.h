@@ -9,7 +9,7 @@ class ProfileStore;
 
 namespace app {
 
-// The ten user preferences, as the program holds them while it runs.
+// The user preferences, as the program holds them while it runs.
 struct Preferences
 {
     int ClipboardActive = 1;
@@ -22,6 +22,8 @@ struct Preferences
     int ClipboardAutoSave = 0;
     int LoadClipboardOnStartup = 0;
     int UpgradeToShortcut = -1; // -1: never promote clipboard items
+    // Window classes of terminals beyond the known ones (see platform::TerminalWindows).
+    std::string TerminalClasses;
 
     bool operator==(const Preferences&) const = default;
 };
@@ -43,7 +45,7 @@ struct LoadedPreferences
 LoadedPreferences loadPreferences(platform::ProfileStore& store,
                                   const std::string& currentDirectory);
 
-// Writes all ten preferences, in their fixed order.
+// Writes every preference, in their fixed order.
 void savePreferences(platform::ProfileStore& store, const Preferences& preferences);
 
 std::string defaultDataFilePath(const std::string& currentDirectory);

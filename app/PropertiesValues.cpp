@@ -17,6 +17,7 @@ PropertiesValues propertiesValuesFrom(const Preferences& preferences)
     values.loadOnStartup = preferences.LoadClipboardOnStartup != 0;
     values.upgradeOn = preferences.UpgradeToShortcut != -1;
     values.uses = values.upgradeOn ? preferences.UpgradeToShortcut : kUsesShownWhenOff;
+    values.terminalClasses = preferences.TerminalClasses;
     return values;
 }
 
@@ -29,6 +30,7 @@ std::vector<PropertiesMessage> storePropertiesValues(const PropertiesValues& val
     preferences.ClipboardMgrKeys = values.managerKeys;
     preferences.AutoPasteShortcut = values.autoPaste ? 1 : 0;
     preferences.database = values.dataFile;
+    preferences.TerminalClasses = values.terminalClasses;
 
     if (!values.maxItems)
         messages.push_back({PropertiesMessage::Icon::Exclamation,

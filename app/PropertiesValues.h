@@ -24,6 +24,7 @@ struct PropertiesValues
     bool loadOnStartup = false;
     bool upgradeOn = false;
     std::optional<int> uses;
+    std::string terminalClasses;
 };
 
 struct PropertiesMessage

@@ -93,42 +93,84 @@ std::optional<std::string_view> CClipboard::TextView(int index) const
     return std::string_view(m_items[static_cast<std::size_t>(index)].text);
 }
 
+app::Status CClipboard::readSavedTexts(app::Database& db, std::deque<std::string>& texts) const
+{
+    return db.query("select c_text from Clipboard order by c_id", {},
+                    [&texts](const app::SqlRow& row) { texts.push_back(row.text(0)); });
+}
+
 app::Status CClipboard::Load()
 {
     app::Status status = app::Status::ok();
     std::optional<app::Database> db = app::Database::open(m_preferences.database, status);
     if (!db)
         return status;
-    std::deque<ClipboardItem> loaded;
-    status = db->query("select c_text from Clipboard order by c_id", {},
-                       [&loaded](const app::SqlRow& row) {
-                           loaded.push_back(ClipboardItem{0, row.text(0)});
-                       });
-    if (!status)
+    std::deque<std::string> texts;
+    if (status = readSavedTexts(*db, texts); !status)
         return status;
-    m_items = std::move(loaded);
+    m_items.clear();
+    for (std::string& text : texts)
+        m_items.push_back(ClipboardItem{0, std::move(text)});
+    m_holdsSaved = true;
+    m_savedBefore.reset();
     rewind();
     return app::Status::ok();
 }
 
 app::Status CClipboard::Save()
 {
+    return SaveTo(m_preferences.database);
+}
+
+app::Status CClipboard::SaveTo(const std::string& dataFile)
+{
     app::Status status = app::Status::ok();
-    std::optional<app::Database> db = app::Database::open(m_preferences.database, status);
+    std::optional<app::Database> db = app::Database::open(dataFile, status);
     if (!db)
         return status;
     app::Transaction transaction(*db);
     if (!transaction.beginStatus())
         return transaction.beginStatus();
+    std::deque<std::string> before;
+    if (!m_holdsSaved) {
+        if (m_savedBefore)
+            before = *m_savedBefore;
+        else if (status = readSavedTexts(*db, before); !status)
+            return status;
+        // The newest of them, so that with this session's items the file holds at most
+        // MaxClipboardItems; this session's items are all written whatever the bound.
+        const std::size_t bound =
+            static_cast<std::size_t>(std::max(1, m_preferences.MaxClipboardItems));
+        const std::size_t room = m_items.size() < bound ? bound - m_items.size() : 0;
+        while (before.size() > room)
+            before.pop_front();
+    }
     if (status = db->execute("delete from Clipboard"); !status)
         return status;
     std::int64_t id = 0;
+    for (const std::string& text : before) {
+        status = db->execute("insert into Clipboard(c_id, c_text) values(?, ?)", {id++, text});
+        if (!status)
+            return status;
+    }
     for (const ClipboardItem& item : m_items) {
         status = db->execute("insert into Clipboard(c_id, c_text) values(?, ?)", {id++, item.text});
         if (!status)
             return status;
     }
-    return transaction.commit();
+    if (status = transaction.commit(); !status)
+        return status;
+    if (!m_holdsSaved)
+        m_savedBefore = std::move(before);
+    return app::Status::ok();
+}
+
+void CClipboard::StartOver(bool keepItems)
+{
+    if (!keepItems)
+        DeleteAll();
+    m_holdsSaved = false;
+    m_savedBefore.reset();
 }
 
 } // namespace clipboard

@@ -12,8 +12,9 @@
 #include <string_view>
 
 namespace app {
+class Database;
 struct Preferences;
-}
+} // namespace app
 
 namespace clipboard {
 
@@ -57,17 +58,30 @@ public:
     // Replaces the history by the saved one, in its saved order. On failure the history
     // stays as it was.
     app::Status Load();
-    // Replaces the saved history by this one, all or nothing.
+    // Writes the history into the data file, all or nothing. A history that was loaded from
+    // the file replaces the saved one. One that was not (no load at start-up, another data
+    // file chosen since) never destroys it: the saved items are kept before this session's,
+    // the oldest of them dropped to stay within MaxClipboardItems.
     app::Status Save();
+    app::Status SaveTo(const std::string& dataFile);
+    // Another data file is in use: the history starts over, not loaded from it, and empty
+    // unless keepItems (then the next save puts them after the new file's saved items).
+    void StartOver(bool keepItems);
 
 private:
     bool valid(int index) const { return index >= 0 && index < GetCount(); }
     void rewind();
+    app::Status readSavedTexts(app::Database& db, std::deque<std::string>& texts) const;
 
     const app::Preferences& m_preferences;
     ShortcutCatalog& m_shortcuts;
     std::deque<ClipboardItem> m_items;
     std::optional<std::size_t> m_cursor;
+    // The history holds the data file's saved items.
+    bool m_holdsSaved = false;
+    // When it does not: the saved items that come before this session's, as the first save
+    // found them in the file and later saves kept them.
+    std::optional<std::deque<std::string>> m_savedBefore;
 };
 
 } // namespace clipboard

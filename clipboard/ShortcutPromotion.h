@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "shortcuts/Abbreviation.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,15 +15,8 @@ class ShortcutCatalog;
 inline constexpr int kAbbreviationWidth = 12;
 inline constexpr int kShortcutTextWidth = 255;
 
-// The abbreviation under which a clipboard text becomes a shortcut: its first three
-// characters, one more for as long as that key is taken. A search that meets whitespace, or
-// reaches ten characters with every key taken, falls back to the text's first word (at most
-// ten characters) followed by '_' and, while that is taken too, a number ("mail_",
-// "mail_2", ...). Always a key that keyExists denies, of at most 12 characters, without
-// whitespace; nullopt when the text offers no such key (nothing but whitespace).
-std::optional<std::string>
-deriveAbbreviation(const std::string& text,
-                   const std::function<bool(const std::string&)>& keyExists);
+// The one rule for abbreviations made from a text, shared with the "New shortcut" page.
+using shortcuts::deriveAbbreviation;
 
 struct Promotion
 {

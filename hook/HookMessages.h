@@ -10,8 +10,9 @@ constexpr unsigned kWmUser = 0x400;
 constexpr unsigned WM_HOOK_MOUSE = 0x41B;     // a mouse button went down outside the main window
 constexpr unsigned WM_HOOK_SHORTCUT = 0x41D;  // Ctrl+S
 constexpr unsigned WM_SYSTRAY_NOTIFY = 0x41E; // the tray icon's callback (not posted by the hook)
-constexpr unsigned WM_HOOK_COPY = 0x41F;      // Ctrl+C
-constexpr unsigned WM_HOOK_PASTE = 0x420;   // Ctrl+Shift+key (lParam 0) or Ctrl+Alt+key (lParam 1)
+constexpr unsigned WM_HOOK_COPY = 0x41F;      // Ctrl+C, Ctrl+Shift+C, Ctrl+Insert
+// Ctrl+Shift (lParam 0) or Ctrl+Alt (lParam 1) pressed and released with no other key
+constexpr unsigned WM_HOOK_PASTE = 0x420;
 constexpr unsigned WM_CLOSE_SPLASH = 0x421; // the splash asks to be hidden (not posted by the hook)
 constexpr unsigned WM_HOOK_CTRL_U = 0x423;
 constexpr unsigned WM_HOOK_CTRL_J = 0x424;

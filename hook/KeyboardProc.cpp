@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The hook procedures. They keep no state: every call reads the record afresh, posts at most
-// one message, and never waits.
+// The hook procedures. Every call reads the record afresh, posts at most one message, and never
+// waits; the only state kept is the modifier chord being pressed.
 #include "hook/KeyboardProc.h"
 
 #include "hook/HookMessages.h"
 #include "hook/HookRecord.h"
+#include "hook/ModifierChord.h"
 #include "platform/HookShim.h"
 #include "platform/VirtualKeys.h"
 
@@ -32,11 +33,13 @@ Post decide(bool shiftDown, std::uintptr_t virtualKey, std::intptr_t lParam)
         return {hook::WM_HOOK_SHORTCUT, lParam};
     if (virtualKey == 'C')
         return {hook::WM_HOOK_COPY, lParam};
-    if (shiftDown)
-        return {hook::WM_HOOK_PASTE, 0};
-    if ((lParam & vk::kAltDownBit) != 0)
-        return {hook::WM_HOOK_PASTE, 1};
+    // Other chords with Shift or Alt are the application's (Ctrl+Shift+Left selects a word);
+    // the clipboard manager opens on the modifiers pressed alone.
+    if (shiftDown || (lParam & vk::kAltDownBit) != 0)
+        return {0, 0};
     switch (virtualKey) {
+    case vk::Insert:
+        return {hook::WM_HOOK_COPY, lParam};
     case 'U':
         return {hook::WM_HOOK_CTRL_U, 1};
     case 'J':
@@ -60,6 +63,10 @@ Post decide(bool shiftDown, std::uintptr_t virtualKey, std::intptr_t lParam)
     }
 }
 
+// Each installation calls its procedure on a reading thread of its own, so a chord never
+// spans two installations.
+thread_local hook::ModifierChord t_chord;
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) long KeyboardProc(int code, std::uintptr_t wParam,
@@ -67,12 +74,20 @@ extern "C" __attribute__((visibility("default"))) long KeyboardProc(int code, st
 {
     const bool ctrlDown = isDown(vk::Control);
     const bool shiftDown = isDown(vk::Shift);
+    const auto chord =
+        t_chord.keystroke(static_cast<int>((lParam >> 16) & 0xff), static_cast<int>(wParam),
+                          (lParam & vk::kReleaseBit) == 0, isDown);
 
     hook::HookRecord record;
     // Without the record there is nowhere to post: the keystroke goes on untouched.
     if (!shim::readRecord(hook::kRecordName, &record, sizeof record))
         return shim::callNextHook(0, code, wParam, lParam);
 
+    if (chord != hook::ModifierChord::Pair::None) {
+        const std::intptr_t pair = chord == hook::ModifierChord::Pair::CtrlShift ? 0 : 1;
+        shim::postMessage(record.mainWindow, hook::WM_HOOK_PASTE, wParam, pair);
+        return 0;
+    }
     if (ctrlDown) {
         const Post post = decide(shiftDown, wParam, lParam);
         if (post.message != 0) {

@@ -101,7 +101,14 @@ signals:
     void ownerGone();
 };
 
+// Which of the desktop's selections a Clipboard serves.
+enum class Selection
+{
+    Clipboard, // what Ctrl+C and Ctrl+V use
+    Primary,   // the last text selected, which terminals paste with Shift+Insert
+};
+
 // The desktop's clipboard implementation.
-std::unique_ptr<Clipboard> createClipboard();
+std::unique_ptr<Clipboard> createClipboard(Selection selection = Selection::Clipboard);
 
 } // namespace platform

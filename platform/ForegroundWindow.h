@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -21,6 +22,13 @@ public:
     virtual std::optional<WindowId> active() = 0;
     // Asks the window manager to activate window; does not wait.
     virtual bool activate(WindowId window) = 0;
+    // The window's WM_CLASS: its instance and class names; empty when it has none.
+    struct WindowClass
+    {
+        std::string instance;
+        std::string name;
+    };
+    virtual WindowClass windowClass(WindowId) { return {}; }
     // Waits until window is the active window and holds the keyboard focus; false on
     // timeout or when the window is gone.
     virtual bool waitUntilActive(WindowId window, std::chrono::milliseconds timeout) = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // The few desktop services the hook library uses, and nothing else: post a message to a
 // window, the asynchronous key state, read the shared record, call the next hook. Built as
@@ -27,6 +28,14 @@ short asyncKeyState(int virtualKey);
 bool readRecord(const char* name, void* out, std::size_t size);
 // Hands the keystroke on along the chain; the host has no chain behind a procedure.
 long callNextHook(std::uint32_t hook, int code, std::uintptr_t wParam, std::intptr_t lParam);
+
+// For the program's own window: messages posted to it from this process are handed to
+// deliver on the posting thread instead of travelling through the desktop, which saves a
+// round trip through the server and a hop through the toolkit's event thread. deliver must
+// only queue the message. An empty deliver removes the window's entry.
+using LocalDelivery =
+    std::function<void(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>;
+void setLocalDelivery(std::uint32_t window, LocalDelivery deliver);
 
 // For the hook host: the key state that asyncKeyState reports on the calling thread.
 void setThreadKeyState(const KeyState* state);

@@ -1,57 +1,93 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/Abbreviation.h"
 
+#include "shortcuts/ShortcutItem.h"
+
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace shortcuts {
 namespace {
 
-// The UTF-8 text cut into its characters.
+constexpr std::size_t kFirstLength = 3;
+constexpr std::size_t kLastLength = 10;
+constexpr int kMaxSuffix = 100000;
+
+// The text cut into its UTF-8 characters, so that lengths count characters, not bytes.
 std::vector<std::string> characters(const std::string& text)
 {
     std::vector<std::string> result;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = 1;
-        while (i + length < text.size() &&
-               (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
-            ++length;
-        result.push_back(text.substr(i, length));
-        i += length;
+    for (char byte : text) {
+        const bool continuation = (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+        if (continuation && !result.empty())
+            result.back() += byte;
+        else
+            result.emplace_back(1, byte);
     }
     return result;
 }
 
-bool isSpace(const std::vector<std::string>& chars, std::size_t n)
+bool isWhitespace(const std::string& character)
 {
-    if (n == 0 || n > chars.size())
-        return false;
-    const std::string& c = chars[n - 1];
-    return c == " " || c == "\t" || c == "\n" || c == "\r";
+    return character.size() == 1 &&
+           std::string_view(" \t\n\r\v\f").find(character.front()) != std::string_view::npos;
 }
 
-std::string firstCharacters(const std::vector<std::string>& chars, std::size_t n)
+std::string join(const std::vector<std::string>& chars, std::size_t count)
 {
     std::string result;
-    for (std::size_t i = 0; i < n && i < chars.size(); ++i)
+    for (std::size_t i = 0; i < std::min(count, chars.size()); ++i)
         result += chars[i];
     return result;
 }
 
+std::optional<std::string>
+underscoreAbbreviation(const std::vector<std::string>& chars,
+                       const std::function<bool(const std::string&)>& keyExists)
+{
+    auto first = std::find_if_not(chars.begin(), chars.end(), isWhitespace);
+    const auto end = std::find_if(first, chars.end(), isWhitespace);
+    const std::vector<std::string> word(first,
+                                        first + std::min<std::ptrdiff_t>(end - first, kLastLength));
+    if (word.empty())
+        return std::nullopt;
+    for (int k = 1; k <= kMaxSuffix; ++k) {
+        const std::string suffix = k == 1 ? std::string("_") : "_" + std::to_string(k);
+        const std::size_t stem =
+            std::min(word.size(), static_cast<std::size_t>(kShortcutWidth) - suffix.size());
+        const std::string candidate = join(word, stem) + suffix;
+        if (!keyExists(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<std::string> deriveAbbreviation(const std::string& text,
-                                              const std::function<bool(const std::string&)>& taken)
+std::optional<std::string>
+deriveAbbreviation(const std::string& text,
+                   const std::function<bool(const std::string&)>& keyExists)
 {
     const std::vector<std::string> chars = characters(text);
-    std::size_t n = 3;
-    std::string candidate = firstCharacters(chars, n);
-    while (taken(candidate) && n < 10 && !isSpace(chars, n)) {
-        ++n;
-        candidate = firstCharacters(chars, n);
-    }
-    if (n >= 10 || isSpace(chars, n))
+    if (chars.empty())
         return std::nullopt;
-    return candidate;
+    std::size_t n = kFirstLength;
+    std::string candidate;
+    for (;;) {
+        candidate = join(chars, n);
+        const bool endsInSpace = n <= chars.size() && isWhitespace(chars[n - 1]);
+        if (!keyExists(candidate) || n == kLastLength || endsInSpace)
+            break;
+        ++n;
+    }
+    // A key holding whitespace could never be typed as the one word before the caret that
+    // expansion selects, so such a candidate goes the underscore way too.
+    const std::vector<std::string> used(chars.begin(), chars.begin() + std::min(n, chars.size()));
+    const bool hasWhitespace = std::any_of(used.begin(), used.end(), isWhitespace);
+    if (n < kLastLength && !hasWhitespace)
+        return candidate;
+    return underscoreAbbreviation(chars, keyExists);
 }
 
 } // namespace shortcuts

@@ -7,10 +7,14 @@
 
 namespace shortcuts {
 
-// An abbreviation made from the start of a text, for a shortcut added without one: the
-// first three characters, lengthened one character at a time while that is taken, up to nine.
-// nullopt when every candidate is taken or a candidate ends in white space (it could not be
-// typed as one word).
+// The abbreviation under which a text becomes a shortcut when none is given, both on the
+// "New shortcut" page and when a clipboard item is promoted: its first three characters, one
+// more for as long as that key is taken. A search that meets white space, or reaches ten
+// characters with every key taken, falls back to the text's first word (at most ten
+// characters) followed by '_' and, while that is taken too, a number ("mail_", "mail_2", ...).
+// Always a key that taken denies, of at most 12 characters, without white space (expansion
+// selects one word before the caret); nullopt when the text offers no such key (nothing but
+// white space).
 std::optional<std::string> deriveAbbreviation(const std::string& text,
                                               const std::function<bool(const std::string&)>& taken);
 

@@ -89,6 +89,36 @@ app::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
     return app::Status::ok();
 }
 
+app::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
+{
+    if (!item)
+        return app::Status::error("No shortcut was given.");
+    if (app::Status valid = validate(*item); !valid)
+        return valid;
+
+    app::Status status = app::Status::ok();
+    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    if (!db)
+        return status;
+    status = app::Transaction::run(*db, [&] {
+        if (app::Status removed =
+                db->execute("delete from Shortcuts where s_shortcut=?", {item->shortcut});
+            !removed)
+            return removed;
+        return db->execute(
+            "insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
+            {m_nextId, item->shortcut, item->description, item->text});
+    });
+    if (!status)
+        return status;
+
+    ++m_nextId;
+    const std::string key = item->shortcut;
+    m_items[key] = std::move(item);
+    m_cursor = m_items.begin();
+    return app::Status::ok();
+}
+
 app::Status CShortcut::Remove(const std::string& key)
 {
     const auto found = m_items.find(key);

@@ -30,6 +30,9 @@ public:
     // (its row stays). Refused, with nothing changed, when a field is longer than its column
     // or the file refuses the row.
     app::Status Add(std::unique_ptr<ShortcutItem> item);
+    // Stores the item in place of the one under the same abbreviation: every row of that
+    // abbreviation goes and the item's row comes, all or nothing. Refused as Add is.
+    app::Status Replace(std::unique_ptr<ShortcutItem> item);
     // Removes the item and every row with that abbreviation.
     app::Status Remove(const std::string& key);
     // Removes every item and row; the numbering of later rows goes on from where it was.

@@ -141,6 +141,11 @@ int CMain::Start()
 
     RunMessageLoop();
 
+    // With auto-save on, the copies made since the last tick are kept too.
+    if (m_preferences.ClipboardAutoSave) {
+        if (const Status saved = SaveClipboard(); !saved)
+            qCWarning(lcData) << "cannot save the clipboard at quit:" << text(saved.message());
+    }
     m_hook.stop();
     m_mainWindow->DestroySystrayIcon();
     m_mainWindow->DestroyWindow();
@@ -234,6 +239,16 @@ Status CMain::SaveClipboard()
     return m_clipboard->Save();
 }
 
+Status CMain::SaveClipboardTo(const std::string& dataFile)
+{
+    return m_clipboard->SaveTo(dataFile);
+}
+
+void CMain::StartClipboardOver(bool keepItems)
+{
+    m_clipboard->StartOver(keepItems);
+}
+
 clipboard::Promotion CMain::UpgradeClipboardItem(const std::string& text)
 {
     return clipboard::UpgradeClipboardItem(text, *m_clipboardShortcuts);
@@ -295,6 +310,15 @@ Status CMain::AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
     if (item)
         item->shortcut = applyCaseRule(item->shortcut);
     return m_shortcuts->Add(std::move(item));
+}
+
+Status CMain::ReplaceShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
+{
+    if (!m_shortcuts)
+        return Status::error("The shortcuts are not loaded.");
+    if (item)
+        item->shortcut = applyCaseRule(item->shortcut);
+    return m_shortcuts->Replace(std::move(item));
 }
 
 Status CMain::RemoveShortcut(const std::string& key)

@@ -81,6 +81,8 @@ public:
     void CreateShortcuts();
     const shortcuts::ShortcutItem* FindShortcut(const std::string& key) const;
     Status AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item);
+    // Puts the item in place of the shortcut under its abbreviation, rows and all.
+    Status ReplaceShortcut(std::unique_ptr<shortcuts::ShortcutItem> item);
     Status RemoveShortcut(const std::string& key);
     const shortcuts::ShortcutItem* GetNextShortcut();
     Status RemoveAllShortcuts();
@@ -119,6 +121,9 @@ public:
     int GetClipboardUseCount(int index) const;
     Status LoadClipboard();
     Status SaveClipboard();
+    // Another data file was chosen: saves what the old one should get, then starts over.
+    Status SaveClipboardTo(const std::string& dataFile);
+    void StartClipboardOver(bool keepItems);
     clipboard::Promotion UpgradeClipboardItem(const std::string& text);
 
 private:

@@ -349,7 +349,14 @@ void CQuillerDlg::OnHelp()
 
 void CQuillerDlg::OnAbout()
 {
+    // One box at a time: another click brings the open one to the front.
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
     CAboutDlg about(nullptr, [this] { return m_main.quitRequested(); });
+    m_about = &about;
     runModeless(about);
 }
 
@@ -480,9 +487,10 @@ void CQuillerDlg::onBrowseDataFile()
                            QString::fromStdString(m_main.preferences().database)));
         return;
     }
+    const QString previous = QString::fromStdString(m_main.preferences().database);
     m_main.preferences().database = path->toStdString();
     m_form->setDataFile(*path);
-    emit dataFileChanged();
+    emit dataFileChanged(previous);
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "app/ui/SheetKind.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -16,6 +17,7 @@ class QSystemTrayIcon;
 
 namespace app {
 
+class CAboutDlg;
 class CMain;
 class PropertiesForm;
 
@@ -95,8 +97,8 @@ public:
 
 signals:
     void autoSaveDue();
-    // The user chose another data file in the Properties dialog.
-    void dataFileChanged();
+    // The user chose another data file in the Properties dialog; previous is the one before.
+    void dataFileChanged(const QString& previous);
 
 protected:
     bool event(QEvent* event) override;
@@ -123,6 +125,7 @@ private:
 
     CMain& m_main;
     PropertiesForm* m_form = nullptr;
+    QPointer<CAboutDlg> m_about;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_trayMenu = nullptr;
     bool m_skipNextSave = false;

@@ -128,10 +128,20 @@ QWidget* PropertiesForm::createShortcutTab()
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_upgrade);
     groupLayout->addLayout(usesRow);
+    m_terminalClasses = named(new QLineEdit(tab), "terminalClasses");
+    m_terminalClasses->setToolTip(QStringLiteral(
+        "Window classes of further terminals, separated by commas; add \":primary\" to a "
+        "terminal that pastes the selection with Shift+Insert"));
+    auto* terminalLabel = new QLabel(QStringLiteral("More terminals:"), tab);
+    terminalLabel->setBuddy(m_terminalClasses);
+    auto* terminalRow = new QHBoxLayout;
+    terminalRow->addWidget(terminalLabel);
+    terminalRow->addWidget(m_terminalClasses);
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(m_caseSensitive);
     layout->addWidget(m_autoPaste);
     layout->addWidget(group);
+    layout->addLayout(terminalRow);
     layout->addStretch();
     return tab;
 }
@@ -178,6 +188,7 @@ void PropertiesForm::setValues(const PropertiesValues& values)
     m_loadOnStartup->setChecked(values.loadOnStartup);
     m_upgrade->setChecked(values.upgradeOn);
     m_uses->setText(values.uses ? QString::number(*values.uses) : QString());
+    m_terminalClasses->setText(QString::fromStdString(values.terminalClasses));
     updateUsesEnabled();
 }
 
@@ -195,6 +206,7 @@ PropertiesValues PropertiesForm::values() const
     values.loadOnStartup = m_loadOnStartup->isChecked();
     values.upgradeOn = m_upgrade->isChecked();
     values.uses = wholeNumber(m_uses);
+    values.terminalClasses = m_terminalClasses->text().trimmed().toStdString();
     return values;
 }
 

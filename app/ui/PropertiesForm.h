@@ -57,6 +57,7 @@ private:
     QLabel* m_usesLabel = nullptr;
     QRadioButton* m_notepad = nullptr;
     QRadioButton* m_customEditor = nullptr;
+    QLineEdit* m_terminalClasses = nullptr;
 };
 
 } // namespace app

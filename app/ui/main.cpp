@@ -6,7 +6,10 @@
 #include "platform/Clipboard.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/ForegroundWindow.h"
+#include "platform/InstanceLock.h"
 #include "platform/KeyboardHookHost.h"
+#include "platform/Logging.h"
+#include "platform/MessageBox.h"
 #include "platform/SyntheticKeys.h"
 #include "shortcuts/ui/ShortcutExpansion.h"
 #include "sourcelib/ui/SourceLibSetup.h"
@@ -25,13 +28,27 @@ int main(int argc, char** argv)
     // Sheets and dialogs come and go; only "Quit" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One program per user and display, decided before anything is read or written: a
+    // second one would share the hook record, the hot keys and the data file with the first.
+    const platform::InstanceLock instance(platform::InstanceLock::pathFor(
+        QStringLiteral("scrivlet").toStdString(), qEnvironmentVariable("DISPLAY").toStdString()));
+    if (instance.state() == platform::InstanceLock::State::Busy) {
+        qCWarning(lcApp) << "Scrivlet is already running on this display";
+        platform::MessageBox::plain(nullptr, QStringLiteral("Scrivlet is already running."));
+        return 0;
+    }
+    if (instance.state() == platform::InstanceLock::State::Unavailable)
+        qCWarning(lcApp) << "cannot make sure that Scrivlet runs once:"
+                         << QString::fromStdString(instance.error());
+
     // The desktop's services, chosen at link time; they outlive the controller.
     const auto clipboard = platform::createClipboard();
     platform::Clipboard::setInstance(clipboard.get());
     const auto keys = platform::createSyntheticKeys();
     const auto hookHost = platform::createKeyboardHookHost();
     const auto foreground = platform::createForegroundWindow();
-    shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *keys);
+    const auto primary = platform::createClipboard(platform::Selection::Primary);
+    shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *primary, *keys, *foreground);
     // Programs and documents are started through the desktop; the launcher outlives the run.
     platform::DesktopLauncher launcher;
 
@@ -45,7 +62,7 @@ int main(int argc, char** argv)
         sourcelib::setUpSourceLibrary(main, launcher);
     });
     quiller.addSubsystem([&](app::CMain& main) {
-        clipboard::ui::setUpClipboard(main, *clipboard, *keys, *foreground);
+        clipboard::ui::setUpClipboard(main, *clipboard, *primary, *keys, *foreground);
     });
     const int exitCode = quiller.InitInstance();
     platform::Clipboard::setInstance(nullptr);

@@ -41,6 +41,8 @@ void ClipboardSubsystem::start()
         window->setMessageHandler(hook::WM_HOOK_PASTE,
                                   [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
         connect(window, &app::CQuillerDlg::autoSaveDue, this, &ClipboardSubsystem::autoSave);
+        connect(window, &app::CQuillerDlg::dataFileChanged, this,
+                &ClipboardSubsystem::onDataFileChanged);
     }
     if (m_main.preferences().LoadClipboardOnStartup)
         reportLoad(nullptr, m_main.LoadClipboard());
@@ -80,8 +82,13 @@ std::optional<std::string> ClipboardSubsystem::takeCopiedText()
     const bool alreadyTaken =
         serial > m_seenSerial || (serial > m_takenSerial &&
                                   std::chrono::steady_clock::now() - m_seenAt < kRecentOwnerChange);
-    if (!alreadyTaken && !m_clipboard->waitForForeignOwner(serial, kOwnerChangeTimeout))
-        qCDebug(lcClipboard) << "no application took the clipboard after Ctrl+C";
+    // No owner change, no copy: Ctrl+C was an interrupt in a terminal, or nothing was
+    // selected, and the clipboard still holds an earlier copy that is in the history already.
+    // A real copy sets the owner again, even of the same text.
+    if (!alreadyTaken && !m_clipboard->waitForForeignOwner(serial, kOwnerChangeTimeout)) {
+        qCDebug(lcClipboard) << "no application took the clipboard after the copy key";
+        return std::nullopt;
+    }
     m_takenSerial = m_clipboard->foreignOwnerChanges();
     // Our own content (a paste-back, an expansion under way) is no copy of the user's.
     if (m_clipboard->ownedByUs())
@@ -206,10 +213,28 @@ void ClipboardSubsystem::autoSave()
     m_reportingAutoSave = false;
 }
 
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
-                    platform::ForegroundWindow& foreground)
+void ClipboardSubsystem::onDataFileChanged(const QString& previous)
 {
-    auto desktop = std::make_unique<PlatformClipboardDesktop>(clipboard, keys, foreground);
+    // The copies made so far belong to the file they were made with: with auto-save on, its
+    // next tick would have written them there.
+    bool saved = true;
+    if (m_main.preferences().ClipboardAutoSave)
+        saved = reportSave(nullptr, m_main.SaveClipboardTo(previous.toStdString()));
+    // Copies that could not be saved stay, to be saved after the new file's own items.
+    m_main.StartClipboardOver(!saved);
+    if (saved && m_main.preferences().LoadClipboardOnStartup)
+        reportLoad(nullptr, m_main.LoadClipboard());
+    qCInfo(lcClipboard) << "the clipboard history follows the data file"
+                        << QString::fromStdString(m_main.preferences().database);
+}
+
+void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
+                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground)
+{
+    auto desktop =
+        std::make_unique<PlatformClipboardDesktop>(clipboard, primary, keys, foreground, [&main] {
+            return main.preferences().TerminalClasses;
+        });
     auto* subsystem = new ClipboardSubsystem(main, main.mainWindow(), &clipboard, desktop.get());
     subsystem->adoptDesktop(std::move(desktop));
     subsystem->start();

@@ -55,6 +55,8 @@ public:
     // Runs the "Clipboard" sheet and pastes the item chosen in it.
     void runSheet(QWidget* parent, int startPage);
     void autoSave();
+    // Another data file was chosen in the Properties dialog: the history follows it.
+    void onDataFileChanged(const QString& previous);
     // Takes ownership of the desktop services the subsystem was given.
     void adoptDesktop(std::unique_ptr<ClipboardDesktop> desktop)
     {
@@ -97,7 +99,7 @@ private:
 
 // The set-up that main.cpp registers: builds the subsystem on the desktop's services, which
 // outlive the controller.
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
-                    platform::ForegroundWindow& foreground);
+void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
+                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground);
 
 } // namespace clipboard::ui

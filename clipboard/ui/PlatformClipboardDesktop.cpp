@@ -4,15 +4,20 @@
 #include "platform/Clipboard.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/Logging.h"
+#include "platform/PasteKeys.h"
 #include "platform/SyntheticKeys.h"
+#include "platform/TerminalWindows.h"
 #include "platform/VirtualKeys.h"
 
 namespace clipboard::ui {
 
 PlatformClipboardDesktop::PlatformClipboardDesktop(platform::Clipboard& clipboard,
+                                                   platform::Clipboard& primary,
                                                    platform::SyntheticKeys& keys,
-                                                   platform::ForegroundWindow& foreground)
-    : m_clipboard(clipboard), m_keys(keys), m_foreground(foreground)
+                                                   platform::ForegroundWindow& foreground,
+                                                   std::function<std::string()> terminalClasses)
+    : m_clipboard(clipboard), m_primary(primary), m_keys(keys), m_foreground(foreground),
+      m_terminalClasses(std::move(terminalClasses))
 {
 }
 
@@ -43,11 +48,23 @@ bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const s
         return false;
     }
     qCDebug(lcClipboard) << "target active, pasting";
-    m_keys.releaseHeldModifiers();
-    m_keys.key(platform::vk::Control, true);
-    m_keys.tap('V');
-    m_keys.key(platform::vk::Control, false);
-    m_keys.flush();
+    const auto terminal = platform::terminalPasteOf(m_foreground, *target, m_terminalClasses());
+    if (terminal == platform::TerminalPaste::PrimaryShiftInsert) {
+        // This terminal pastes the selection: the text goes there for the paste, and the
+        // selection the user had comes back.
+        const platform::ClipboardSnapshot saved = m_primary.save();
+        if (!saved.complete || !m_primary.setText(text, platform::Clipboard::Content::Transient)) {
+            qCWarning(lcClipboard) << "could not take the selection for a paste-back";
+            return false;
+        }
+        platform::sendPaste(m_keys, terminal);
+        const bool fetched = m_primary.waitForFetched(kFetchQuiet, kFetchTimeout);
+        m_primary.restore(saved);
+        if (!fetched)
+            qCWarning(lcClipboard) << "the terminal did not fetch the pasted text";
+        return fetched;
+    }
+    platform::sendPaste(m_keys, terminal);
     if (!m_clipboard.waitForFetched(kFetchQuiet, kFetchTimeout)) {
         qCWarning(lcClipboard) << "the application did not fetch the pasted text";
         return false;

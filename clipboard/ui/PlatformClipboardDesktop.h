@@ -4,6 +4,8 @@
 #include "clipboard/ui/ClipboardDesktop.h"
 
 #include <chrono>
+#include <functional>
+#include <string>
 
 namespace platform {
 class Clipboard;
@@ -23,8 +25,10 @@ public:
     static constexpr std::chrono::milliseconds kFetchQuiet{30};
     static constexpr std::chrono::milliseconds kFetchTimeout{1000};
 
-    PlatformClipboardDesktop(platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
-                             platform::ForegroundWindow& foreground);
+    // terminalClasses: the user's list of further terminals, read at each paste.
+    PlatformClipboardDesktop(platform::Clipboard& clipboard, platform::Clipboard& primary,
+                             platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground,
+                             std::function<std::string()> terminalClasses);
 
     std::optional<WindowId> activeWindow() override;
     void activate(WindowId window) override;
@@ -32,8 +36,10 @@ public:
 
 private:
     platform::Clipboard& m_clipboard;
+    platform::Clipboard& m_primary;
     platform::SyntheticKeys& m_keys;
     platform::ForegroundWindow& m_foreground;
+    std::function<std::string()> m_terminalClasses;
 };
 
 } // namespace clipboard::ui

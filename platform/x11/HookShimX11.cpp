@@ -8,6 +8,9 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+#include <mutex>
+
 namespace platform::hookshim {
 namespace {
 
@@ -26,11 +29,38 @@ PostConnection& postConnection()
     return connection;
 }
 
+struct Local
+{
+    std::uint32_t window = 0;
+    LocalDelivery deliver;
+};
+
+std::mutex g_localMutex;
+std::shared_ptr<const Local> g_local;
+
+std::shared_ptr<const Local> local()
+{
+    std::lock_guard lock(g_localMutex);
+    return g_local;
+}
+
 } // namespace
+
+void setLocalDelivery(std::uint32_t window, LocalDelivery deliver)
+{
+    auto entry =
+        deliver ? std::make_shared<const Local>(Local{window, std::move(deliver)}) : nullptr;
+    std::lock_guard lock(g_localMutex);
+    g_local = std::move(entry);
+}
 
 bool postMessage(std::uint32_t window, unsigned message, std::uintptr_t wParam,
                  std::intptr_t lParam)
 {
+    if (const auto entry = local(); entry && entry->window == window && window != 0) {
+        entry->deliver(message, wParam, lParam);
+        return true;
+    }
     PostConnection& connection = postConnection();
     if (!connection.display || window == 0)
         return false;

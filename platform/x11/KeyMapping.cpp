@@ -127,6 +127,22 @@ bool isModifierKeysym(KeySym keysym)
     }
 }
 
+char32_t characterOf(KeySym keysym)
+{
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+        return static_cast<char32_t>(keysym);
+    if ((keysym & 0xFF000000) == 0x01000000) {
+        const auto code = static_cast<char32_t>(keysym & 0x00FFFFFF);
+        // Control characters and surrogates type nothing one could read back.
+        if (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0) &&
+            !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF)
+            return code;
+    }
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
+        return static_cast<char32_t>(U'0' + (keysym - XK_KP_0));
+    return 0;
+}
+
 KeySym keysymForVirtualKey(int virtualKey)
 {
     if (virtualKey >= 'A' && virtualKey <= 'Z')
@@ -164,6 +180,8 @@ KeySym keysymForVirtualKey(int virtualKey)
         return XK_Down;
     case vk::Delete:
         return XK_Delete;
+    case vk::Insert:
+        return XK_Insert;
     case vk::Oem3:
         return XK_grave;
     case vk::OemComma:

@@ -16,6 +16,10 @@ int virtualKeyFor(KeySym keysym, std::string_view keyName);
 // True for the keysyms of the modifier keys that the synthesised input releases.
 bool isModifierKeysym(KeySym keysym);
 
+// The character a keysym types: Latin-1 keysyms and the keysyms that name a Unicode code
+// point; 0 for everything else (function keys, dead keys, legacy non-Latin keysyms).
+char32_t characterOf(KeySym keysym);
+
 // The keysym a virtual key is typed with (first level), NoSymbol when it has none.
 KeySym keysymForVirtualKey(int virtualKey);
 

@@ -68,9 +68,10 @@ struct Atoms
         passwordHint, atom, integer, property, saveTargets, deleteAtom, insertSelection,
         insertProperty;
 
-    void intern(Display* display)
+    // clipboard is the selection served, CLIPBOARD or PRIMARY.
+    void intern(Display* display, const char* selection)
     {
-        const char* names[] = {"CLIPBOARD",
+        const char* names[] = {selection,
                                "TARGETS",
                                "TIMESTAMP",
                                "MULTIPLE",
@@ -114,7 +115,7 @@ std::string latin1ToUtf8(const QByteArray& bytes)
 class X11Clipboard : public Clipboard
 {
 public:
-    X11Clipboard()
+    explicit X11Clipboard(Selection selection) : m_selection(selection)
     {
         m_server = x11::DisplayHandle::open();
         m_reader = x11::DisplayHandle::open();
@@ -124,7 +125,7 @@ public:
             m_reader.reset();
             return;
         }
-        m_atoms.intern(m_server.get());
+        m_atoms.intern(m_server.get(), selection == Selection::Primary ? "PRIMARY" : "CLIPBOARD");
         m_serverWindow = makeWindow(m_server.get());
         m_readerWindow = makeWindow(m_reader.get());
         XSelectInput(m_reader.get(), m_readerWindow, PropertyChangeMask);
@@ -418,7 +419,8 @@ private:
     // first. It fetches every format from the serving thread, which still runs here.
     void handOverToManager()
     {
-        if (!m_reader || !ownedByUs())
+        // Clipboard managers keep CLIPBOARD only.
+        if (m_selection != Selection::Clipboard || !m_reader || !ownedByUs())
             return;
         std::lock_guard read(m_readMutex);
         Display* display = m_reader.get();
@@ -922,6 +924,7 @@ private:
         }
     }
 
+    Selection m_selection;
     Atoms m_atoms{};
     x11::DisplayHandle m_server;
     x11::DisplayHandle m_reader;
@@ -953,9 +956,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Clipboard> createClipboard()
+std::unique_ptr<Clipboard> createClipboard(Selection selection)
 {
-    return std::make_unique<X11Clipboard>();
+    return std::make_unique<X11Clipboard>(selection);
 }
 
 } // namespace platform

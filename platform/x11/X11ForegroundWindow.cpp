@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <poll.h>
 
@@ -51,6 +52,22 @@ public:
         if (window == None)
             return std::nullopt;
         return static_cast<WindowId>(window);
+    }
+
+    WindowClass windowClass(WindowId window) override
+    {
+        WindowClass result;
+        if (!m_display || window == 0)
+            return result;
+        x11::XErrorTrap trap(m_display.get());
+        XClassHint hint{};
+        if (XGetClassHint(m_display.get(), static_cast<Window>(window), &hint)) {
+            x11::XPtr<char> instance(hint.res_name);
+            x11::XPtr<char> name(hint.res_class);
+            result.instance = hint.res_name ? hint.res_name : "";
+            result.name = hint.res_class ? hint.res_class : "";
+        }
+        return result;
     }
 
     bool activate(WindowId window) override

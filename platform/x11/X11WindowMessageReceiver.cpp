@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/WindowMessageReceiver.h"
 
+#include "platform/HookShim.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QWidget>
@@ -25,10 +27,19 @@ public:
             m_type = static_cast<std::uint32_t>(
                 XInternAtom(display.get(), x11::kWindowMessageAtom, False));
         QCoreApplication::instance()->installNativeEventFilter(this);
+        // Posts from our own threads (the hook host's) skip the desktop: one hop to this
+        // thread. They stay in order with one another, as every one takes the same queue.
+        hookshim::setLocalDelivery(m_window, [this](unsigned message, std::uintptr_t wParam,
+                                                    std::intptr_t lParam) {
+            QMetaObject::invokeMethod(
+                &m_context, [this, message, wParam, lParam] { m_handler(message, wParam, lParam); },
+                Qt::QueuedConnection);
+        });
     }
 
     ~Receiver() override
     {
+        hookshim::setLocalDelivery(m_window, {});
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeNativeEventFilter(this);
     }
@@ -52,6 +63,7 @@ public:
 
 private:
     Handler m_handler;
+    QObject m_context;
     std::uint32_t m_window = 0;
     std::uint32_t m_type = 0;
 };

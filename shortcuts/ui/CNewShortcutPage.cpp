@@ -75,7 +75,21 @@ void CNewShortcutPage::OnAdd()
         }
         item->shortcut = *derived;
     }
-    if (const app::Status added = m_main.AddShortcut(std::move(item)); !added) {
+    // An abbreviation already in use is replaced only when the user says so.
+    const bool exists = m_main.FindShortcut(item->shortcut) != nullptr;
+    if (exists) {
+        if (const app::Status valid = CShortcut::validate(*item); !valid) {
+            platform::MessageBox::warning(this, QString::fromStdString(valid.message()));
+            return;
+        }
+        if (!platform::MessageBox::question(
+                this, QStringLiteral("The shortcut %1 exists. Replace it?")
+                          .arg(QString::fromStdString(m_main.applyCaseRule(item->shortcut)))))
+            return;
+    }
+    const app::Status added =
+        exists ? m_main.ReplaceShortcut(std::move(item)) : m_main.AddShortcut(std::move(item));
+    if (!added) {
         // Nothing was stored: the fields keep what the user typed.
         platform::MessageBox::warning(this, QString::fromStdString(added.message()));
         return;

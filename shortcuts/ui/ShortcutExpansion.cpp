@@ -4,9 +4,14 @@
 #include "app/ui/CMain.h"
 #include "app/ui/CQuillerDlg.h"
 #include "app/ui/WindowMessage.h"
+#include "platform/ForegroundWindow.h"
 #include "platform/HookShim.h"
+#include "platform/KeyboardHookHost.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
+#include "platform/TerminalWindows.h"
+#include "platform/TypingTracker.h"
+#include "platform/VirtualKeys.h"
 #include "platform/WindowMessageReceiver.h"
 #include "shortcuts/ui/ResolveFence.h"
 #include "shortcuts/ui/ShortcutResolver.h"
@@ -17,9 +22,27 @@
 namespace shortcuts {
 
 ShortcutExpansion::ShortcutExpansion(platform::KeyboardHookHost& host,
-                                     platform::Clipboard& clipboard, platform::SyntheticKeys& keys)
-    : m_hook(host), m_clipboard(clipboard), m_keys(keys)
+                                     platform::Clipboard& clipboard, platform::Clipboard& primary,
+                                     platform::SyntheticKeys& keys,
+                                     platform::ForegroundWindow& foreground)
+    : m_host(host), m_hook(host), m_clipboard(clipboard), m_primary(primary), m_keys(keys),
+      m_foreground(foreground)
 {
+}
+
+ExpansionTarget ShortcutExpansion::probeTarget(const app::CMain& main)
+{
+    ExpansionTarget target;
+    const std::uint64_t active = m_foreground.active().value_or(0);
+    target.terminal =
+        platform::terminalPasteOf(m_foreground, active, main.preferences().TerminalClasses);
+    target.word =
+        m_host.typing().wordBeforeChord(platform::vk::Oem3, platform::TypingTracker::Ctrl);
+    if (target.word && target.word->window != active) {
+        qCInfo(lcHook) << "the word was typed into another window";
+        target.word.reset();
+    }
+    return target;
 }
 
 ShortcutExpansion::~ShortcutExpansion() = default;
@@ -67,6 +90,8 @@ void ShortcutExpansion::setUp(app::CMain& main)
             m_fence->raise();
             window->ResumeHook();
         });
+    m_resolver->setPrimary(&m_primary);
+    m_resolver->setTargetProbe([this, &main] { return probeTarget(main); });
     m_resolver->setReport([window](const std::string& message) {
         window->showTrayTip(QString::fromStdString(message));
     });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "shortcuts/ui/ExpansionTarget.h"
 #include "shortcuts/ui/SystemHook.h"
 
 #include <memory>
@@ -10,6 +11,7 @@ class CMain;
 }
 namespace platform {
 class Clipboard;
+class ForegroundWindow;
 class KeyboardHookHost;
 class SyntheticKeys;
 class WindowMessageReceiver;
@@ -25,8 +27,10 @@ class ShortcutResolver;
 class ShortcutExpansion
 {
 public:
+    // primary: the PRIMARY selection, which some terminals paste.
     ShortcutExpansion(platform::KeyboardHookHost& host, platform::Clipboard& clipboard,
-                      platform::SyntheticKeys& keys);
+                      platform::Clipboard& primary, platform::SyntheticKeys& keys,
+                      platform::ForegroundWindow& foreground);
     ~ShortcutExpansion();
 
     app::HookBackend& hookBackend() { return m_hook; }
@@ -34,9 +38,14 @@ public:
     void setUp(app::CMain& main);
 
 private:
+    ExpansionTarget probeTarget(const app::CMain& main);
+
+    platform::KeyboardHookHost& m_host;
     SystemHook m_hook;
     platform::Clipboard& m_clipboard;
+    platform::Clipboard& m_primary;
     platform::SyntheticKeys& m_keys;
+    platform::ForegroundWindow& m_foreground;
     std::unique_ptr<platform::WindowMessageReceiver> m_receiver;
     std::unique_ptr<ResolveFence> m_fence;
     std::unique_ptr<ShortcutResolver> m_resolver;

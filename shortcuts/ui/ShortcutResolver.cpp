@@ -3,6 +3,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Logging.h"
+#include "platform/PasteKeys.h"
 #include "platform/SyntheticKeys.h"
 #include "platform/VirtualKeys.h"
 #include "shortcuts/ShortcutItem.h"
@@ -34,6 +35,98 @@ bool ShortcutResolver::ResolveShortcut()
 
 bool ShortcutResolver::resolve()
 {
+    const ExpansionTarget target = m_probe ? m_probe() : ExpansionTarget{};
+    if (target.terminal)
+        return expandInTerminal(*target.terminal, target);
+    if (target.word) {
+        if (const ShortcutItem* item = m_find(target.word->text))
+            return expandKnownWord(*item, *target.word);
+    }
+    // The word is not known, or what was typed is no abbreviation while the application's
+    // own word before the caret may still be one: ask the application.
+    return copyAndExpand();
+}
+
+bool ShortcutResolver::savedWhole(const platform::ClipboardSnapshot& saved)
+{
+    // What could not be read could not be given back: better no expansion than a lost
+    // clipboard. Nothing has been changed yet; the user learns why nothing happened.
+    if (saved.complete)
+        return true;
+    qCWarning(lcClipboard) << "nothing expanded, the clipboard was left as it is:"
+                           << QString::fromStdString(saved.why);
+    if (m_report)
+        m_report("Scrivlet did not expand the abbreviation: " + saved.why +
+                 ", and the clipboard could not be saved whole. The clipboard was left as it "
+                 "is.");
+    return false;
+}
+
+bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::string& text,
+                                    const std::function<void()>& sendKeys)
+{
+    const platform::ClipboardSnapshot saved = selection.save();
+    if (!savedWhole(saved))
+        return false;
+    if (!selection.setText(text, Content::Transient)) {
+        if (!selection.restore(saved))
+            qCWarning(lcClipboard) << "could not give the clipboard back";
+        return false;
+    }
+    sendKeys();
+    const bool fetched = selection.waitForFetched(m_timing.fetchQuiet, m_timing.fetchTimeout);
+    if (!fetched)
+        qCWarning(lcClipboard) << "the application did not fetch the text to paste";
+    if (!selection.restore(saved))
+        qCWarning(lcClipboard) << "could not give the clipboard back";
+    return fetched;
+}
+
+bool ShortcutResolver::expandKnownWord(const ShortcutItem& item,
+                                       const platform::TypingTracker::Word& word)
+{
+    qCInfo(lcClipboard) << "the typed word is known:" << word.text.c_str();
+    return pasteThrough(m_clipboard, item.text, [&] {
+        m_keys.releaseHeldModifiers();
+        m_keys.key(vk::Shift, true);
+        for (std::size_t i = 0; i < word.characters; ++i)
+            m_keys.tap(vk::Left);
+        m_keys.key(vk::Shift, false);
+        platform::sendPaste(m_keys, std::nullopt);
+    });
+}
+
+bool ShortcutResolver::expandInTerminal(platform::TerminalPaste paste,
+                                        const ExpansionTarget& target)
+{
+    // A terminal's word cannot be selected or copied without keys that its program would
+    // take as signals or control characters: only a word known for certain is expanded.
+    if (!target.word) {
+        qCInfo(lcClipboard) << "a terminal, and the word before the caret is not known for "
+                               "certain: nothing sent";
+        return false;
+    }
+    const ShortcutItem* item = m_find(target.word->text);
+    if (!item) {
+        qCInfo(lcClipboard) << "a terminal, and the typed word is no abbreviation";
+        return false;
+    }
+    const bool primary = paste == platform::TerminalPaste::PrimaryShiftInsert;
+    platform::Clipboard* selection = primary ? m_primary : &m_clipboard;
+    if (!selection)
+        return false;
+    qCInfo(lcClipboard) << "the typed word is known, in a terminal:" << target.word->text.c_str();
+    const std::size_t characters = target.word->characters;
+    return pasteThrough(*selection, item->text, [&] {
+        m_keys.releaseHeldModifiers();
+        for (std::size_t i = 0; i < characters; ++i)
+            m_keys.tap(vk::Back);
+        platform::sendPaste(m_keys, paste);
+    });
+}
+
+bool ShortcutResolver::copyAndExpand()
+{
     QElapsedTimer clock;
     clock.start();
     auto mark = [&clock](const char* step) {
@@ -41,17 +134,8 @@ bool ShortcutResolver::resolve()
     };
     const platform::ClipboardSnapshot saved = m_clipboard.save();
     mark("saved");
-    // What could not be read could not be given back: better no expansion than a lost
-    // clipboard. Nothing has been changed yet.
-    if (!saved.complete) {
-        qCWarning(lcClipboard) << "nothing expanded, the clipboard was left as it is:"
-                               << QString::fromStdString(saved.why);
-        if (m_report)
-            m_report("Scrivlet did not expand the abbreviation: " + saved.why +
-                     ", and the clipboard could not be saved whole. The clipboard was left as "
-                     "it is.");
+    if (!savedWhole(saved))
         return false;
-    }
     auto giveBack = [&] {
         if (!m_clipboard.restore(saved))
             qCWarning(lcClipboard) << "could not give the clipboard back";
@@ -115,11 +199,7 @@ void ShortcutResolver::selectWordAndCopy()
 
 void ShortcutResolver::paste()
 {
-    m_keys.releaseHeldModifiers();
-    m_keys.key(vk::Control, true);
-    m_keys.tap('V');
-    m_keys.key(vk::Control, false);
-    m_keys.flush();
+    platform::sendPaste(m_keys, std::nullopt);
 }
 
 void ShortcutResolver::deselectWord()

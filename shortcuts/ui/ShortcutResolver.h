@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "shortcuts/ui/ExpansionTarget.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
 
 namespace platform {
+struct ClipboardSnapshot;
 class Clipboard;
 class SyntheticKeys;
 } // namespace platform
@@ -15,10 +18,15 @@ namespace shortcuts {
 struct ShortcutItem;
 
 // Expands the abbreviation before the caret of the focused application with the
-// application's own keys: select the word (Ctrl+Shift+Left), copy it, look it up, paste the
-// text over it, and give the user's clipboard back whole. Every step that depends on the
-// application waits for its evidence (the clipboard's owner changing after the copy, our text
-// fetched after the paste), bounded by a timeout, and blocks without handling other events.
+// application's own keys, and gives the user's clipboard back whole.
+// - The word typed right before the hot key is known and is an abbreviation: select exactly
+//   it (Shift+Left per character) and paste the text over it.
+// - A terminal: erase the known word with BackSpace and paste through the terminal's own
+//   paste; when the word is not known for certain, nothing at all is sent.
+// - Otherwise: select the word with Ctrl+Shift+Left, copy it, look it up, and paste over it.
+// Every step that depends on the application waits for its evidence (the clipboard's owner
+// changing after the copy, our text fetched after the paste), bounded by a timeout, and
+// blocks without handling other events.
 class ShortcutResolver
 {
 public:
@@ -40,6 +48,10 @@ public:
                      std::function<void()> suspendHook, std::function<void()> resumeHook);
 
     void setTiming(const Timing& timing) { m_timing = timing; }
+    // Tells, when the hot key comes, what is known of the window it goes into.
+    void setTargetProbe(std::function<ExpansionTarget()> probe) { m_probe = std::move(probe); }
+    // The PRIMARY selection, for terminals that paste it.
+    void setPrimary(platform::Clipboard* primary) { m_primary = primary; }
     void setReport(Report report) { m_report = std::move(report); }
 
     // True when a shortcut was expanded.
@@ -49,6 +61,16 @@ public:
 
 private:
     bool resolve();
+    bool expandKnownWord(const ShortcutItem& item, const platform::TypingTracker::Word& word);
+    bool expandInTerminal(platform::TerminalPaste paste, const ExpansionTarget& target);
+    bool copyAndExpand();
+    // Puts text on selection, has the keys paste it, waits until the application fetched
+    // it, and gives selection back as it was. False when nothing could safely be sent or
+    // the text was not fetched.
+    // False, after telling why, when the saved clipboard could not be read whole.
+    bool savedWhole(const platform::ClipboardSnapshot& saved);
+    bool pasteThrough(platform::Clipboard& selection, const std::string& text,
+                      const std::function<void()>& sendKeys);
     void selectWordAndCopy();
     void paste();
     void deselectWord();
@@ -56,6 +78,8 @@ private:
     platform::Clipboard& m_clipboard;
     platform::SyntheticKeys& m_keys;
     Find m_find;
+    std::function<ExpansionTarget()> m_probe;
+    platform::Clipboard* m_primary = nullptr;
     std::function<void()> m_suspendHook;
     std::function<void()> m_resumeHook;
     Timing m_timing;

@@ -21,11 +21,12 @@ TEST(PreferencesTest, EmptyStoreGetsEveryDefaultWrittenBackAndIsAFirstRun)
     Preferences expected;
     expected.database = "/home/user/app/qxdat.dbf";
     EXPECT_EQ(loaded.values, expected);
-    EXPECT_EQ(store.values.size(), 10u);
+    EXPECT_EQ(store.values.size(), 11u);
     EXPECT_EQ(std::get<std::string>(store.values.at(kSection + "database")),
               "/home/user/app/qxdat.dbf");
     EXPECT_EQ(std::get<int>(store.values.at(kSection + "UpgradeToShortcut")), -1);
     EXPECT_EQ(std::get<std::string>(store.values.at(kSection + "EditorPath")), "notepad");
+    EXPECT_EQ(std::get<std::string>(store.values.at(kSection + "TerminalClasses")), "");
 
     // Writing the defaults makes the next start a normal one.
     EXPECT_FALSE(loadPreferences(store, "/elsewhere").firstRun);

@@ -290,4 +290,86 @@ TEST_F(ClipboardHistoryTest, DataFileFailuresLeaveHistoryAndFileAsTheyWere)
     }
 }
 
+void saveRows(const std::string& path, const std::vector<std::string>& texts)
+{
+    app::Status status = app::Status::ok();
+    auto db = app::Database::open(path, status);
+    ASSERT_TRUE(db.has_value()) << status.message();
+    ASSERT_TRUE(db->execute("delete from Clipboard").isOk());
+    std::int64_t id = 0;
+    for (const std::string& text : texts)
+        ASSERT_TRUE(
+            db->execute("insert into Clipboard(c_id, c_text) values(?, ?)", {id++, text}).isOk());
+}
+
+TEST_F(ClipboardHistoryTest, SaveOfAHistoryNotLoadedKeepsTheSavedItemsBeforeItsOwn)
+{
+    prefs.MaxClipboardItems = 5;
+    saveRows(prefs.database, {"saved 1", "saved 2", "saved 3"});
+    const auto texts = [&] {
+        std::vector<std::string> result;
+        for (const auto& row : savedRows())
+            result.push_back(row.second);
+        return result;
+    };
+
+    addAll({"a", "b"});
+    ASSERT_TRUE(history.Save().isOk());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"saved 1", "saved 2", "saved 3", "a", "b"}));
+    EXPECT_EQ(contents(), (std::vector<std::string>{"a", "b"})) << "the listing is unchanged";
+
+    // Each save (an auto-save tick) writes the same rows again, never the saved items twice;
+    // a new copy pushes the oldest saved item out of the bound.
+    ASSERT_TRUE(history.Save().isOk());
+    EXPECT_EQ(savedRows().size(), 5u);
+    addAll({"c"});
+    ASSERT_TRUE(history.Save().isOk());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"saved 2", "saved 3", "a", "b", "c"}));
+    addAll({"d", "e", "f"});
+    ASSERT_TRUE(history.Save().isOk());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"b", "c", "d", "e", "f"}));
+
+    // A lowered bound never drops this session's own items.
+    prefs.MaxClipboardItems = 2;
+    ASSERT_TRUE(history.Save().isOk());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"b", "c", "d", "e", "f"}));
+
+    // Once loaded, the history is the saved one and a save replaces it.
+    ASSERT_TRUE(history.Load().isOk());
+    history.Delete(0);
+    ASSERT_TRUE(history.Save().isOk());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"c", "d", "e", "f"}));
+}
+
+TEST_F(ClipboardHistoryTest, StartingOverOnAnotherDataFileNeverOverwritesItsSavedItems)
+{
+    saveRows(prefs.database, {"old file"});
+    ASSERT_TRUE(history.Load().isOk());
+    addAll({"copied before the switch"});
+
+    const std::string other = dir.file("other.dbf");
+    ASSERT_TRUE(app::createDatabase(other).isOk());
+    saveRows(other, {"other 1", "other 2"});
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "items kept" : "items dropped");
+        prefs.database = dir.file("qxdat.dbf");
+        ASSERT_TRUE(history.Load().isOk());
+        addAll({"copied before the switch"});
+        saveRows(other, {"other 1", "other 2"});
+        prefs.database = other;
+        history.StartOver(keep);
+        EXPECT_EQ(history.GetCount(), keep ? 2 : 0);
+        addAll({"copied after"});
+        ASSERT_TRUE(history.Save().isOk());
+        std::vector<std::string> expected{"other 1", "other 2"};
+        if (keep)
+            expected.insert(expected.end(), {"old file", "copied before the switch"});
+        expected.push_back("copied after");
+        std::vector<std::string> rows;
+        for (const auto& row : savedRows())
+            rows.push_back(row.second);
+        EXPECT_EQ(rows, expected);
+    }
+}
+
 } // namespace

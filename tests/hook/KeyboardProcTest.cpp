@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <unistd.h>
+#include <vector>
 
 namespace vk = platform::vk;
 using testsupport::RecordingHookShim;
@@ -70,27 +72,31 @@ const Case kCases[] = {
      hook::WM_HOOK_COPY,
      kKeystroke},
     {"Ctrl+Alt+C: C before Alt", {vk::Control}, 'C', kWithAlt, hook::WM_HOOK_COPY, kWithAlt},
-    {"Ctrl+Shift+key", {vk::Control, vk::Shift}, 'A', kKeystroke, hook::WM_HOOK_PASTE, 0},
-    {"Shift pressed while Ctrl is held",
+    {"Ctrl+Insert", {vk::Control}, vk::Insert, kKeystroke, hook::WM_HOOK_COPY, kKeystroke},
+    {"Ctrl+Insert released",
+     {vk::Control},
+     vk::Insert,
+     kKeystroke | vk::kPreviousStateBit | vk::kReleaseBit,
+     hook::WM_HOOK_COPY,
+     kKeystroke | vk::kPreviousStateBit | vk::kReleaseBit},
+    {"Ctrl+Shift+Insert is the application's",
      {vk::Control, vk::Shift},
-     vk::Shift,
+     vk::Insert,
      kKeystroke,
-     hook::WM_HOOK_PASTE,
+     0,
      0},
-    {"Ctrl+Shift+Alt+key: Shift before Alt",
-     {vk::Control, vk::Shift},
-     'A',
-     kWithAlt,
-     hook::WM_HOOK_PASTE,
-     0},
-    {"Ctrl+Alt+key", {vk::Control}, 'A', kWithAlt, hook::WM_HOOK_PASTE, 1},
-    {"Ctrl+Shift+back-quote pastes, not resolves",
+    {"Ctrl+Shift+key is the application's", {vk::Control, vk::Shift}, 'A', kKeystroke, 0, 0},
+    {"Ctrl+Shift+Left is the application's", {vk::Control, vk::Shift}, vk::Left, kKeystroke, 0, 0},
+    {"Shift pressed while Ctrl is held", {vk::Control, vk::Shift}, vk::Shift, kKeystroke, 0, 0},
+    {"Ctrl+Shift+Alt+key", {vk::Control, vk::Shift}, 'A', kWithAlt, 0, 0},
+    {"Ctrl+Alt+key is the application's", {vk::Control}, 'A', kWithAlt, 0, 0},
+    {"Ctrl+Shift+back-quote neither expands nor opens",
      {vk::Control, vk::Shift},
      vk::Oem3,
      kKeystroke,
-     hook::WM_HOOK_PASTE,
+     0,
      0},
-    {"Ctrl+Alt+back-quote pastes", {vk::Control}, vk::Oem3, kWithAlt, hook::WM_HOOK_PASTE, 1},
+    {"Ctrl+Alt+back-quote neither expands nor opens", {vk::Control}, vk::Oem3, kWithAlt, 0, 0},
     {"Ctrl+U", {vk::Control}, 'U', kKeystroke, hook::WM_HOOK_CTRL_U, 1},
     {"Ctrl+J", {vk::Control}, 'J', kKeystroke, hook::WM_HOOK_CTRL_J, 1},
     {"Ctrl+Y", {vk::Control}, 'Y', kKeystroke, hook::WM_HOOK_CTRL_Y, 1},
@@ -138,6 +144,153 @@ TEST_F(HookProcTest, EachCombinationPostsItsMessageOrHandsTheKeyOn)
             EXPECT_EQ(shim().nextCalls[0].lParam, c.lParam);
             EXPECT_EQ(result, RecordingHookShim::kNextResult);
         }
+    }
+}
+
+// A keystroke of a sequence: the key (its scan code) and whether it goes down.
+struct Stroke
+{
+    int key;
+    bool down;
+};
+
+constexpr int kCtrlL = 0x25;
+constexpr int kCtrlR = 0x69;
+constexpr int kShiftL = 0x32;
+constexpr int kAltL = 0x40;
+constexpr int kLeft = 0x71;
+constexpr int kKeyC = 0x36;
+
+int virtualKeyOf(int scanCode)
+{
+    switch (scanCode) {
+    case kCtrlL:
+    case kCtrlR:
+        return vk::Control;
+    case kShiftL:
+        return vk::Shift;
+    case kAltL:
+        return vk::Menu;
+    case kLeft:
+        return vk::Left;
+    case kKeyC:
+        return 'C';
+    default:
+        return 0;
+    }
+}
+
+// Plays the strokes as the host reports them (key state, Alt bit, repeat and release bits)
+// and returns the paste messages' lParams.
+std::vector<std::intptr_t> playChord(RecordingHookShim& shim, const std::vector<Stroke>& strokes)
+{
+    std::map<int, bool> held;
+    std::vector<std::intptr_t> pastes;
+    for (const Stroke& stroke : strokes) {
+        const bool wasDown = held[stroke.key];
+        held[stroke.key] = stroke.down;
+        shim.keysDown.clear();
+        for (const auto& [key, down] : held) {
+            if (down)
+                shim.keysDown.insert(virtualKeyOf(key));
+        }
+        std::intptr_t lParam = 1 | (static_cast<std::intptr_t>(stroke.key) << 16);
+        if (shim.keysDown.count(vk::Menu))
+            lParam |= vk::kAltDownBit;
+        if (wasDown)
+            lParam |= vk::kPreviousStateBit;
+        if (!stroke.down)
+            lParam |= vk::kReleaseBit;
+        shim.posts.clear();
+        KeyboardProc(0, static_cast<std::uintptr_t>(virtualKeyOf(stroke.key)), lParam);
+        for (const auto& post : shim.posts) {
+            if (post.message == hook::WM_HOOK_PASTE)
+                pastes.push_back(post.lParam);
+        }
+    }
+    return pastes;
+}
+
+TEST_F(HookProcTest, TheManagerChordIsTheTwoModifiersAlone)
+{
+    struct ChordCase
+    {
+        const char* name;
+        std::vector<Stroke> strokes;
+        std::vector<std::intptr_t> pastes;
+    };
+    const ChordCase cases[] = {
+        {"Ctrl, Shift, released in order",
+         {{kCtrlL, true}, {kShiftL, true}, {kShiftL, false}, {kCtrlL, false}},
+         {0}},
+        {"Shift first, Ctrl released first",
+         {{kShiftL, true}, {kCtrlL, true}, {kCtrlL, false}, {kShiftL, false}},
+         {0}},
+        {"Ctrl and Alt", {{kCtrlL, true}, {kAltL, true}, {kAltL, false}, {kCtrlL, false}}, {1}},
+        {"modifiers held until the server repeats them",
+         {{kCtrlL, true},
+          {kShiftL, true},
+          {kShiftL, true},
+          {kCtrlL, true},
+          {kShiftL, false},
+          {kCtrlL, false}},
+         {0}},
+        {"Ctrl+Shift+Left",
+         {{kCtrlL, true},
+          {kShiftL, true},
+          {kLeft, true},
+          {kLeft, false},
+          {kShiftL, false},
+          {kCtrlL, false}},
+         {}},
+        {"Ctrl+Shift+C",
+         {{kCtrlL, true},
+          {kShiftL, true},
+          {kKeyC, true},
+          {kKeyC, false},
+          {kShiftL, false},
+          {kCtrlL, false}},
+         {}},
+        {"a key after Shift was let go, Ctrl still held",
+         {{kCtrlL, true},
+          {kShiftL, true},
+          {kShiftL, false},
+          {kKeyC, true},
+          {kKeyC, false},
+          {kCtrlL, false}},
+         {}},
+        {"Ctrl, Shift and Alt together",
+         {{kCtrlL, true},
+          {kShiftL, true},
+          {kAltL, true},
+          {kAltL, false},
+          {kShiftL, false},
+          {kCtrlL, false}},
+         {}},
+        {"Ctrl alone", {{kCtrlL, true}, {kCtrlL, false}}, {}},
+        {"both Ctrl keys", {{kCtrlL, true}, {kCtrlR, true}, {kCtrlR, false}, {kCtrlL, false}}, {}},
+        {"a spoilt chord does not spoil the next one",
+         {{kCtrlL, true},
+          {kShiftL, true},
+          {kLeft, true},
+          {kLeft, false},
+          {kShiftL, false},
+          {kCtrlL, false},
+          {kCtrlL, true},
+          {kShiftL, true},
+          {kShiftL, false},
+          {kCtrlL, false}},
+         {0}},
+        {"Ctrl held from before the watch began",
+         {{kCtrlL, false}, {kCtrlL, true}, {kShiftL, true}, {kShiftL, false}, {kCtrlL, false}},
+         {0}},
+        {"Shift pressed while an unseen Ctrl is held",
+         {{kShiftL, true}, {kShiftL, false}, {kCtrlL, false}},
+         {}},
+    };
+    for (const ChordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(playChord(shim(), c.strokes), c.pastes);
     }
 }
 

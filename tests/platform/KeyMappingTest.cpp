@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 namespace vk = platform::vk;
+using platform::x11::characterOf;
 using platform::x11::keysymForVirtualKey;
 using platform::x11::virtualKeyFor;
 
@@ -64,7 +65,8 @@ TEST(KeyMappingTest, VirtualKeysOfKeys)
 
 TEST(KeyMappingTest, TheKeysTheResolutionTypesHaveKeysyms)
 {
-    for (int key : {vk::Control, vk::Shift, vk::Left, vk::Right, int('C'), int('V')}) {
+    for (int key :
+         {vk::Control, vk::Shift, vk::Left, vk::Right, vk::Back, vk::Insert, int('C'), int('V')}) {
         SCOPED_TRACE(key);
         const KeySym keysym = keysymForVirtualKey(key);
         ASSERT_NE(keysym, static_cast<KeySym>(NoSymbol));
@@ -73,6 +75,41 @@ TEST(KeyMappingTest, TheKeysTheResolutionTypesHaveKeysyms)
     }
     EXPECT_EQ(keysymForVirtualKey('C'), static_cast<KeySym>(XK_c));
     EXPECT_EQ(keysymForVirtualKey(0xE7), static_cast<KeySym>(NoSymbol));
+}
+
+TEST(KeyMappingTest, CharactersOfKeysyms)
+{
+    struct Case
+    {
+        KeySym keysym;
+        char32_t expected;
+    };
+    const Case cases[] = {
+        {XK_a, U'a'},
+        {XK_A, U'A'},
+        {XK_space, U' '},
+        {XK_asciitilde, U'~'},
+        {XK_eacute, U'\u00e9'},
+        {XK_ssharp, U'\u00df'},
+        {XK_nobreakspace, U'\u00a0'},
+        {0x01000000 + 0x65E5, U'\u65e5'}, // a keysym that names its code point
+        {0x010020AC, U'\u20ac'},
+        {XK_KP_7, U'7'},
+        // Keys that type no character one could read back as typed text.
+        {XK_BackSpace, 0},
+        {XK_Return, 0},
+        {XK_Left, 0},
+        {XK_dead_acute, 0},
+        {XK_Shift_L, 0},
+        {XK_F1, 0},
+        {0x01000000 + 0x0007, 0}, // a control character
+        {0x01000000 + 0xD800, 0}, // a surrogate
+        {XK_Cyrillic_a, 0},       // a legacy keysym: not known, so not guessed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        EXPECT_EQ(characterOf(c.keysym), c.expected);
+    }
 }
 
 } // namespace

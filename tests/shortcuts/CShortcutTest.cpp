@@ -127,6 +127,23 @@ TEST_F(CShortcutTest, AddingAnExistingAbbreviationDisplacesItInMemoryAndKeepsBot
     EXPECT_EQ(reloaded.Lookup("abc")->text, "new");
 }
 
+TEST_F(CShortcutTest, ReplacingTakesEveryRowOfTheAbbreviationAllOrNothing)
+{
+    insertRow(0, "abc", "first");
+    insertRow(1, "def", "other");
+    insertRow(2, "abc", "second");
+    CShortcut table(path);
+    ASSERT_TRUE(table.Replace(item("abc", "new", "desc")));
+    EXPECT_EQ(table.Lookup("abc")->text, "new");
+    EXPECT_EQ(rows(), (std::vector<Row>{{1, "def", "", "other"}, {3, "abc", "desc", "new"}}));
+    EXPECT_EQ(CShortcut(path).Lookup("abc")->text, "new");
+
+    // A text too long for its column changes neither memory nor file.
+    EXPECT_FALSE(table.Replace(item("abc", std::string(256, 't'))));
+    EXPECT_EQ(table.Lookup("abc")->text, "new");
+    EXPECT_EQ(rows().size(), 2u);
+}
+
 TEST_F(CShortcutTest, RemovingAnUnknownAbbreviationReportsAndChangesNothing)
 {
     CShortcut table(path);
@@ -249,17 +266,21 @@ TEST(AbbreviationTest, DerivedFromTheText)
         {"hello world", {}, "hel"},
         {"hello world", {"hel"}, "hell"},
         {"hello world", {"hel", "hell"}, "hello"},
-        {"hello world", {"hel", "hell", "hello"}, std::nullopt}, // "hello " ends in a space
-        {"ab cd", {}, std::nullopt},
+        {"hello world", {"hel", "hell", "hello"}, "hello_"}, // "hello " ends in a space
+        {"ab cd", {}, "ab_"},
+        // White space never enters a key, wherever it falls in the first three characters.
+        {"a bcd", {}, "a_"},
+        {" abc", {}, "abc_"},
+        {"   ", {}, std::nullopt},
         {"hi", {}, "hi"},
-        {"hi", {"hi"}, std::nullopt},
+        {"hi", {"hi"}, "hi_"},
         {"abcdefghijkl", {"abc", "abcd", "abcde", "abcdef", "abcdefg", "abcdefgh"}, "abcdefghi"},
         {"abcdefghijkl",
          {"abc", "abcd", "abcde", "abcdef", "abcdefg", "abcdefgh", "abcdefghi"},
-         std::nullopt},
+         "abcdefghij_"},
         {"日本語テキスト", {}, "日本語"},
         {"日本語テキスト", {"日本語"}, "日本語テ"},
-        {"ab\ncd", {}, std::nullopt},
+        {"ab\ncd", {}, "ab_"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -128,7 +128,7 @@ TEST_F(ShortcutPagesTest, RefusedAddsSayWhyAndKeepTheFields)
     };
     const Case cases[] = {
         {"abc", "", "", "Please fill out the text field."},
-        {"", "ab cd", "", "Please fill out the shortcut field."},
+        {"", " \n ", "", "Please fill out the shortcut field."},
         {"abcdefghijklm", "t", "", "The shortcut holds at most 12 characters."},
         {"d", "t", QString(65, 'd'), "The description holds at most 64 characters."},
         {"t", QString(256, 't'), "", "The text holds at most 255 characters."},
@@ -157,6 +157,64 @@ TEST_F(ShortcutPagesTest, AnEmptyAbbreviationIsMadeFromTheText)
     // Made under the case rule: "Hello" finds "hel" taken as well.
     add("", "Hello there");
     EXPECT_NE(main.FindShortcut("hello"), nullptr);
+}
+
+TEST_F(ShortcutPagesTest, ADerivedAbbreviationNeverHoldsWhiteSpace)
+{
+    // The promotion's rule: the first word and an underscore.
+    struct Case
+    {
+        QString text;
+        std::string expected;
+    };
+    const Case cases[] = {{"a bcd", "a_"}, {"ab cd", "ab_"}, {"a bcd again", "a_2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        add("", c.text);
+        EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+        const ShortcutItem* stored = main.FindShortcut(c.expected);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->text, c.text.toStdString());
+    }
+    EXPECT_EQ(main.FindShortcut("a b"), nullptr);
+    EXPECT_EQ(rowsInFile(), 3u);
+}
+
+TEST_F(ShortcutPagesTest, AnExistingAbbreviationIsReplacedOnlyWhenTheUserSaysYes)
+{
+    addDirect("abc", "old");
+    const auto fileRows = [&] {
+        std::vector<std::string> texts;
+        app::Status status = app::Status::ok();
+        auto db = app::Database::open(main.preferences().database, status);
+        EXPECT_TRUE(db->query("select s_text from Shortcuts where s_shortcut=?",
+                              {std::string("abc")},
+                              [&](const app::SqlRow& row) { texts.push_back(row.text(0)); }));
+        return texts;
+    };
+
+    // No: the old shortcut stays, nothing is written, the fields keep what was typed.
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    add("ABC", "new", "typed");
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"The shortcut abc exists. Replace it?"});
+    EXPECT_EQ(main.FindShortcut("abc")->text, "old");
+    EXPECT_EQ(fileRows(), std::vector<std::string>{"old"});
+    EXPECT_EQ(newPage().textEdit()->toPlainText(), "new");
+
+    // Yes: one row, the new one, also after a reload.
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    newPage().addButton()->click();
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"The shortcut abc exists. Replace it?"});
+    EXPECT_EQ(main.FindShortcut("abc")->text, "new");
+    EXPECT_EQ(fileRows(), std::vector<std::string>{"new"});
+    EXPECT_TRUE(newPage().textEdit()->toPlainText().isEmpty());
+    main.ReloadShortcuts();
+    EXPECT_EQ(main.FindShortcut("abc")->description, "typed");
+
+    // A replacement too long for its column is refused before anything is asked.
+    add("abc", QString(256, 't'));
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"The text holds at most 255 characters."});
+    EXPECT_EQ(fileRows(), std::vector<std::string>{"new"});
 }
 
 TEST_F(ShortcutPagesTest, TheCaseRuleBothWays)

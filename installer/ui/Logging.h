@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLoggingCategory>
+
+// The installer's log: what it installs, and every message and question it shows.
+Q_DECLARE_LOGGING_CATEGORY(lcUnfurl)
