@@ -133,25 +133,28 @@ protected:
         return owner;
     }
 
-    // The user copies in the owner's window: it takes the clipboard anew.
+    // The user copies in the owner's window: it takes the clipboard anew. A key sent while the
+    // window manager is still moving the focus is lost, so it tries again.
     void copyInOwner(Process& owner)
     {
-        std::optional<XWindow> window;
-        ASSERT_TRUE(XSession::waitUntil(
-            [&] {
-                for (XWindow w : session.windowsOfClass("HostileOwner")) {
-                    if (session.viewable(w))
-                        window = w;
-                }
-                return window && session.activate(*window) && session.activeWindow() == window;
-            },
-            10s));
         const std::size_t before = countOf(owner.log(), "copied");
-        ASSERT_TRUE(session.key("ctrl+c"));
-        ASSERT_TRUE(
-            XSession::waitUntil([&] { return countOf(owner.log(), "copied") > before; }, 5s))
-            << "the owner did not copy; its log:\n"
-            << owner.log();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::optional<XWindow> window;
+            for (XWindow w : session.windowsOfClass("HostileOwner")) {
+                if (session.viewable(w))
+                    window = w;
+            }
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(XSession::waitUntil(
+                [&] { return session.activate(*window) && session.focusWindow() == window; }, 10s))
+                << "focus " << session.focusWindow().value_or(0) << " active "
+                << session.activeWindow().value_or(0) << " owner " << *window << " title "
+                << session.title(session.focusWindow().value_or(0));
+            ASSERT_TRUE(session.key("ctrl+c"));
+            if (XSession::waitUntil([&] { return countOf(owner.log(), "copied") > before; }, 3s))
+                return;
+        }
+        FAIL() << "the owner did not copy; its log:\n" << owner.log();
     }
 
     // The right click on the tray icon opens the menu; Escape closes it again.
@@ -243,16 +246,18 @@ TEST_F(HostileDesktopE2ETest, SlowAndSilentOwnersNeverFreezeTheProgram)
     ASSERT_NO_FATAL_FAILURE(copyInOwner(*owner));
     EXPECT_TRUE(trayMenuOpens());
 
-    // An owner that never answers: the same, and a log-out is answered at once.
+    // An owner that never answers: a log-out that comes while a copy waits for it is answered
+    // once the read gives up, and the read changed nothing.
     owner->stop();
     owner = ownClipboard({CLIPBOARD_OWNER, "silent"});
     const std::size_t given = countOf(quiller->log(), "gave up reading the clipboard");
     ASSERT_NO_FATAL_FAILURE(copyInOwner(*owner));
-    ASSERT_TRUE(XSession::waitUntil(
-        [&] { return countOf(quiller->log(), "gave up reading the clipboard") > given; }, 20s));
-    ASSERT_NO_FATAL_FAILURE(copyInOwner(*owner));
+    ASSERT_TRUE(
+        XSession::waitUntil([&] { return owner->log().find("asked") != std::string::npos; }, 10s));
     quiller->signal(SIGTERM);
     EXPECT_EQ(quiller->waitForExit(15s).value_or(-1), 0);
+    EXPECT_GT(countOf(quiller->log(), "gave up reading the clipboard"), given);
+    EXPECT_FALSE(logHas("added a copy to the history"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // An application that takes the CLIPBOARD selection and then serves it badly, for the tests
 // that attack Scrivlet's clipboard reads:
-//   clipboard_owner silent             never answers a request
+//   clipboard_owner silent             never answers a request (prints "asked" for each)
 //   clipboard_owner trickle <ms>       answers TARGETS at once, sends its text incrementally,
 //                                      one small piece <ms> after each piece was taken, and
 //                                      never reaches the end
@@ -98,6 +98,9 @@ int main(int argc, char** argv)
                 XSetSelectionOwner(display, clipboard, window, event.xkey.time);
                 XFlush(display);
                 std::printf("copied\n");
+                std::fflush(stdout);
+            } else if (event.type == SelectionRequest && mode == "silent") {
+                std::printf("asked\n");
                 std::fflush(stdout);
             } else if (event.type == SelectionRequest && mode == "trickle") {
                 const XSelectionRequestEvent& request = event.xselectionrequest;
