@@ -86,17 +86,17 @@ std::optional<std::string> CClipboard::GetText(int index) const
     return m_items[static_cast<std::size_t>(index)].text;
 }
 
+app::Status CClipboard::readSavedTexts(app::Database& db, std::deque<std::string>& texts) const
+{
+    return db.query("select c_text from Clipboard order by c_id", {},
+                    [&texts](const app::SqlRow& row) { texts.push_back(row.text(0)); });
+}
+
 std::optional<std::string_view> CClipboard::TextView(int index) const
 {
     if (!valid(index))
         return std::nullopt;
     return std::string_view(m_items[static_cast<std::size_t>(index)].text);
-}
-
-app::Status CClipboard::readSavedTexts(app::Database& db, std::deque<std::string>& texts) const
-{
-    return db.query("select c_text from Clipboard order by c_id", {},
-                    [&texts](const app::SqlRow& row) { texts.push_back(row.text(0)); });
 }
 
 app::Status CClipboard::Load()

@@ -9,9 +9,9 @@ namespace clipboard {
 Promotion UpgradeClipboardItem(const std::string& text, ShortcutCatalog& catalog)
 {
     Promotion result;
-    // Checked before any other work. A character takes at most four bytes, so most long
-    // texts are refused by their size alone.
-    constexpr auto width = static_cast<std::size_t>(kShortcutTextWidth);
+    // Checked before any other work: a text of any size costs no more than this (a character
+    // takes at most four bytes, so a longer text is too long without counting).
+    const auto width = static_cast<std::size_t>(kShortcutTextWidth);
     if (text.size() > 4 * width || app::characterCount(text) > width) {
         result.outcome = Promotion::Outcome::TooLong;
         return result;

@@ -47,27 +47,25 @@ bool ShortcutResolver::resolve()
     return copyAndExpand();
 }
 
-bool ShortcutResolver::savedWhole(const platform::ClipboardSnapshot& saved)
+// What could not be read could not be given back: better no expansion than a lost clipboard.
+// Nothing has been changed yet; the user is told why nothing happened.
+void ShortcutResolver::refuseUnsaved(const platform::ClipboardSnapshot& saved)
 {
-    // What could not be read could not be given back: better no expansion than a lost
-    // clipboard. Nothing has been changed yet; the user learns why nothing happened.
-    if (saved.complete)
-        return true;
     qCWarning(lcClipboard) << "nothing expanded, the clipboard was left as it is:"
                            << QString::fromStdString(saved.why);
     if (m_report)
         m_report("Scrivlet did not expand the abbreviation: " + saved.why +
-                 ", and the clipboard could not be saved whole. The clipboard was left as it "
-                 "is.");
-    return false;
+                 ", and the clipboard could not be saved whole. The clipboard was left as it is.");
 }
 
 bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::string& text,
                                     const std::function<void()>& sendKeys)
 {
     const platform::ClipboardSnapshot saved = selection.save();
-    if (!savedWhole(saved))
+    if (!saved.complete) {
+        refuseUnsaved(saved);
         return false;
+    }
     if (!selection.setText(text, Content::Transient)) {
         if (!selection.restore(saved))
             qCWarning(lcClipboard) << "could not give the clipboard back";
@@ -134,8 +132,10 @@ bool ShortcutResolver::copyAndExpand()
     };
     const platform::ClipboardSnapshot saved = m_clipboard.save();
     mark("saved");
-    if (!savedWhole(saved))
+    if (!saved.complete) {
+        refuseUnsaved(saved);
         return false;
+    }
     auto giveBack = [&] {
         if (!m_clipboard.restore(saved))
             qCWarning(lcClipboard) << "could not give the clipboard back";

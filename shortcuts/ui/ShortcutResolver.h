@@ -10,6 +10,7 @@
 namespace platform {
 struct ClipboardSnapshot;
 class Clipboard;
+struct ClipboardSnapshot;
 class SyntheticKeys;
 } // namespace platform
 
@@ -64,11 +65,10 @@ private:
     bool expandKnownWord(const ShortcutItem& item, const platform::TypingTracker::Word& word);
     bool expandInTerminal(platform::TerminalPaste paste, const ExpansionTarget& target);
     bool copyAndExpand();
+    void refuseUnsaved(const platform::ClipboardSnapshot& saved);
     // Puts text on selection, has the keys paste it, waits until the application fetched
     // it, and gives selection back as it was. False when nothing could safely be sent or
     // the text was not fetched.
-    // False, after telling why, when the saved clipboard could not be read whole.
-    bool savedWhole(const platform::ClipboardSnapshot& saved);
     bool pasteThrough(platform::Clipboard& selection, const std::string& text,
                       const std::function<void()>& sendKeys);
     void selectWordAndCopy();
