@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Expansion as a user sees it: milliseconds from the hot key to the replacement on screen in
-// a real GTK editor on a private desktop, idle and with both cores busy, and the count of
-// expansions that showed anything but the replacement.
+// a real GTK editor on a private desktop, against the floor (a bare Ctrl+V of the same text
+// served by an application of its own), idle and with both cores busy, with the count of
+// rounds that showed anything but the replacement. Printed as ratios to the floor.
 #include "app/DataFile.h"
 #include "app/Database.h"
 #include "tests/support/XSession.h"
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -186,8 +188,18 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
-// Arg: 0 idle, 1 both cores busy.
-void BM_ExpansionOnScreen(benchmark::State& state)
+struct Series
+{
+    std::vector<double> times;
+    int wrong = 0;
+    double median() const { return percentile(times, 0.5); }
+    double p95() const { return percentile(times, 0.95); }
+};
+
+// Floor, expansion of a known word, expansion through the application's copy, and the
+// rounds interleaved (floor before, between and after), in one desktop. Arg: 0 idle, 1 both
+// cores busy.
+void BM_ExpansionAgainstTheFloor(benchmark::State& state)
 {
     Desktop desktop;
     std::string why;
@@ -209,78 +221,95 @@ void BM_ExpansionOnScreen(benchmark::State& state)
         state.SkipWithError("the first expansion changed nothing");
         return;
     }
+    writeFile(desktop.session.file("replacement.txt"), "Alpha Beta Gamma Delta");
+    std::unique_ptr<Process> owner;
+    // The replacement on the clipboard, owned by an application of its own: what the floor
+    // pastes, and the user's clipboard that every expansion saves and gives back.
+    auto ownReplacement = [&] {
+        if (owner)
+            owner->stop(1s);
+        owner = desktop.session.launch({"xclip", "-quiet", "-selection", "clipboard", "-i",
+                                        desktop.session.file("replacement.txt")},
+                                       "xclip");
+        XSession::waitUntil(
+            [&] { return desktop.session.clipboardText() == "Alpha Beta Gamma Delta"; }, 5s);
+    };
     std::vector<std::unique_ptr<Process>> load;
     if (state.range(0) == 1)
         for (int i = 0; i < 2; ++i)
             load.push_back(desktop.session.launch({"sh", "-c", "while :; do :; done"}, "load"));
 
-    std::vector<double> times;
-    int failed = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 50; ++i) {
-            desktop.typeAbbreviation();
-            if (desktop.settled() != typed) {
-                ++failed;
-                continue;
-            }
-            if (const auto shown = desktop.expand(replaced))
-                times.push_back(*shown);
-            else
-                ++failed;
-        }
-    }
-    state.counters["median_ms"] = percentile(times, 0.5);
-    state.counters["p95_ms"] = percentile(times, 0.95);
-    state.counters["expansions"] = double(times.size());
-    state.counters["wrong_or_missed"] = failed;
-}
-void BM_BarePasteOnScreen(benchmark::State& state)
-{
-    Desktop desktop;
-    std::string why;
-    if (!desktop.start(why)) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    std::vector<unsigned> replaced;
-    for (int round = 0; round < 2; ++round) {
-        desktop.typeAbbreviation();
-        desktop.settled();
-        desktop.expand({});
-        replaced = desktop.settled();
-    }
-    writeFile(desktop.session.file("replacement.txt"), "Alpha Beta Gamma Delta");
-    auto owner = desktop.session.launch({"xclip", "-quiet", "-selection", "clipboard", "-i",
-                                         desktop.session.file("replacement.txt")},
-                                        "xclip");
+    Series floor;
+    Series known;
+    Series copied;
     std::vector<unsigned> selected;
-    std::vector<double> times;
-    int failed = 0;
+    const std::size_t knownBefore = countOf(desktop.quiller->log(), "the typed word is known");
+    auto floorRound = [&] {
+        ownReplacement();
+        desktop.typeAbbreviation();
+        desktop.session.key("ctrl+shift+Left");
+        const std::vector<unsigned> now = desktop.settled();
+        if (selected.empty())
+            selected = now;
+        const auto shown = now == selected ? desktop.barePaste(replaced) : std::nullopt;
+        if (shown)
+            floor.times.push_back(*shown);
+        else
+            ++floor.wrong;
+    };
+    // moveCaret: End after typing, so that the word is not known and the application is
+    // asked for it.
+    auto expansionRound = [&](Series& series, bool moveCaret) {
+        desktop.typeAbbreviation();
+        if (moveCaret)
+            desktop.session.key("End");
+        const auto shown =
+            desktop.settled() == typed ? desktop.expand(replaced) : std::optional<double>();
+        if (shown)
+            series.times.push_back(*shown);
+        else
+            ++series.wrong;
+    };
+    const int rounds = 20;
     for (auto _ : state) {
-        for (int i = 0; i < 50; ++i) {
-            desktop.typeAbbreviation();
-            desktop.session.key("ctrl+shift+Left");
-            const std::vector<unsigned> now = desktop.settled();
-            if (selected.empty())
-                selected = now;
-            if (now != selected) {
-                ++failed;
-                continue;
-            }
-            if (const auto shown = desktop.barePaste(replaced))
-                times.push_back(*shown);
-            else
-                ++failed;
+        for (int i = 0; i < rounds; ++i) {
+            floorRound();
+            expansionRound(known, false);
+            floorRound();
+            expansionRound(copied, true);
         }
+        floorRound();
     }
-    state.counters["median_ms"] = percentile(times, 0.5);
-    state.counters["p95_ms"] = percentile(times, 0.95);
-    state.counters["pastes"] = double(times.size());
-    state.counters["missed"] = failed;
-}
-BENCHMARK(BM_BarePasteOnScreen)->Iterations(1)->Unit(benchmark::kSecond);
+    // Every "known" round must have taken the known path; one that did not is a wrong one.
+    const std::size_t knownPaths =
+        countOf(desktop.quiller->log(), "the typed word is known") - knownBefore;
+    known.wrong += static_cast<int>(known.times.size()) - static_cast<int>(knownPaths);
+    const std::string clipboardBack = desktop.session.clipboardText().value_or("");
 
-BENCHMARK(BM_ExpansionOnScreen)
+    const char* load_ = state.range(0) == 1 ? "busy" : "idle";
+    const double base = floor.median() > 0 ? floor.median() : 1;
+    const double baseP95 = floor.p95() > 0 ? floor.p95() : 1;
+    std::printf("%s: floor (bare Ctrl+V) median %.1f ms, p95 %.1f ms, wrong %d of %zu\n", load_,
+                floor.median(), floor.p95(), floor.wrong, floor.times.size() + floor.wrong);
+    for (const auto& [name, series] :
+         {std::pair<const char*, const Series*>{"expansion known word", &known},
+          {"expansion through copy", &copied}})
+        std::printf("%s: %s/floor %.2f (p95 %.2f), median %.1f ms, p95 %.1f ms, wrong %d of "
+                    "%zu\n",
+                    load_, name, series->median() / base, series->p95() / baseP95, series->median(),
+                    series->p95(), series->wrong,
+                    series->times.size() + static_cast<std::size_t>(series->wrong));
+    std::printf("%s: user's clipboard back after the run: %s\n", load_,
+                clipboardBack == "Alpha Beta Gamma Delta" ? "yes" : "NO");
+    state.counters["floor_median_ms"] = floor.median();
+    state.counters["floor_p95_ms"] = floor.p95();
+    state.counters["known_ratio"] = known.median() / base;
+    state.counters["known_p95_ratio"] = known.p95() / baseP95;
+    state.counters["copy_ratio"] = copied.median() / base;
+    state.counters["copy_p95_ratio"] = copied.p95() / baseP95;
+    state.counters["wrong"] = floor.wrong + known.wrong + copied.wrong;
+}
+BENCHMARK(BM_ExpansionAgainstTheFloor)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("busy")

@@ -7,6 +7,7 @@
 #include "hook/KeyboardProc.h"
 #include "platform/HookShim.h"
 #include "platform/SharedRecord.h"
+#include "platform/TypingTracker.h"
 #include "platform/VirtualKeys.h"
 #include "shortcuts/CShortcut.h"
 #include "tests/support/TempDir.h"
@@ -43,6 +44,20 @@ BENCHMARK(BM_KeyboardProc)
     ->ArgName("ctrl")
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// What the hook host adds for every key typed: the typed-word tracker's share.
+void BM_TypingTrackerPerKey(benchmark::State& state)
+{
+    platform::TypingTracker tracker;
+    const char32_t text[] = U"typing a line of code; ";
+    std::size_t at = 0;
+    for (auto _ : state) {
+        tracker.typed(text[at]);
+        at = (at + 1) % (std::size(text) - 1);
+    }
+    benchmark::DoNotOptimize(tracker.wordBeforeChord(vk::Oem3, platform::TypingTracker::Ctrl));
+}
+BENCHMARK(BM_TypingTrackerPerKey)->Repetitions(5)->ReportAggregatesOnly(true);
 
 class Table
 {

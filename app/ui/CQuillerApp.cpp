@@ -3,6 +3,7 @@
 
 #include "app/DataFolder.h"
 #include "app/ui/CMain.h"
+#include "platform/MessageBox.h"
 #include "platform/QSettingsProfileStore.h"
 #include "platform/QuitSignals.h"
 
@@ -34,7 +35,12 @@ int CQuillerApp::InitInstance()
     m_main->hook().setBackend(m_hookBackend);
     for (const auto& setup : m_subsystems)
         m_main->addSubsystemSetup(setup);
-    platform::QuitSignals quitSignals([this] { m_main->Quit(); });
+    // A log-out must not wait for the user to answer a box: each one closes with the answer
+    // that changes nothing, and the program quits in order.
+    platform::QuitSignals quitSignals([this] {
+        platform::MessageBox::closeAllSafely();
+        m_main->Quit();
+    });
     const int exitCode = m_main->Start();
     m_main.reset();
     return exitCode;

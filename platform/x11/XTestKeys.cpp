@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Synthesised keystrokes through XTEST, each virtual key typed with the key that carries its
-// keysym in the active group of the current layout.
+// keysym in the active group of the current layout. The layout is read once and again only
+// when the server reports a change, so that a burst of keys costs no round trips for it.
 #include "platform/Logging.h"
 #include "platform/SyntheticKeys.h"
 
@@ -16,14 +17,30 @@ namespace {
 class XTestKeys : public SyntheticKeys
 {
 public:
-    XTestKeys() : m_display(x11::DisplayHandle::open()) {}
+    XTestKeys() : m_display(x11::DisplayHandle::open())
+    {
+        if (!m_display)
+            return;
+        int opcode = 0;
+        int error = 0;
+        int major = XkbMajorVersion;
+        int minor = XkbMinorVersion;
+        if (XkbQueryExtension(m_display.get(), &opcode, &m_xkbEvent, &error, &major, &minor)) {
+            XkbSelectEvents(m_display.get(), XkbUseCoreKbd,
+                            XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
+                            XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
+            XkbSelectEventDetails(m_display.get(), XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask,
+                                  XkbGroupStateMask);
+        }
+        refreshLayout();
+    }
 
     std::vector<int> releaseHeldModifiers() override
     {
         std::vector<int> released;
         if (!m_display)
             return released;
-        refreshLayout();
+        followLayout();
         char keymap[32] = {};
         XQueryKeymap(m_display.get(), keymap);
         for (int keycode = 8; keycode < 256; ++keycode) {
@@ -42,8 +59,7 @@ public:
     {
         if (!m_display)
             return false;
-        if (!m_desc)
-            refreshLayout();
+        followLayout();
         const int keycode = keycodeFor(x11::keysymForVirtualKey(virtualKey));
         if (!keycode) {
             qCWarning(lcPlatform) << "no key types the virtual key" << virtualKey;
@@ -69,6 +85,26 @@ public:
     }
 
 private:
+    // Takes in the layout changes the server has reported so far.
+    void followLayout()
+    {
+        Display* display = m_display.get();
+        bool changed = m_xkbEvent < 0;
+        while (XEventsQueued(display, QueuedAfterReading) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != m_xkbEvent)
+                continue;
+            const auto& any = reinterpret_cast<const XkbEvent&>(event);
+            if (any.any.xkb_type == XkbStateNotify)
+                m_group = any.state.group;
+            else
+                changed = true;
+        }
+        if (changed || !m_desc)
+            refreshLayout();
+    }
+
     void refreshLayout()
     {
         if (m_desc)
@@ -109,6 +145,7 @@ private:
     x11::DisplayHandle m_display;
     XkbDescPtr m_desc = nullptr;
     int m_group = 0;
+    int m_xkbEvent = -1;
 };
 
 } // namespace

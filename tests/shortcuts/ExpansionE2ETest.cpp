@@ -76,8 +76,13 @@ protected:
         auto db = app::Database::open(data, status);
         ASSERT_TRUE(db) << status.message();
         const std::vector<std::pair<std::string, std::string>> shortcuts = {
-            {"abc", "Alpha Beta Gamma"}, {"ml", "line one\nline two"}, {"uni", "é ß 日本語"},
-            {"ABC", "CAPITALS"},         {"qt", "quoted 'text'"},      {"rep", "text then abc"},
+            {"abc", "Alpha Beta Gamma"},
+            {"ml", "line one\nline two"},
+            {"uni", "é ß 日本語"},
+            {"ABC", "CAPITALS"},
+            {"qt", "quoted 'text'"},
+            {"rep", "text then abc"},
+            {"\u00e9t\u00e9", "summer \u00e0 la plage"},
         };
         std::int64_t id = 0;
         for (const auto& [shortcut, text] : shortcuts)
@@ -170,6 +175,8 @@ protected:
     }
 
     std::size_t resolutions() const { return countOf(quiller->log(), "resolution done:"); }
+    // Expansions of a word known from the keys typed, without asking the application.
+    std::size_t knownWords() const { return countOf(quiller->log(), "the typed word is known"); }
 
     // What the editor holds, read from its file after Ctrl+S (without the line end some
     // editors add at the end of a file).
@@ -229,6 +236,8 @@ TEST_P(ExpansionE2ETest, AbbreviationsAreReplacedAndTheClipboardComesBack)
         ASSERT_NO_FATAL_FAILURE(pressHotKey());
         expected += step.result;
     }
+    // Each abbreviation was known from the keys typed: no copy was needed.
+    EXPECT_EQ(knownWords(), 4u);
     // Nothing is left selected: typing goes on behind the last word.
     ASSERT_TRUE(session.type("Q"));
     expected += "Q";
@@ -251,6 +260,75 @@ TEST_P(ExpansionE2ETest, NoWrongPasteAndNoLostClipboardWithBothCoresBusy)
         ASSERT_NO_FATAL_FAILURE(pressHotKey());
         expected += i % 2 ? " line one\nline two" : " Alpha Beta Gamma";
     }
+    EXPECT_EQ(editorText(expected), expected);
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+// The typed word is not known after the caret moved, the mouse clicked or the focus went
+// elsewhere and came back: the application is asked, as before, and the result is the same.
+TEST_P(ExpansionE2ETest, AfterTheCaretMovesTheWordIsAskedFromTheApplication)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+
+    // Arrows: back over the word and forward again.
+    ASSERT_TRUE(session.type("abc"));
+    session.key("Left");
+    session.key("Right");
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(knownWords(), 0u);
+
+    // A click into the text, then End.
+    ASSERT_TRUE(session.type(" ml"));
+    const auto box = session.geometry(window);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(session.click(box->centreX(), box->centreY()));
+    session.key("ctrl+End");
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(knownWords(), 0u);
+
+    // Typed, then the focus goes to the tray's desktop and comes back.
+    ASSERT_TRUE(session.type(" qt"));
+    auto other = session.launch({"xterm", "-title", "other"}, "xterm-other");
+    std::optional<XWindow> otherWindow;
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return (otherWindow = session.findViewableWindow("xterm", "other")).has_value(); },
+        20s));
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] {
+            session.activate(*otherWindow);
+            return session.activeWindow() == otherWindow;
+        },
+        10s));
+    ASSERT_TRUE(focusEditor());
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(knownWords(), 0u);
+
+    const std::string expected = "Alpha Beta Gamma line one\nline two quoted 'text'";
+    EXPECT_EQ(editorText(expected), expected);
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+TEST_P(ExpansionE2ETest, ANonAsciiAbbreviationTypedOnAFrenchLayoutIsKnown)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    auto layout = session.launch({"setxkbmap", "-layout", "fr"}, "setxkbmap");
+    ASSERT_TRUE(layout && layout->waitForExit(10s) == 0);
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    // "é" is a key of its own on this layout: typed, not composed.
+    ASSERT_TRUE(session.type("x \u00e9t\u00e9"));
+    const std::size_t before = resolutions();
+    auto keys = session.launch({"xdotool", "keydown", "ctrl", "keydown", "twosuperior", "keyup",
+                                "ctrl", "keyup", "twosuperior"},
+                               "xdotool");
+    ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
+    ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s));
+    EXPECT_EQ(knownWords(), 1u);
+    const std::string expected = "x summer \u00e0 la plage";
     EXPECT_EQ(editorText(expected), expected);
     EXPECT_EQ(session.clipboardText(), kUserText);
 }
@@ -426,6 +504,104 @@ TEST_F(ExpansionControlE2ETest, CtrlCommaOpensTheShortcutsSheetAndClosingGivesTh
     ASSERT_TRUE(session.type("abc"));
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
     EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
+}
+
+// xterm, as programmers use it: a shell, or a job that Ctrl+C would end.
+class TerminalExpansionE2ETest : public ExpansionE2ETest
+{
+protected:
+    void startTerminal(const std::string& command)
+    {
+        terminal = session.launch({"xterm", "-u8", "-title", "job", "-e", "sh", "-c", command},
+                                  "xterm", {{"LC_ALL", "C.UTF-8"}, {"PS1", "$ "}});
+        ASSERT_TRUE(terminal);
+        std::optional<XWindow> found;
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] { return (found = session.findViewableWindow("xterm", "job")).has_value(); }, 20s));
+        window = *found;
+        ASSERT_TRUE(focusEditor());
+    }
+
+    void startShell()
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            startTerminal("cd '" + session.file("") + "' && exec bash --norc --noprofile -i"));
+        // The shell is ready once it ran a first command.
+        ASSERT_TRUE(session.type("touch ready\n"));
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] { return std::filesystem::exists(session.file("ready")); }, 10s));
+    }
+
+    std::string fileOnceThere(const std::string& name)
+    {
+        XSession::waitUntil([&] { return std::filesystem::exists(session.file(name)); }, 8s);
+        return readFile(session.file(name));
+    }
+
+    std::unique_ptr<Process> terminal;
+};
+
+TEST_F(TerminalExpansionE2ETest, AJobRunningInXtermSurvivesTheHotKey)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    const std::string tick = session.file("tick");
+    ASSERT_NO_FATAL_FAILURE(
+        startTerminal("while :; do date +%s%N > '" + tick + "'; sleep 0.05; done"));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+
+    // A known word: erased and pasted into the terminal's input, which the job leaves unread.
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    // A word after the caret moved: nothing at all is sent.
+    ASSERT_TRUE(session.type("abc"));
+    session.key("Left");
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(knownWords(), 1u);
+    EXPECT_EQ(countOf(quiller->log(), "not known for certain: nothing sent"), 1u);
+
+    // The job still runs: it writes again after both hot keys.
+    const std::string before = readFile(tick);
+    EXPECT_TRUE(XSession::waitUntil([&] { return readFile(tick) != before; }, 5s));
+    EXPECT_TRUE(terminal->running());
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+TEST_F(TerminalExpansionE2ETest, AShellGetsTheTextThroughXtermsPasteAndRunsNothingOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    // What the user had selected last, which xterm's paste takes.
+    auto selection =
+        session.launch({"sh", "-c", "printf 'user selection' | xclip -quiet -i"}, "xclip-primary");
+    ASSERT_TRUE(selection);
+
+    ASSERT_TRUE(session.type("echo say abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    ASSERT_TRUE(session.type(" and UNI"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    ASSERT_TRUE(session.type(" > words.txt\n"));
+    EXPECT_EQ(fileOnceThere("words.txt"),
+              "say Alpha Beta Gamma and \u00e9 \u00df \u65e5\u672c\u8a9e\n");
+
+    // A text of two lines arrives as one paste: its line break runs nothing. Ctrl+U takes
+    // the whole paste back, and the next command is the fence.
+    ASSERT_TRUE(session.type("touch ran; : ml"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    session.key("ctrl+u");
+    ASSERT_TRUE(session.type("touch fence\n"));
+    EXPECT_TRUE(
+        XSession::waitUntil([&] { return std::filesystem::exists(session.file("fence")); }, 10s));
+    EXPECT_FALSE(std::filesystem::exists(session.file("ran")));
+    EXPECT_EQ(knownWords(), 3u);
+
+    // Both selections are as the user left them.
+    EXPECT_EQ(session.clipboardText(), kUserText);
+    auto primary = session.launch({"xclip", "-o"}, "primary-out");
+    ASSERT_TRUE(primary && primary->waitForExit(10s) == 0);
+    EXPECT_EQ(readFile(session.file("logs/primary-out.log")), "user selection");
 }
 
 } // namespace

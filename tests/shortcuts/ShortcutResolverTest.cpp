@@ -12,6 +12,7 @@
 #include <map>
 
 namespace vk = platform::vk;
+using shortcuts::ExpansionTarget;
 using shortcuts::ShortcutItem;
 using shortcuts::ShortcutResolver;
 using testsupport::FakeClipboard;
@@ -20,7 +21,10 @@ namespace {
 
 // A single-line text field: Ctrl+Shift+Left selects back to the start of the word before
 // the caret (spaces included), Ctrl+Shift+Right moves the selection's end forward over a
-// word, Ctrl+C and Ctrl+V use the clipboard.
+// word, Shift+Left moves the caret back one character keeping the anchor, BackSpace erases
+// one character, Ctrl+C and Ctrl+V use the clipboard; as a terminal does, Ctrl+Shift+V
+// pastes the clipboard and Shift+Insert the primary selection. Every chord that a terminal
+// would turn into a signal or a control character is recorded.
 class FakeEditor : public platform::SyntheticKeys
 {
 public:
@@ -44,9 +48,25 @@ public:
             return true;
         }
         m_down.insert(virtualKey);
-        if (!m_down.count(vk::Control) || m_down.count(vk::Menu))
-            return true;
         const bool shift = m_down.count(vk::Shift) > 0;
+        if (m_down.count(vk::Control) && !shift &&
+            std::string("CVZD\\").find(static_cast<char>(virtualKey)) != std::string::npos)
+            controlChords.push_back(virtualKey);
+        if (!m_down.count(vk::Control)) {
+            if (virtualKey == vk::Left && shift)
+                caret = previousCharacter(caret);
+            else if (virtualKey == vk::Back)
+                eraseBack();
+            else if (virtualKey == vk::Insert && shift && primary)
+                replaceSelection(primary->appPastes());
+            return true;
+        }
+        if (m_down.count(vk::Menu))
+            return true;
+        if (virtualKey == 'V' && shift) {
+            replaceSelection(m_clipboard.appPastes());
+            return true;
+        }
         if (virtualKey == vk::Left && shift)
             selectWordBack();
         else if (virtualKey == vk::Right && shift)
@@ -80,6 +100,8 @@ public:
     std::vector<std::pair<std::string, QByteArray>> copyFormats;
     std::set<int> held{vk::Control};
     std::vector<std::string> events;
+    std::vector<int> controlChords;
+    FakeClipboard* primary = nullptr;
 
 private:
     static std::string name(int key)
@@ -93,9 +115,30 @@ private:
             return "Left";
         case vk::Right:
             return "Right";
+        case vk::Back:
+            return "BackSpace";
+        case vk::Insert:
+            return "Insert";
         default:
             return std::string(1, static_cast<char>(key));
         }
+    }
+
+    std::size_t previousCharacter(std::size_t at) const
+    {
+        if (at == 0)
+            return 0;
+        --at;
+        while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            --at;
+        return at;
+    }
+
+    void eraseBack()
+    {
+        if (anchor == caret)
+            caret = previousCharacter(caret);
+        replaceSelection("");
     }
 
     void selectWordBack()
@@ -290,6 +333,123 @@ TEST_F(ShortcutResolverTest, AnEmptyClipboardStaysEmpty)
     EXPECT_EQ(field.text, "Alpha Beta");
     EXPECT_EQ(empty.owner(), FakeClipboard::Owner::Nobody);
     EXPECT_EQ(empty.text(), "");
+}
+
+ExpansionTarget knownWord(const std::string& text, std::size_t characters)
+{
+    ExpansionTarget target;
+    target.word = platform::TypingTracker::Word{text, characters, 0, true};
+    return target;
+}
+
+TEST_F(ShortcutResolverTest, AKnownWordIsSelectedByCharacterAndPastedOverWithoutACopy)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* word;
+        std::size_t characters;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"hello abc", "abc", 3, "hello Alpha Beta"},
+        {"x \u00e9t\u00e9", "\u00e9t\u00e9", 3, "x \u00c9t\u00e9 text"},
+        {"ml", "ml", 2, "line one\nline two"},
+    };
+    table["\u00e9t\u00e9"] = {2, "\u00e9t\u00e9", "", "\u00c9t\u00e9 text"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor.typeText(c.typed);
+        editor.events.clear();
+        hookEvents.clear();
+        lookedUp.clear();
+        clipboard.writes.clear();
+        resolver.setTargetProbe([&] { return knownWord(c.word, c.characters); });
+        EXPECT_TRUE(resolver.ResolveShortcut());
+        EXPECT_EQ(editor.text, c.result);
+        EXPECT_EQ(editor.caret, editor.text.size());
+        EXPECT_EQ(lookedUp, (std::vector<std::string>{c.word}));
+        EXPECT_EQ(countEvents("+Left"), c.characters);
+        EXPECT_EQ(countEvents("+C"), 0u);
+        // No marker, no copy: the one write is the text pasted.
+        ASSERT_EQ(clipboard.writes.size(), 1u);
+        EXPECT_EQ(clipboard.writes[0].content, platform::Clipboard::Content::Transient);
+        expectUserClipboardBack();
+    }
+}
+
+TEST_F(ShortcutResolverTest, AKnownWordThatIsNoAbbreviationAsksTheApplication)
+{
+    // Typed "bc" after a click behind "a": the application's word may still be one.
+    editor.typeText("abc");
+    resolver.setTargetProbe([] { return knownWord("bc", 2); });
+    EXPECT_TRUE(resolver.ResolveShortcut());
+    EXPECT_EQ(editor.text, "Alpha Beta");
+    EXPECT_EQ(lookedUp, (std::vector<std::string>{"bc", "abc"}));
+    EXPECT_EQ(countEvents("+C"), 1u);
+    expectUserClipboardBack();
+}
+
+TEST_F(ShortcutResolverTest, InATerminalOnlyAKnownWordIsErasedAndPastedThroughTheTerminal)
+{
+    using platform::TerminalPaste;
+    FakeClipboard primary;
+    primary.appCopies("user selection");
+    editor.primary = &primary;
+    resolver.setPrimary(&primary);
+    struct Case
+    {
+        const char* name;
+        TerminalPaste paste;
+        std::optional<std::string> word;
+        const char* result;
+        const char* pasteKey; // the key that pasted, empty when nothing was sent
+    };
+    const Case cases[] = {
+        {"clipboard terminal", TerminalPaste::ClipboardCtrlShiftV, "abc", "$ echo Alpha Beta",
+         "+V"},
+        {"primary terminal", TerminalPaste::PrimaryShiftInsert, "abc", "$ echo Alpha Beta",
+         "+Insert"},
+        {"multi-line text", TerminalPaste::ClipboardCtrlShiftV, "ml", "$ echo line one\nline two",
+         "+V"},
+        {"word not known", TerminalPaste::ClipboardCtrlShiftV, std::nullopt, nullptr, ""},
+        {"no abbreviation", TerminalPaste::PrimaryShiftInsert, "xyz", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string typed = "$ echo " + c.word.value_or("abc");
+        editor.typeText(typed);
+        editor.events.clear();
+        editor.controlChords.clear();
+        hookEvents.clear();
+        clipboard.writes.clear();
+        primary.writes.clear();
+        resolver.setTargetProbe([&] {
+            ExpansionTarget target;
+            target.terminal = c.paste;
+            if (c.word)
+                target.word = platform::TypingTracker::Word{*c.word, c.word->size(), 0, true};
+            return target;
+        });
+        EXPECT_EQ(resolver.ResolveShortcut(), c.result != nullptr);
+        EXPECT_EQ(editor.text, c.result ? c.result : typed);
+        // Never a key the terminal would turn into a signal or a control character.
+        EXPECT_TRUE(editor.controlChords.empty());
+        if (!c.result) {
+            EXPECT_TRUE(std::none_of(editor.events.begin(), editor.events.end(),
+                                     [](const std::string& e) { return e[0] == '+'; }));
+            EXPECT_TRUE(clipboard.writes.empty());
+            EXPECT_TRUE(primary.writes.empty());
+        } else {
+            EXPECT_EQ(countEvents("+BackSpace"), c.word->size());
+            EXPECT_EQ(countEvents(c.pasteKey), 1u);
+            const bool usesPrimary = c.paste == TerminalPaste::PrimaryShiftInsert;
+            EXPECT_EQ(clipboard.writes.size(), usesPrimary ? 0u : 1u);
+            EXPECT_EQ(primary.writes.size(), usesPrimary ? 1u : 0u);
+        }
+        EXPECT_EQ(primary.text(), "user selection");
+        expectUserClipboardBack();
+    }
 }
 
 } // namespace
