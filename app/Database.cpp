@@ -4,12 +4,34 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace app {
 namespace {
 
-constexpr int kBusyTimeoutMs = 3000;
+constexpr std::int64_t kLargestId = std::numeric_limits<std::int64_t>::max();
+
+// Opening a named pipe or a device would wait for a writer or read a stream: only regular
+// files (or none at all, for a new file) are ever opened.
+Status refuseSpecialFile(const std::string& path)
+{
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    switch (type) {
+    case std::filesystem::file_type::fifo:
+        return Status::error("The database file " + path + " is a named pipe, not a file.");
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return Status::error("The database file " + path + " is a device, not a file.");
+    case std::filesystem::file_type::socket:
+        return Status::error("The database file " + path + " is a socket, not a file.");
+    case std::filesystem::file_type::directory:
+        return Status::error("The database file " + path + " is a folder, not a file.");
+    default:
+        return Status::ok();
+    }
+}
 
 Status bindAll(sqlite3* db, sqlite3_stmt* statement, const SqlValue* params, std::size_t count)
 {
@@ -77,17 +99,21 @@ std::string SqlRow::text(std::string_view name) const
     return index < 0 ? std::string() : text(index);
 }
 
-std::optional<Database> Database::open(const std::string& path, Status& status)
+std::optional<Database> Database::open(const std::string& path, Status& status,
+                                       std::chrono::milliseconds busyTimeout)
 {
+    if (status = refuseSpecialFile(path); !status)
+        return std::nullopt;
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        status = Status::error("Cannot open the database file " + path + ": " +
-                               (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
+        status = Status::engineError("Cannot open the database file " + path + ": " +
+                                         (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)),
+                                     handle ? sqlite3_extended_errcode(handle) : rc);
         sqlite3_close(handle);
         return std::nullopt;
     }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
     sqlite3_extended_result_codes(handle, 1);
     Database db(handle, path);
     // Reading the schema makes a file that is not a database fail here, not in the middle
@@ -101,7 +127,7 @@ std::optional<Database> Database::open(const std::string& path, Status& status)
 std::optional<Database> Database::create(const std::string& path, Status& status)
 {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         status = Status::error("Cannot create the database file " + path +
                                ": a file of that name exists.");
         return std::nullopt;
@@ -110,12 +136,13 @@ std::optional<Database> Database::create(const std::string& path, Status& status
     const int rc =
         sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        status = Status::error("Cannot create the database file " + path + ": " +
-                               (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
+        status = Status::engineError("Cannot create the database file " + path + ": " +
+                                         (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)),
+                                     handle ? sqlite3_extended_errcode(handle) : rc);
         sqlite3_close(handle);
         return std::nullopt;
     }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(handle, static_cast<int>(kBusyTimeout.count()));
     status = Status::ok();
     return Database(handle, path);
 }
@@ -145,7 +172,7 @@ Status Database::errorStatus(std::string_view what) const
     std::string message = sqlite3_errmsg(m_handle);
     if (!what.empty())
         message = std::string(what) + ": " + message;
-    return Status::error(message);
+    return Status::engineError(message, sqlite3_extended_errcode(m_handle));
 }
 
 Status Database::run(std::string_view sql, const SqlValue* params, std::size_t count,
@@ -190,15 +217,53 @@ Status Database::query(std::string_view sql, std::initializer_list<SqlValue> par
 std::optional<std::int64_t> Database::nextId(std::string_view table, std::string_view idColumn,
                                              Status& status)
 {
-    const std::string sql = "select max(" + std::string(idColumn) + ") from " + std::string(table);
+    const std::string t(table);
+    const std::string c(idColumn);
     std::optional<std::int64_t> largest;
-    status = query(sql, {}, [&](const SqlRow& row) {
-        if (!row.isNull(0))
-            largest = row.integer(0);
-    });
+    status = query("select max(" + c + ") from " + t + " where typeof(" + c + ")='integer'", {},
+                   [&](const SqlRow& row) {
+                       if (!row.isNull(0))
+                           largest = row.integer(0);
+                   });
     if (!status)
         return std::nullopt;
-    return largest ? *largest + 1 : 0;
+    if (!largest)
+        return 0;
+    if (*largest < kLargestId)
+        return *largest + 1;
+
+    // The numbering cannot go on: the lowest id from 0 up that no row holds.
+    bool zeroTaken = false;
+    status = query("select 1 from " + t + " where " + c + "=0", {},
+                   [&](const SqlRow&) { zeroTaken = true; });
+    if (!status)
+        return std::nullopt;
+    if (!zeroTaken)
+        return 0;
+    std::optional<std::int64_t> gap;
+    status =
+        query("select min(a." + c + ")+1 from " + t + " a where typeof(a." + c +
+                  ")='integer' and a." + c + ">=0 and a." + c + "<? and not exists(select 1 from " +
+                  t + " b where b." + c + "=a." + c + "+1)",
+              {kLargestId}, [&](const SqlRow& row) {
+                  if (!row.isNull(0))
+                      gap = row.integer(0);
+              });
+    if (!status)
+        return std::nullopt;
+    if (!gap) {
+        status = Status::error("The table " + t + " has no unused id left.");
+        return std::nullopt;
+    }
+    return gap;
+}
+
+bool Database::idsExhausted(std::string_view table, std::string_view idColumn, Status& status)
+{
+    bool exhausted = false;
+    status = query("select 1 from " + std::string(table) + " where " + std::string(idColumn) + "=?",
+                   {kLargestId}, [&](const SqlRow&) { exhausted = true; });
+    return exhausted;
 }
 
 bool Database::hasTable(std::string_view table, Status& status)

@@ -3,6 +3,7 @@
 
 #include "app/Status.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -43,8 +44,13 @@ private:
 class Database
 {
 public:
-    // Opens an existing data file for reading and writing.
-    static std::optional<Database> open(const std::string& path, Status& status);
+    // How long a statement waits for another program's lock before it fails as busy.
+    static constexpr std::chrono::milliseconds kBusyTimeout{3000};
+
+    // Opens an existing data file for reading and writing. Anything but a regular file (a
+    // named pipe, a device) is refused without being opened.
+    static std::optional<Database> open(const std::string& path, Status& status,
+                                        std::chrono::milliseconds busyTimeout = kBusyTimeout);
     // Creates a new, empty data file; fails when the file exists.
     static std::optional<Database> create(const std::string& path, Status& status);
 
@@ -60,10 +66,14 @@ public:
     Status query(std::string_view sql, std::initializer_list<SqlValue> params,
                  const std::function<void(const SqlRow&)>& onRow);
 
-    // The id for a new row: the table's largest id plus one, 0 for an empty table.
+    // The id for a new row: the table's largest id plus one, 0 for an empty table. Ids that
+    // are not whole numbers are passed over. When the largest id is the greatest one there can
+    // be, the numbering cannot go on and the lowest unused id from 0 up is given instead.
     // Table and column are names from the program's own code, never user input.
     std::optional<std::int64_t> nextId(std::string_view table, std::string_view idColumn,
                                        Status& status);
+    // True when the table's largest id is the greatest one there can be.
+    bool idsExhausted(std::string_view table, std::string_view idColumn, Status& status);
 
     bool hasTable(std::string_view table, Status& status);
     std::vector<std::string> columnsOf(std::string_view table, Status& status);

@@ -46,6 +46,14 @@ const std::vector<PreferenceDefinition>& definitions()
         NumberPreference{"UpgradeToShortcut", &Preferences::UpgradeToShortcut, -2, -1},
         StringPreference{"TerminalClasses", &Preferences::TerminalClasses,
                          [](const std::string&) { return std::string(); }},
+        NumberPreference{"HotKeyExpansion", &Preferences::HotKeyExpansion, -1, 1},
+        NumberPreference{"HotKeyCopy", &Preferences::HotKeyCopy, -1, 1},
+        NumberPreference{"HotKeyClipboardManager", &Preferences::HotKeyClipboardManager, -1, 1},
+        NumberPreference{"HotKeyShortcuts", &Preferences::HotKeyShortcuts, -1, 1},
+        NumberPreference{"HotKeySourceLibrary", &Preferences::HotKeySourceLibrary, -1, 1},
+        NumberPreference{"HotKeyEnvironments", &Preferences::HotKeyEnvironments, -1, 1},
+        NumberPreference{"RecordEveryClipboardChange", &Preferences::RecordEveryClipboardChange, -1,
+                         0},
     };
     return table;
 }
@@ -63,29 +71,43 @@ LoadedPreferences loadPreferences(platform::ProfileStore& store,
                                   const std::string& currentDirectory)
 {
     LoadedPreferences loaded;
+    loaded.readable = store.readable();
+    loaded.writable = loaded.readable && store.writable();
     Preferences& values = loaded.values;
+    bool anyStored = false;
     for (const PreferenceDefinition& definition : definitions()) {
         if (const auto* number = std::get_if<NumberPreference>(&definition)) {
+            anyStored =
+                anyStored || (loaded.readable && store.contains(kPreferencesSection, number->key));
             const int read =
-                store.readInt(kPreferencesSection, number->key).value_or(number->sentinel);
+                loaded.readable
+                    ? store.readInt(kPreferencesSection, number->key).value_or(number->sentinel)
+                    : number->sentinel;
             const bool missing = read == number->sentinel;
             values.*(number->field) = missing ? number->defaultValue : read;
-            if (missing) {
+            if (missing && loaded.writable)
                 store.writeInt(kPreferencesSection, number->key, number->defaultValue);
-                if (number->field == &Preferences::ClipboardActive)
-                    loaded.firstRun = true;
-            }
         } else {
             const auto& text = std::get<StringPreference>(definition);
-            std::string read = store.readString(kPreferencesSection, text.key).value_or("");
+            anyStored =
+                anyStored || (loaded.readable && store.contains(kPreferencesSection, text.key));
+            std::string read = loaded.readable
+                                   ? store.readString(kPreferencesSection, text.key).value_or("")
+                                   : std::string();
             if (read.empty()) {
                 read = text.makeDefault(currentDirectory);
-                store.writeString(kPreferencesSection, text.key, read);
+                if (loaded.writable)
+                    store.writeString(kPreferencesSection, text.key, read);
             }
             values.*(text.field) = read;
         }
     }
-    store.flush();
+    // Only a store that is known to be empty, and that will remember the defaults just
+    // written, marks a first run: an unreadable or read-only store would make every start
+    // a first run, and a first run moves the data file aside.
+    loaded.firstRun = !anyStored && loaded.writable;
+    if (loaded.writable)
+        store.flush();
     return loaded;
 }
 

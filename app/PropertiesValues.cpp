@@ -18,6 +18,10 @@ PropertiesValues propertiesValuesFrom(const Preferences& preferences)
     values.upgradeOn = preferences.UpgradeToShortcut != -1;
     values.uses = values.upgradeOn ? preferences.UpgradeToShortcut : kUsesShownWhenOff;
     values.terminalClasses = preferences.TerminalClasses;
+    values.recordEveryChange = preferences.RecordEveryClipboardChange != 0;
+    for (int i = 0; i < kHotKeyCount; ++i)
+        values.hotKeys[static_cast<std::size_t>(i)] =
+            preferences.*(hotKeys()[static_cast<std::size_t>(i)].field) != 0;
     return values;
 }
 
@@ -44,6 +48,10 @@ std::vector<PropertiesMessage> storePropertiesValues(const PropertiesValues& val
 
     preferences.LoadClipboardOnStartup = values.loadOnStartup ? 1 : 0;
     preferences.ClipboardAutoSave = values.autoSave ? 1 : 0;
+    preferences.RecordEveryClipboardChange = values.recordEveryChange ? 1 : 0;
+    for (int i = 0; i < kHotKeyCount; ++i)
+        preferences.*(hotKeys()[static_cast<std::size_t>(i)].field) =
+            values.hotKeys[static_cast<std::size_t>(i)] ? 1 : 0;
 
     if (!values.upgradeOn)
         preferences.UpgradeToShortcut = -1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/HotKeys.h"
 #include "app/Preferences.h"
 
 #include <optional>
@@ -25,6 +26,9 @@ struct PropertiesValues
     bool upgradeOn = false;
     std::optional<int> uses;
     std::string terminalClasses;
+    bool recordEveryChange = false;
+    // On or off, in the order of hotKeys().
+    std::array<bool, kHotKeyCount> hotKeys{};
 };
 
 struct PropertiesMessage

@@ -92,6 +92,13 @@ app::Status CClipboard::readSavedTexts(app::Database& db, std::deque<std::string
                     [&texts](const app::SqlRow& row) { texts.push_back(row.text(0)); });
 }
 
+std::optional<std::string_view> CClipboard::TextView(int index) const
+{
+    if (!valid(index))
+        return std::nullopt;
+    return std::string_view(m_items[static_cast<std::size_t>(index)].text);
+}
+
 app::Status CClipboard::Load()
 {
     app::Status status = app::Status::ok();

@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 class Database;
@@ -51,6 +52,8 @@ public:
     int GetUseCount(int index) const;
     // The item's whole text; nullopt when index names no item.
     std::optional<std::string> GetText(int index) const;
+    // The same without a copy; valid until the history next changes.
+    std::optional<std::string_view> TextView(int index) const;
 
     // Replaces the history by the saved one, in its saved order. On failure the history
     // stays as it was.

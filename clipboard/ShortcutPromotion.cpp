@@ -9,7 +9,10 @@ namespace clipboard {
 Promotion UpgradeClipboardItem(const std::string& text, ShortcutCatalog& catalog)
 {
     Promotion result;
-    if (app::characterCount(text) > static_cast<std::size_t>(kShortcutTextWidth)) {
+    // Checked before any other work: a text of any size costs no more than this (a character
+    // takes at most four bytes, so a longer text is too long without counting).
+    const auto width = static_cast<std::size_t>(kShortcutTextWidth);
+    if (text.size() > 4 * width || app::characterCount(text) > width) {
         result.outcome = Promotion::Outcome::TooLong;
         return result;
     }

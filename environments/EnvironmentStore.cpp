@@ -75,13 +75,15 @@ std::int64_t EnvironmentStore::add(const std::string& name, const std::string& d
                          {*envId, name, description});
     if (!status)
         return -1;
-    auto appId = db->nextId("EnvApps", "a_id", status);
-    if (!appId)
-        return -1;
     for (const Application& application : applications) {
+        // Asked for each row: when the numbering cannot go on, the next id is the lowest
+        // unused one, which counting up from the last would not find.
+        const auto appId = db->nextId("EnvApps", "a_id", status);
+        if (!appId)
+            return -1;
         status = db->execute(
             "insert into EnvApps(a_id, a_e_id, a_name, a_cmdline, a_path) values(?, ?, ?, ?, ?)",
-            {(*appId)++, *envId, application.name, application.commandLine, application.path});
+            {*appId, *envId, application.name, application.commandLine, application.path});
         if (!status)
             return -1;
     }

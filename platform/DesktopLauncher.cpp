@@ -3,6 +3,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/Logging.h"
+#include "platform/WatchedStart.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -39,12 +40,20 @@ LaunchOutcome detached(const QString& program, const QStringList& arguments,
     return LaunchOutcome::ok();
 }
 
-LaunchOutcome xdgOpen(const QString& path, const QString& workingDirectory)
-{
-    return detached(QStringLiteral("xdg-open"), {path}, workingDirectory);
-}
-
 } // namespace
+
+LaunchOutcome DesktopLauncher::xdgOpen(const std::string& path, const std::string& workingDirectory)
+{
+    std::string why;
+    const bool started = WatchedStart::start(
+        QStringLiteral("xdg-open"), {q(path)}, q(workingDirectory),
+        [report = m_report, path](const std::string& reason) {
+            if (report)
+                report(path, reason);
+        },
+        why);
+    return started ? LaunchOutcome::ok() : LaunchOutcome::failed(why);
+}
 
 LaunchOutcome DesktopLauncher::startProgram(const std::string& program,
                                             const std::vector<std::string>& arguments,
@@ -64,7 +73,7 @@ LaunchOutcome DesktopLauncher::openDocument(const std::string& path,
 {
     if (!QFileInfo::exists(q(path)))
         return LaunchOutcome::failed("it does not exist");
-    return xdgOpen(q(path), q(workingDirectory));
+    return xdgOpen(path, workingDirectory);
 }
 
 QString DesktopLauncher::textEditorEntryId()
@@ -105,7 +114,7 @@ LaunchOutcome DesktopLauncher::openFolder(const std::string& folder)
 {
     if (!QFileInfo(q(folder)).isDir())
         return LaunchOutcome::failed("it does not exist");
-    return xdgOpen(q(folder), q(folder));
+    return xdgOpen(folder, folder);
 }
 
 } // namespace platform

@@ -19,11 +19,21 @@ public:
     {
         Ok,
         Yes,
+        No,
+        Retry,
+        Quit
+    };
+    // The button that Enter presses.
+    enum class Default
+    {
+        Yes,
         No
     };
 
     // Yes and No buttons with the question icon; true for Yes.
-    static bool question(QWidget* parent, const QString& text);
+    static bool question(QWidget* parent, const QString& text, Default byDefault = Default::Yes);
+    // Retry and Quit buttons with the warning icon; true for Retry.
+    static bool retryOrQuit(QWidget* parent, const QString& text);
     // OK button with the warning (exclamation) icon.
     static void warning(QWidget* parent, const QString& text);
     // OK button with the error icon.
@@ -33,6 +43,10 @@ public:
     // A warning that does not wait for the user: the program goes on, and quits, while it
     // is on screen.
     static void notice(const QString& text);
+
+    // The program is quitting on a signal: every open box closes at once with its safe
+    // answer (No, Quit, OK) and every later one gets that answer without being shown.
+    static void closeAllSafely();
 
     // Test seam. While set, boxes are not shown: their texts are recorded and each is
     // answered with the next queued answer, or with the automatic answer when none is queued.

@@ -3,6 +3,9 @@
 
 #include "platform/Logging.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace platform {
 namespace {
 
@@ -53,6 +56,26 @@ void QSettingsProfileStore::writeString(const std::string& section, const std::s
                                         const std::string& value)
 {
     m_settings.setValue(settingsKey(section, key), QString::fromStdString(value));
+}
+
+bool QSettingsProfileStore::contains(const std::string& section, const std::string& key) const
+{
+    return m_settings.contains(settingsKey(section, key));
+}
+
+bool QSettingsProfileStore::readable() const
+{
+    const QString name = m_settings.fileName();
+    if (!QFileInfo::exists(name))
+        return true; // nothing stored yet
+    // QFile refuses folders as well as files without the right to read them.
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) && m_settings.status() != QSettings::AccessError;
+}
+
+bool QSettingsProfileStore::writable() const
+{
+    return m_settings.isWritable();
 }
 
 void QSettingsProfileStore::flush()

@@ -21,6 +21,10 @@ public:
     void writeString(const std::string& section, const std::string& key,
                      const std::string& value) override;
     void flush() override;
+    bool contains(const std::string& section, const std::string& key) const override;
+    bool readable() const override;
+    bool writable() const override;
+    std::string location() const override { return fileName().toStdString(); }
 
     QString fileName() const { return m_settings.fileName(); }
 

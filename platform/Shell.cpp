@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Shell.h"
 
-#include "platform/Logging.h"
-
-#include <QDesktopServices>
-#include <QUrl>
+#include "platform/MessageBox.h"
+#include "platform/WatchedStart.h"
 
 namespace platform {
 
 bool Shell::openDocument(const QString& path)
 {
-    const bool started = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!started)
-        qCWarning(lcPlatform) << "no handler could open" << path;
-    return started;
+    std::string why;
+    return WatchedStart::start(
+        QStringLiteral("xdg-open"), {path}, {},
+        [path](const std::string& reason) {
+            MessageBox::notice(
+                QStringLiteral("Cannot open %1: %2.").arg(path, QString::fromStdString(reason)));
+        },
+        why);
 }
 
 } // namespace platform

@@ -10,7 +10,8 @@ class Shell
 {
 public:
     // Opens a document with the application the desktop associates with its type.
-    // False when no handler could be started.
+    // False when no handler could be started; when the handler finds no application for it,
+    // the user is told later, in a notice that names the document and the reason.
     static bool openDocument(const QString& path);
 };
 

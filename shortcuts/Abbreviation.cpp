@@ -14,16 +14,20 @@ constexpr std::size_t kFirstLength = 3;
 constexpr std::size_t kLastLength = 10;
 constexpr int kMaxSuffix = 100000;
 
-// The text cut into its UTF-8 characters, so that lengths count characters, not bytes.
-std::vector<std::string> characters(const std::string& text)
+// The first characters of a text (at most limit), each a UTF-8 character of its own, so that
+// lengths count characters, not bytes. Only they are looked at, however long the text.
+std::vector<std::string> characters(std::string_view text, std::size_t limit)
 {
     std::vector<std::string> result;
     for (char byte : text) {
         const bool continuation = (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-        if (continuation && !result.empty())
+        if (continuation && !result.empty()) {
             result.back() += byte;
-        else
-            result.emplace_back(1, byte);
+            continue;
+        }
+        if (result.size() == limit)
+            break;
+        result.emplace_back(1, byte);
     }
     return result;
 }
@@ -69,7 +73,9 @@ std::optional<std::string>
 deriveAbbreviation(const std::string& text,
                    const std::function<bool(const std::string&)>& keyExists)
 {
-    const std::vector<std::string> chars = characters(text);
+    // The key comes from the first word of the text: no more of it than a shortcut's text can
+    // hold is ever looked at.
+    const std::vector<std::string> chars = characters(text, kTextWidth);
     if (chars.empty())
         return std::nullopt;
     std::size_t n = kFirstLength;

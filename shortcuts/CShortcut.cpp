@@ -3,6 +3,8 @@
 
 #include "app/Database.h"
 
+#include <limits>
+
 namespace shortcuts {
 
 CShortcut::CShortcut(std::string databasePath) : m_databasePath(std::move(databasePath))
@@ -47,6 +49,19 @@ void CShortcut::load()
     }
 }
 
+std::optional<std::int64_t> CShortcut::freeId(app::Database& db, app::Status& status) const
+{
+    bool taken = false;
+    status = db.query("select 1 from Shortcuts where s_id=?", {m_nextId},
+                      [&](const app::SqlRow&) { taken = true; });
+    if (!status)
+        return std::nullopt;
+    // Another program may have added rows, or the count has reached the end of the ids.
+    if (taken)
+        return db.nextId("Shortcuts", "s_id", status);
+    return m_nextId;
+}
+
 const ShortcutItem* CShortcut::Lookup(const std::string& key) const
 {
     const auto found = m_items.find(key);
@@ -75,13 +90,17 @@ app::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
     std::optional<app::Database> db = app::Database::open(m_databasePath, status);
     if (!db)
         return status;
+    const std::optional<std::int64_t> id = freeId(*db, status);
+    if (!id)
+        return status;
     status =
         db->execute("insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
-                    {m_nextId, item->shortcut, item->description, item->text});
+                    {*id, item->shortcut, item->description, item->text});
     if (!status)
         return status;
 
-    ++m_nextId;
+    // At the largest id there can be the count stops; the next add then finds it taken.
+    m_nextId = *id < std::numeric_limits<std::int64_t>::max() ? *id + 1 : *id;
     ++m_rowCount;
     const std::string key = item->shortcut;
     m_items[key] = std::move(item);

@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+
+namespace app {
+class Database;
+}
 
 namespace shortcuts {
 
@@ -56,6 +61,8 @@ private:
     using Items = std::map<std::string, std::unique_ptr<ShortcutItem>>;
 
     void load();
+    // The counted id if no row holds it, else the next id the table gives.
+    std::optional<std::int64_t> freeId(app::Database& db, app::Status& status) const;
 
     std::string m_databasePath;
     Items m_items;

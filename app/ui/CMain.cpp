@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 namespace app {
 namespace {
@@ -74,9 +75,21 @@ bool CMain::LoadSettings()
     LoadedPreferences loaded = loadPreferences(m_profile, m_currentDirectory);
     m_preferences = loaded.values;
     m_firstRun = loaded.firstRun;
+    m_keepPreferences = loaded.writable;
+    if (!loaded.readable)
+        platform::MessageBox::notice(
+            QStringLiteral("The preferences file %1 cannot be read.\nScrivlet goes on with the "
+                           "default preferences and leaves that file as it is.")
+                .arg(text(m_profile.location())));
+    else if (!loaded.writable)
+        platform::MessageBox::notice(
+            QStringLiteral("The preferences file %1 cannot be written.\nScrivlet goes on with "
+                           "the preferences it holds; changes to them will not be kept.")
+                .arg(text(m_profile.location())));
 
     DataFilePrompts prompts;
-    prompts.confirmCreateMissing = [](const std::string&) {
+    prompts.confirmCreateMissing = [](const std::string& path) {
+        qCInfo(lcData) << "the data file" << text(path) << "is missing";
         return platform::MessageBox::question(
             nullptr, QStringLiteral("A database file was not found and a new one must be "
                                     "created.\nSelecting YES will create a new database file "
@@ -86,19 +99,35 @@ bool CMain::LoadSettings()
                                         const std::string& backup) {
         return platform::MessageBox::question(
             nullptr,
-            QStringLiteral("The database file %1 cannot be used: %2\nSelecting YES will keep "
-                           "it as %3 and create a new database file and NO will quit the "
-                           "application.")
-                .arg(text(path), text(reason), text(backup)));
+            QStringLiteral("The file %1 is not a Scrivlet database file: %2\nSelecting YES "
+                           "will keep it as %3 and create a new database file, and NO will "
+                           "quit the application, leaving the file as it is.")
+                .arg(text(path), text(reason), text(backup)),
+            platform::MessageBox::Default::No);
     };
+    prompts.retryInUse = [](const std::string& path) {
+        return platform::MessageBox::retryOrQuit(
+            nullptr, QStringLiteral("The database file %1 is in use by another program.\n"
+                                    "Selecting RETRY will try again and QUIT will quit the "
+                                    "application, leaving the file as it is.")
+                         .arg(text(path)));
+    };
+    prompts.pause = [this](std::chrono::milliseconds duration) { return Pause(duration); };
+
     const DataFileResult result =
         ensureDataFile(m_preferences.database, m_firstRun, m_currentDirectory, prompts);
     switch (result.outcome) {
     case DataFileOutcome::Ready:
-        if (!result.backupName.empty())
-            qCInfo(lcData) << "moved the previous data file aside as" << text(result.backupName);
         if (result.created)
             qCInfo(lcData) << "created the data file" << text(m_preferences.database);
+        if (!result.backupName.empty())
+            platform::MessageBox::notice(
+                QStringLiteral("Scrivlet starts for the first time with these preferences: the "
+                               "database file it found, %1, was kept as %2, and a new database "
+                               "file was created in its place.")
+                    .arg(text(m_preferences.database), text(result.backupPath)));
+        for (const std::string& note : result.notes)
+            platform::MessageBox::notice(text(note));
         return true;
     case DataFileOutcome::Quit:
         m_exitCode = 0;
@@ -113,6 +142,10 @@ bool CMain::LoadSettings()
 
 bool CMain::SaveSettings()
 {
+    if (!m_keepPreferences) {
+        qCInfo(lcApp) << "the preferences are not saved: their file is left as it is";
+        return true;
+    }
     savePreferences(m_profile, m_preferences);
     return true;
 }
@@ -172,6 +205,18 @@ void CMain::RunMessageLoop()
         loop.exec();
 }
 
+bool CMain::Pause(std::chrono::milliseconds duration)
+{
+    if (m_quit)
+        return false;
+    QEventLoop loop;
+    m_loop = &loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_loop = nullptr;
+    return !m_quit;
+}
+
 void CMain::SetClipboardAutoSave(bool on)
 {
     m_preferences.ClipboardAutoSave = on ? 1 : 0;
@@ -197,6 +242,11 @@ std::string CMain::GetClipboardItem()
 std::optional<std::string> CMain::GetClipboardText(int index) const
 {
     return m_clipboard->GetText(index);
+}
+
+std::optional<std::string_view> CMain::ClipboardTextView(int index) const
+{
+    return m_clipboard->TextView(index);
 }
 
 bool CMain::DeleteClipboardItem(int index)

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,8 @@ public:
     void SetClipboardAutoSave(bool on);
     void HideSplash();
     void RunMessageLoop();
+    // Runs the event loop for a while, or until a quit is asked; false when it was.
+    bool Pause(std::chrono::milliseconds duration);
 
     Preferences& preferences() { return m_preferences; }
     const Preferences& preferences() const { return m_preferences; }
@@ -112,6 +115,8 @@ public:
     bool AddCurrentClipboard(const std::string& text);
     std::string GetClipboardItem();
     std::optional<std::string> GetClipboardText(int index) const;
+    // Without a copy; valid until the history next changes.
+    std::optional<std::string_view> ClipboardTextView(int index) const;
     bool DeleteClipboardItem(int index);
     bool DeleteAllClipboardItems();
     int GetClipboardCount() const;
@@ -131,6 +136,8 @@ private:
     std::string m_currentDirectory;
     Preferences m_preferences;
     bool m_firstRun = false;
+    // False when the preferences store can not be both read and written: it is left alone.
+    bool m_keepPreferences = true;
     bool m_quit = false;
     int m_exitCode = 0;
     HookSwitch m_hook;

@@ -2,6 +2,7 @@
 #include "app/ui/CQuillerDlg.h"
 
 #include "app/DataFile.h"
+#include "app/HotKeys.h"
 #include "app/PropertiesValues.h"
 #include "app/ui/CAboutDlg.h"
 #include "app/ui/CMain.h"
@@ -377,6 +378,8 @@ void CQuillerDlg::setMessageHandler(unsigned message, MessageHandler handler)
 
 void CQuillerDlg::onWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (!hotKeyEnabled(m_main.preferences(), message))
+        return;
     if (const auto handler = m_messageHandlers.find(message); handler != m_messageHandlers.end()) {
         handler->second(wParam, lParam);
         return;

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace app {
 namespace {
@@ -39,23 +41,73 @@ private:
 class DoubleClickFilter : public QObject
 {
 public:
-    DoubleClickFilter(QObject* parent, std::function<void()> action)
-        : QObject(parent), m_action(std::move(action))
+    DoubleClickFilter(QTreeWidget* list, std::function<void()> action)
+        : QObject(list), m_list(list), m_action(std::move(action))
     {
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_action();
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        // Only the row under the pointer: a double-click beside the rows must never act
+        // on whichever row happens to be selected.
+        const auto* click = static_cast<QMouseEvent*>(event);
+        QTreeWidgetItem* row = m_list->itemAt(click->position().toPoint());
+        if (!row)
             return true;
+        m_list->setCurrentItem(row);
+        m_action();
+        return true;
+    }
+
+private:
+    QTreeWidget* m_list;
+    std::function<void()> m_action;
+};
+
+// Sets the visible columns to their shares of the viewport's width each time the viewport
+// is shown or resized (a scroll bar coming or going resizes it too).
+class ColumnShares : public QObject
+{
+public:
+    ColumnShares(QTreeWidget* list, std::vector<int> weights)
+        : QObject(list), m_list(list), m_weights(std::move(weights))
+    {
+    }
+
+    void apply() const
+    {
+        std::vector<int> visible;
+        for (int c = 0; c < m_list->columnCount(); ++c) {
+            if (!m_list->isColumnHidden(c))
+                visible.push_back(c);
         }
+        const auto weight = [this](std::size_t i) {
+            return i < m_weights.size() ? std::max(m_weights[i], 0) : 1;
+        };
+        int total = 0;
+        for (std::size_t i = 0; i < visible.size(); ++i)
+            total += weight(i);
+        if (total == 0)
+            return;
+        const int width = m_list->viewport()->width();
+        for (std::size_t i = 0; i < visible.size(); ++i)
+            m_list->setColumnWidth(visible[i], width * weight(i) / total);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            apply();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> m_action;
+    QTreeWidget* m_list;
+    std::vector<int> m_weights;
 };
 
 } // namespace
@@ -133,18 +185,11 @@ void hideColumn(QTreeWidget* list, int column)
     list->setColumnHidden(column, true);
 }
 
-void shareColumnWidths(QTreeWidget* list)
+void shareColumnWidths(QTreeWidget* list, std::vector<int> weights)
 {
-    int visible = 0;
-    for (int c = 0; c < list->columnCount(); ++c)
-        visible += list->isColumnHidden(c) ? 0 : 1;
-    if (visible == 0)
-        return;
-    const int share = list->viewport()->width() / visible;
-    for (int c = 0; c < list->columnCount(); ++c) {
-        if (!list->isColumnHidden(c))
-            list->setColumnWidth(c, share);
-    }
+    auto* shares = new ColumnShares(list, std::move(weights));
+    list->viewport()->installEventFilter(shares);
+    shares->apply();
 }
 
 QTreeWidgetItem* selectedRow(QTreeWidget* list)

@@ -10,6 +10,7 @@
 #include <QTreeWidgetItem>
 
 #include <functional>
+#include <vector>
 
 class QIcon;
 class QLineEdit;
@@ -35,11 +36,14 @@ void limitToWidth(QPlainTextEdit* edit, FieldWidth width);
 // "C++" before "Java", "Abc" before "abc"), the keys staying with their rows.
 QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QString& objectName);
 void hideColumn(QTreeWidget* list, int column);
-// Sizes the visible columns to equal shares of the list's width.
-void shareColumnWidths(QTreeWidget* list);
+// Keeps the visible columns at their shares of the list's width whenever the list is shown or
+// resized: in proportion to weights, one per visible column in order (a missing weight
+// counts 1), so equal shares when none are given. Call once, when the columns exist.
+void shareColumnWidths(QTreeWidget* list, std::vector<int> weights = {});
 // The first selected row, or nullptr.
 QTreeWidgetItem* selectedRow(QTreeWidget* list);
-// Calls onDoubleClick on any double-click in the list, on a row or below the last one.
+// Calls onDoubleClick when a row is double-clicked, that row made the current one first; a
+// double-click below the last row does nothing.
 void onListDoubleClick(QTreeWidget* list, std::function<void()> onDoubleClick);
 
 // A list row that sorts by the byte order of its texts' UTF-8 form.

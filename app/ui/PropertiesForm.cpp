@@ -50,6 +50,7 @@ PropertiesForm::PropertiesForm(QWidget* parent) : QWidget(parent)
     m_tabs->addTab(createClipboardTab(), QStringLiteral("Clipboard"));
     m_tabs->addTab(createShortcutTab(), QStringLiteral("Shortcut"));
     m_tabs->addTab(createSourceLibraryTab(), QStringLiteral("Source library"));
+    m_tabs->addTab(createHotKeysTab(), QStringLiteral("Hot keys"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
@@ -91,6 +92,11 @@ QWidget* PropertiesForm::createClipboardTab()
     m_loadOnStartup =
         named(new QCheckBox(QStringLiteral("Load clipboard on startup"), tab), "loadOnStartup");
     m_maxItems = numberEdit("maxItems", tab);
+    m_recordEveryChange = named(new QCheckBox(QStringLiteral("Record every clipboard change"), tab),
+                                "recordEveryChange");
+    m_recordEveryChange->setToolTip(
+        QStringLiteral("Also keep what other programs put on the clipboard without the copy keys "
+                       "(menus, the mouse, terminals)"));
 
     auto* maxRow = new QHBoxLayout;
     maxRow->addWidget(new QLabel(QStringLiteral("Maximun number of clipboard items:"), tab));
@@ -102,6 +108,7 @@ QWidget* PropertiesForm::createClipboardTab()
     layout->addWidget(m_autoSave);
     layout->addWidget(m_loadOnStartup);
     layout->addLayout(maxRow);
+    layout->addWidget(m_recordEveryChange);
     layout->addStretch();
     return tab;
 }
@@ -167,6 +174,21 @@ QWidget* PropertiesForm::createSourceLibraryTab()
     return tab;
 }
 
+QWidget* PropertiesForm::createHotKeysTab()
+{
+    auto* tab = new QWidget;
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Keys of a hot key that is off go on to the application alone."), tab));
+    for (std::size_t i = 0; i < m_hotKeys.size(); ++i) {
+        m_hotKeys[i] = new QCheckBox(QString::fromLatin1(hotKeys()[i].label), tab);
+        m_hotKeys[i]->setObjectName(QLatin1String(hotKeys()[i].preference));
+        layout->addWidget(m_hotKeys[i]);
+    }
+    layout->addStretch();
+    return tab;
+}
+
 void PropertiesForm::updateUsesEnabled()
 {
     const bool on = m_upgrade->isChecked();
@@ -190,6 +212,9 @@ void PropertiesForm::setValues(const PropertiesValues& values)
     m_uses->setText(values.uses ? QString::number(*values.uses) : QString());
     m_terminalClasses->setText(QString::fromStdString(values.terminalClasses));
     updateUsesEnabled();
+    m_recordEveryChange->setChecked(values.recordEveryChange);
+    for (std::size_t i = 0; i < m_hotKeys.size(); ++i)
+        m_hotKeys[i]->setChecked(values.hotKeys[i]);
 }
 
 PropertiesValues PropertiesForm::values() const
@@ -207,6 +232,9 @@ PropertiesValues PropertiesForm::values() const
     values.upgradeOn = m_upgrade->isChecked();
     values.uses = wholeNumber(m_uses);
     values.terminalClasses = m_terminalClasses->text().trimmed().toStdString();
+    values.recordEveryChange = m_recordEveryChange->isChecked();
+    for (std::size_t i = 0; i < m_hotKeys.size(); ++i)
+        values.hotKeys[i] = m_hotKeys[i]->isChecked();
     return values;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -15,7 +17,7 @@ class QTabWidget;
 
 namespace app {
 
-// The four tabs of the Properties dialog and the exchange of their values.
+// The tabs of the Properties dialog and the exchange of their values.
 class PropertiesForm : public QWidget
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ private:
     QWidget* createClipboardTab();
     QWidget* createShortcutTab();
     QWidget* createSourceLibraryTab();
+    QWidget* createHotKeysTab();
     void updateUsesEnabled();
 
     QTabWidget* m_tabs = nullptr;
@@ -58,6 +61,8 @@ private:
     QRadioButton* m_notepad = nullptr;
     QRadioButton* m_customEditor = nullptr;
     QLineEdit* m_terminalClasses = nullptr;
+    QCheckBox* m_recordEveryChange = nullptr;
+    std::array<QCheckBox*, kHotKeyCount> m_hotKeys{};
 };
 
 } // namespace app

@@ -51,6 +51,11 @@ int main(int argc, char** argv)
     shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *primary, *keys, *foreground);
     // Programs and documents are started through the desktop; the launcher outlives the run.
     platform::DesktopLauncher launcher;
+    launcher.setFailureReport([](const std::string& path, const std::string& reason) {
+        platform::MessageBox::notice(
+            QStringLiteral("Cannot open %1: %2.")
+                .arg(QString::fromStdString(path), QString::fromStdString(reason)));
+    });
 
     app::CQuillerApp quiller;
     quiller.setHookBackend(&expansion.hookBackend());

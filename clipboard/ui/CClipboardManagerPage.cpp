@@ -2,6 +2,7 @@
 #include "clipboard/ui/CClipboardManagerPage.h"
 
 #include "app/ui/CMain.h"
+#include "clipboard/Preview.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
 #include "platform/Logging.h"
@@ -19,8 +20,6 @@
 namespace clipboard::ui {
 namespace {
 
-constexpr int kFullTextRole = Qt::UserRole;
-
 QPushButton* iconButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
                         const char* tip)
 {
@@ -34,11 +33,10 @@ QPushButton* iconButton(QWidget* parent, const char* name, QStyle::StandardPixma
     return button;
 }
 
-QString shownText(const std::string& text)
+QString shownText(std::string_view text)
 {
-    const std::u32string all = QString::fromStdString(text).toStdU32String();
-    return QString::fromStdU32String(
-        all.substr(0, static_cast<std::size_t>(CClipboardManagerPage::kShownCharacters)));
+    return QString::fromStdString(
+        previewOf(text, static_cast<std::size_t>(CClipboardManagerPage::kPreviewCharacters)));
 }
 
 } // namespace
@@ -103,15 +101,14 @@ void CClipboardManagerPage::fill()
 {
     m_list->clear();
     // Filled by the count, not up to GetNext's end marker, so that an item whose text is
-    // that marker is listed like any other.
+    // that marker is listed like any other. A row holds a short preview only: the history
+    // keeps the one copy of each text, however large.
     const int count = m_main.GetClipboardCount();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const std::string text = m_main.GetClipboardText(i).value_or(std::string());
-        auto* row = new QTreeWidgetItem({shownText(text), QString::number(i)});
-        row->setData(TextColumn, kFullTextRole, QString::fromStdString(text));
-        rows.append(row);
+        const std::string_view text = m_main.ClipboardTextView(i).value_or(std::string_view());
+        rows.append(new QTreeWidgetItem({shownText(text), QString::number(i)}));
     }
     m_list->addTopLevelItems(rows);
     // The newest item starts selected, so that the arrow keys move from a visible choice
@@ -134,18 +131,20 @@ int CClipboardManagerPage::selectedIndex() const
 
 void CClipboardManagerPage::sortByColumn(int column)
 {
-    // Ascending by the bytes of the column's text, on every click; the "ID" texts keep the
-    // history indexes, so a sorted row still names its item.
+    // Ascending by the bytes of the column's text, on every click: the items' whole texts,
+    // read from the history in place, or the "ID" texts, which keep the history indexes, so
+    // a sorted row still names its item.
     QTreeWidgetItem* current = m_list->currentItem();
     QList<QTreeWidgetItem*> rows;
     while (m_list->topLevelItemCount() > 0)
         rows.append(m_list->takeTopLevelItem(0));
-    std::stable_sort(rows.begin(), rows.end(), [column](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const QString& left =
-            column == TextColumn ? a->data(TextColumn, kFullTextRole).toString() : a->text(column);
-        const QString& right =
-            column == TextColumn ? b->data(TextColumn, kFullTextRole).toString() : b->text(column);
-        return left.toUtf8() < right.toUtf8();
+    auto textOf = [this](QTreeWidgetItem* row) {
+        return m_main.ClipboardTextView(row->text(IdColumn).toInt()).value_or(std::string_view());
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        if (column == TextColumn)
+            return textOf(a) < textOf(b);
+        return a->text(column).toUtf8() < b->text(column).toUtf8();
     });
     m_list->addTopLevelItems(rows);
     if (current)
@@ -157,7 +156,7 @@ void CClipboardManagerPage::InsertText()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    const std::optional<std::string> text = m_main.GetClipboardText(index);
+    std::optional<std::string> text = m_main.GetClipboardText(index);
     if (!text)
         return;
     const Promotion promotion = m_main.UseClipboardItem(index);
@@ -174,7 +173,7 @@ void CClipboardManagerPage::InsertText()
         break;
     }
     if (auto* clipboardSheet = qobject_cast<CClipboardPropSheet*>(sheet()))
-        clipboardSheet->choose(*text);
+        clipboardSheet->choose(std::move(*text));
 }
 
 void CClipboardManagerPage::OnDelete()

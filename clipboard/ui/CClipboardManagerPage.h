@@ -19,7 +19,8 @@ class CClipboardManagerPage : public app::PropertyPage
 {
     Q_OBJECT
 public:
-    static constexpr int kShownCharacters = 1023;
+    // A row shows the first line of its item, cut to this many characters.
+    static constexpr int kPreviewCharacters = 300;
     enum Column
     {
         TextColumn = 0,

@@ -54,6 +54,35 @@ void ClipboardSubsystem::onOwnerChanged(bool ours)
         return;
     m_seenSerial = m_clipboard->foreignOwnerChanges();
     m_seenAt = std::chrono::steady_clock::now();
+    if (m_main.preferences().RecordEveryClipboardChange)
+        recordChange();
+}
+
+void ClipboardSubsystem::recordChange()
+{
+    // Several changes may have queued up: the latest content is read once, and a change a
+    // copy key has already taken is not taken again.
+    const platform::Clipboard::Serial serial = m_clipboard->foreignOwnerChanges();
+    if (serial <= m_takenSerial || !m_main.enabled() || !m_main.preferences().ClipboardActive)
+        return;
+    m_takenSerial = serial;
+    if (m_clipboard->ownedByUs())
+        return;
+    platform::ClipboardText changed = m_clipboard->read();
+    if (!changed.complete) {
+        qCInfo(lcClipboard) << "a clipboard change was not kept:"
+                            << QString::fromStdString(changed.why);
+        return;
+    }
+    if (changed.secret) {
+        qCInfo(lcClipboard) << "a text marked secret was not kept";
+        return;
+    }
+    if (changed.text.empty())
+        return;
+    m_lastCopy = Copied{changed.text, serial};
+    m_main.AddCurrentClipboard(changed.text);
+    qCDebug(lcClipboard) << "recorded a clipboard change";
 }
 
 void ClipboardSubsystem::onOwnerGone()
@@ -128,7 +157,8 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
         return;
     window->setCopyKeyFlag(true);
     window->restartCopyTimer();
-    if (repeat)
+    // When every change is recorded, the copy's owner change is recorded as it comes.
+    if (repeat || m_main.preferences().RecordEveryClipboardChange)
         return;
     const std::optional<std::string> text = takeCopiedText();
     if (!text || text->empty())
@@ -215,6 +245,8 @@ void ClipboardSubsystem::autoSave()
 
 void ClipboardSubsystem::onDataFileChanged(const QString& previous)
 {
+    if (previous.toStdString() == m_main.preferences().database)
+        return;
     // The copies made so far belong to the file they were made with: with auto-save on, its
     // next tick would have written them there.
     bool saved = true;

@@ -71,6 +71,7 @@ public:
 private:
     void onOwnerChanged(bool ours);
     void onOwnerGone();
+    void recordChange();
     void keepAskingForTheForeground(QWidget& sheet);
     std::optional<std::string> takeCopiedText();
 

@@ -23,6 +23,7 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
         this, {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("ID")},
         QStringLiteral("environments"));
     app::hideColumn(m_list, IdColumn);
+    app::shareColumnWidths(m_list, {1, 3});
     m_remove =
         app::iconButton(this, environmentIcon("delete"), QStringLiteral("Delete environment"),
                         QStringLiteral("removeButton"));
@@ -42,13 +43,6 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-}
-
-void CEnvPage::resizeEvent(QResizeEvent* event)
-{
-    app::PropertyPage::resizeEvent(event);
-    m_list->setColumnWidth(NameColumn, m_list->viewport()->width() / 4);
-    m_list->setColumnWidth(DescriptionColumn, m_list->viewport()->width() * 3 / 4);
 }
 
 void CEnvPage::onSetActive()

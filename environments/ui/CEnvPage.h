@@ -38,9 +38,6 @@ public:
     void removeAll();
     void launchSelected();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void refill();
 

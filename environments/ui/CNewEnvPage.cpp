@@ -37,6 +37,7 @@ CNewEnvPage::CNewEnvPage(EnvironmentStore& store, QWidget* parent)
                                       QStringLiteral("CmdLine"), QStringLiteral("Path")},
                                      QStringLiteral("applications"));
     app::hideColumn(m_applications, PathColumn);
+    app::shareColumnWidths(m_applications);
     m_new = app::iconButton(this, environmentIcon("add"), QStringLiteral("Add an application"),
                             QStringLiteral("newButton"));
     m_remove =
@@ -75,12 +76,6 @@ CNewEnvPage::CNewEnvPage(EnvironmentStore& store, QWidget* parent)
     layout->addLayout(fields);
     layout->addWidget(group, 1);
     layout->addLayout(bottom);
-}
-
-void CNewEnvPage::resizeEvent(QResizeEvent* event)
-{
-    app::PropertyPage::resizeEvent(event);
-    app::shareColumnWidths(m_applications);
 }
 
 void CNewEnvPage::onSetActive()

@@ -49,9 +49,6 @@ public:
     void removeApplication();
     void addEnvironment();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     EnvironmentStore& m_store;
     AppDialogRunner m_runAppDialog;

@@ -48,12 +48,18 @@ struct Format
     Atom target = None;
     Atom type = None;
     QByteArray data;
+    // data is UTF-8 to be sent as Latin-1: converted only when an application asks for it,
+    // so that a large text is not held twice.
+    bool latin1FromUtf8 = false;
+
+    QByteArray bytes() const { return latin1FromUtf8 ? QString::fromUtf8(data).toLatin1() : data; }
 };
 
 struct Offer
 {
     std::vector<Format> formats;
-    std::string text;
+    // UTF-8, shared with the text formats.
+    QByteArray text;
 };
 
 struct Atoms
@@ -165,7 +171,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             if (m_owned && m_offer)
-                return m_offer->text;
+                return m_offer->text.toStdString();
         }
         if (!m_reader)
             return {};
@@ -190,7 +196,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             if (m_owned && m_offer) {
-                result.text = m_offer->text;
+                result.text = m_offer->text.toStdString();
                 result.secret = std::any_of(
                     m_offer->formats.begin(), m_offer->formats.end(), [&](const Format& f) {
                         return f.target == m_atoms.passwordHint && f.data.trimmed() == "secret";
@@ -227,9 +233,9 @@ public:
             std::lock_guard lock(m_mutex);
             if (m_owned && m_offer) {
                 snapshot.hadOwner = true;
-                snapshot.text = m_offer->text;
+                snapshot.text = m_offer->text.toStdString();
                 for (const Format& format : m_offer->formats)
-                    snapshot.formats.emplace_back(atomName(format.target), format.data);
+                    snapshot.formats.emplace_back(atomName(format.target), format.bytes());
                 return snapshot;
             }
         }
@@ -280,8 +286,8 @@ public:
     bool setText(const std::string& text, Content content) override
     {
         auto offer = std::make_shared<Offer>();
-        offer->text = text;
-        addTextFormats(*offer, text);
+        offer->text = QByteArray::fromStdString(text);
+        addTextFormats(*offer);
         if (content == Content::Transient)
             offer->formats.push_back({m_atoms.passwordHint, m_atoms.passwordHint, "secret"});
         return own(std::move(offer));
@@ -298,9 +304,9 @@ public:
         if (!m_reader)
             return false;
         auto offer = std::make_shared<Offer>();
-        offer->text = snapshot.text;
+        offer->text = QByteArray::fromStdString(snapshot.text);
         if (snapshot.textOnly || snapshot.formats.empty()) {
-            addTextFormats(*offer, snapshot.text);
+            addTextFormats(*offer);
         } else {
             std::lock_guard read(m_readMutex);
             for (const auto& [name, data] : snapshot.formats) {
@@ -399,13 +405,13 @@ private:
         return result;
     }
 
-    void addTextFormats(Offer& offer, const std::string& text) const
+    // The offer's text in every text format, all sharing its one copy.
+    void addTextFormats(Offer& offer) const
     {
-        const QByteArray utf8 = QByteArray::fromStdString(text);
+        const QByteArray& utf8 = offer.text;
         offer.formats.push_back({m_atoms.utf8, m_atoms.utf8, utf8});
         offer.formats.push_back({m_atoms.textPlainUtf8, m_atoms.textPlainUtf8, utf8});
-        offer.formats.push_back(
-            {m_atoms.string, m_atoms.string, QString::fromStdString(text).toLatin1()});
+        offer.formats.push_back({m_atoms.string, m_atoms.string, utf8, true});
         offer.formats.push_back({m_atoms.text, m_atoms.utf8, utf8});
     }
 
@@ -656,9 +662,10 @@ private:
         m_changed.notify_all();
     }
 
-    void sendFormat(Window requestor, Atom property, const Format& format)
+    void sendFormat(Window requestor, Atom property, const Format& offered)
     {
         Display* display = m_server.get();
+        const Format format{offered.target, offered.type, offered.bytes()};
         if (static_cast<std::size_t>(format.data.size()) <= kIncrChunk) {
             XChangeProperty(display, requestor, property, format.type, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(format.data.constData()),

@@ -2,6 +2,7 @@
 #include "shortcuts/ui/CAvailableShortcutsPage.h"
 
 #include "app/ui/CMain.h"
+#include "app/ui/PageWidgets.h"
 #include "platform/Clipboard.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
@@ -43,6 +44,8 @@ CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* pare
     m_list->setUniformRowHeights(true);
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setStretchLastSection(false);
+    m_list->setColumnCount(3);
+    app::shareColumnWidths(m_list, {1, 2, 3});
     connect(m_list->header(), &QHeaderView::sectionClicked, this,
             &CAvailableShortcutsPage::OnColumnClick);
 
@@ -69,10 +72,6 @@ void CAvailableShortcutsPage::fill()
     m_list->setColumnCount(3);
     m_list->setHeaderLabels(
         {QStringLiteral("Shortcut"), QStringLiteral("Description"), QStringLiteral("Text")});
-    const int width = m_list->viewport()->width();
-    m_list->setColumnWidth(ShortcutColumn, width / 6);
-    m_list->setColumnWidth(DescriptionColumn, 2 * width / 6);
-    m_list->setColumnWidth(TextColumn, 3 * width / 6);
 
     int row = 0;
     while (const ShortcutItem* item = m_main.GetNextShortcut()) {

@@ -65,16 +65,27 @@ bool ShortcutResolver::resolve()
     return copyAndExpand();
 }
 
+// What could not be read could not be given back: better no expansion than a lost clipboard.
+// Nothing has been changed yet; the user is told why nothing happened.
+void ShortcutResolver::refuseUnsaved(const platform::ClipboardSnapshot& saved)
+{
+    qCWarning(lcClipboard) << "nothing expanded, the clipboard was left as it is:"
+                           << QString::fromStdString(saved.why);
+    if (m_report)
+        m_report("Scrivlet did not expand the abbreviation: " + saved.why +
+                 ", and the clipboard could not be saved whole. The clipboard was left as it is.");
+}
+
 bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::string& text,
                                     const std::function<void()>& sendKeys)
 {
     const StepClock clock;
     const platform::ClipboardSnapshot saved = selection.save();
     clock.mark("saved");
-    // What could not be read could not be given back: better no expansion than a lost
-    // clipboard. Nothing has been changed yet.
-    if (!saved.complete)
+    if (!saved.complete) {
+        refuseUnsaved(saved);
         return false;
+    }
     if (!selection.setText(text, Content::Transient)) {
         if (!selection.restore(saved))
             qCWarning(lcClipboard) << "could not give the clipboard back";
@@ -143,15 +154,8 @@ bool ShortcutResolver::copyAndExpand()
     auto mark = [&clock](const char* step) { clock.mark(step); };
     const platform::ClipboardSnapshot saved = m_clipboard.save();
     mark("saved");
-    // What could not be read could not be given back: better no expansion than a lost
-    // clipboard. Nothing has been changed yet.
     if (!saved.complete) {
-        qCWarning(lcClipboard) << "nothing expanded, the clipboard was left as it is:"
-                               << QString::fromStdString(saved.why);
-        if (m_report)
-            m_report("Scrivlet did not expand the abbreviation: " + saved.why +
-                     ", and the clipboard could not be saved whole. The clipboard was left as "
-                     "it is.");
+        refuseUnsaved(saved);
         return false;
     }
     auto giveBack = [&] {

@@ -9,6 +9,7 @@
 
 namespace platform {
 class Clipboard;
+struct ClipboardSnapshot;
 class SyntheticKeys;
 } // namespace platform
 
@@ -63,6 +64,7 @@ private:
     bool expandKnownWord(const ShortcutItem& item, const platform::TypingTracker::Word& word);
     bool expandInTerminal(platform::TerminalPaste paste, const ExpansionTarget& target);
     bool copyAndExpand();
+    void refuseUnsaved(const platform::ClipboardSnapshot& saved);
     // Puts text on selection, has the keys paste it, waits until the application fetched
     // it, and gives selection back as it was. False when nothing could safely be sent or
     // the text was not fetched.

@@ -28,6 +28,7 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
                              QStringLiteral("sources"));
     app::hideColumn(m_list, IdColumn);
     app::hideColumn(m_list, PathColumn);
+    app::shareColumnWidths(m_list);
     m_open = app::iconButton(this, sourceLibIcon("open"), QStringLiteral("Open source file"),
                              QStringLiteral("openButton"));
     m_explore = app::iconButton(this, sourceLibIcon("explore"), QStringLiteral("Explore"),
@@ -58,12 +59,6 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-}
-
-void CViewSourcesPage::resizeEvent(QResizeEvent* event)
-{
-    app::PropertyPage::resizeEvent(event);
-    app::shareColumnWidths(m_list);
 }
 
 void CViewSourcesPage::onSetActive()

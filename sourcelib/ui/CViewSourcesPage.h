@@ -56,9 +56,6 @@ public:
     void deleteSelected();
     void removeAll();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void refill();
     void reportFailure(const std::string& path, const std::string& reason);

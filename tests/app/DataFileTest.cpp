@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using app::DataFileOutcome;
@@ -22,8 +28,14 @@ struct PromptLog
 {
     int missingAsked = 0;
     int unusableAsked = 0;
+    int retryAsked = 0;
+    int pauses = 0;
     std::string reason;
+    std::string backupPath;
     bool answer = true;
+    // Answers the in-use question; true to retry.
+    std::function<bool()> onRetry = [] { return false; };
+    bool keepWaiting = true;
 
     app::DataFilePrompts prompts()
     {
@@ -33,10 +45,19 @@ struct PromptLog
             return answer;
         };
         p.confirmReplaceUnusable = [this](const std::string&, const std::string& why,
-                                          const std::string&) {
+                                          const std::string& backup) {
             ++unusableAsked;
             reason = why;
+            backupPath = backup;
             return answer;
+        };
+        p.retryInUse = [this](const std::string&) {
+            ++retryAsked;
+            return onRetry();
+        };
+        p.pause = [this](std::chrono::milliseconds) {
+            ++pauses;
+            return keepWaiting;
         };
         return p;
     }
@@ -56,6 +77,15 @@ int rowCount(const std::string& path, const std::string& table)
         status = db->query("select count(*) from " + table, {},
                            [&](const app::SqlRow& row) { count = int(row.integer(0)); });
     return count;
+}
+
+std::vector<std::string> filesIn(const fs::path& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class DataFileTest : public ::testing::Test
@@ -159,6 +189,7 @@ TEST_F(DataFileTest, UnusableFileIsMovedAsideOnlyWithConsent)
         result = ensureDataFile(dataFile, false, dir.path().string(), log.prompts());
         EXPECT_EQ(result.outcome, DataFileOutcome::Ready) << c.what;
         EXPECT_EQ(readFile(dir.file(result.backupName)), before) << c.what;
+        EXPECT_EQ(log.backupPath, dir.file(result.backupName)) << c.what;
         EXPECT_TRUE(app::checkDataFile(dataFile).isOk()) << c.what;
     }
 }
@@ -188,6 +219,172 @@ TEST_F(DataFileTest, FolderInPlaceOfTheFileIsReportedNotReplaced)
     EXPECT_EQ(result.outcome, DataFileOutcome::Failed);
     EXPECT_NE(result.message.find("folder"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(dataFile));
+}
+
+TEST_F(DataFileTest, ALockedFileIsWaitedForThenRetriedOrLeftNeverReplaced)
+{
+    ASSERT_TRUE(app::createDatabase(dataFile).isOk());
+    const std::string before = readFile(dataFile);
+    const int pausesBeforeAsking = int(app::kInUseWait / app::kInUsePause);
+
+    for (const bool firstRun : {false, true}) {
+        SCOPED_TRACE(firstRun ? "first run" : "later run");
+        app::Status status = app::Status::ok();
+        auto holder = app::Database::open(dataFile, status);
+        ASSERT_TRUE(holder);
+        ASSERT_TRUE(holder->execute("begin exclusive"));
+
+        // Quit after the wait: nothing is asked about replacing and nothing moves.
+        log = PromptLog();
+        auto result = ensureDataFile(dataFile, firstRun, dir.path().string(), log.prompts());
+        EXPECT_EQ(result.outcome, DataFileOutcome::Quit);
+        EXPECT_EQ(log.pauses, pausesBeforeAsking);
+        EXPECT_EQ(log.retryAsked, 1);
+        EXPECT_EQ(log.unusableAsked, 0);
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"qxdat.dbf"}));
+
+        // A quit asked for while waiting ends the wait at once.
+        log = PromptLog();
+        log.keepWaiting = false;
+        result = ensureDataFile(dataFile, firstRun, dir.path().string(), log.prompts());
+        EXPECT_EQ(result.outcome, DataFileOutcome::Quit);
+        EXPECT_EQ(log.pauses, 1);
+        EXPECT_EQ(log.retryAsked, 0);
+
+        // Retry once the other program has let go.
+        log = PromptLog();
+        log.onRetry = [&] { return holder->execute("commit").isOk(); };
+        result = ensureDataFile(dataFile, firstRun, dir.path().string(), log.prompts());
+        EXPECT_EQ(result.outcome, DataFileOutcome::Ready) << result.message;
+        EXPECT_EQ(log.retryAsked, 1);
+        EXPECT_EQ(log.unusableAsked, 0);
+        if (!firstRun) {
+            EXPECT_FALSE(result.created);
+            EXPECT_EQ(readFile(dataFile), before);
+        }
+    }
+}
+
+TEST_F(DataFileTest, ADataFileThatCannotBeReadIsReportedAndLeftWhereItIs)
+{
+    ASSERT_TRUE(app::createDatabase(dataFile).isOk());
+    // Damage the table list on the first page, past the file header.
+    {
+        std::fstream file(dataFile, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(100);
+        file << std::string(400, '\xff');
+    }
+    const std::string before = readFile(dataFile);
+    const auto result = ensureDataFile(dataFile, false, dir.path().string(), log.prompts());
+    EXPECT_EQ(result.outcome, DataFileOutcome::Failed);
+    EXPECT_NE(result.message.find(dataFile), std::string::npos) << result.message;
+    EXPECT_EQ(log.unusableAsked, 0);
+    EXPECT_EQ(readFile(dataFile), before);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"qxdat.dbf"}));
+}
+
+TEST_F(DataFileTest, AJournalMovesAsideWithItsFile)
+{
+    // A journal that no one rolls back: the file it belongs to is not a database.
+    writeFile(dataFile, std::string(4096, 'x'));
+    writeFile(dataFile + "-journal", std::string(1, '\0') + "journal of the old file");
+    writeFile(dir.file("qxdat.v0-journal"), "a journal without its file");
+    const auto result = ensureDataFile(dataFile, true, dir.path().string(), log.prompts());
+    ASSERT_EQ(result.outcome, DataFileOutcome::Ready) << result.message;
+    EXPECT_EQ(result.backupName, "qxdat.v1");
+    EXPECT_EQ(result.backupPath, dir.file("qxdat.v1"));
+    EXPECT_EQ(readFile(dir.file("qxdat.v1-journal")),
+              std::string(1, '\0') + "journal of the old file");
+    EXPECT_FALSE(fs::exists(dataFile + "-journal"));
+    EXPECT_TRUE(app::checkDataFile(dataFile).isOk());
+}
+
+TEST_F(DataFileTest, AHotJournalOfAStoppedProgramIsNeverLeftBehind)
+{
+    ASSERT_TRUE(app::createDatabase(dataFile).isOk());
+    {
+        app::Status status = app::Status::ok();
+        auto db = app::Database::open(dataFile, status);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("insert into Env values(0, 'kept', '')"));
+    }
+    // A program stops in the middle of a change large enough to reach the file.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        app::Status status = app::Status::ok();
+        auto db = app::Database::open(dataFile, status);
+        bool ok = db && db->execute("pragma cache_size=2") && db->execute("begin");
+        for (int i = 1; ok && i < 400; ++i)
+            ok = db->execute("insert into Env values(?, ?, ?)",
+                             {std::int64_t(i), std::string(20, 'n'), std::string(60, 'd')})
+                     .isOk();
+        _exit(ok ? 0 : 1);
+    }
+    int childStatus = 0;
+    ASSERT_EQ(waitpid(child, &childStatus, 0), child);
+    ASSERT_EQ(WEXITSTATUS(childStatus), 0);
+    ASSERT_TRUE(fs::exists(dataFile + "-journal"));
+
+    const auto result = ensureDataFile(dataFile, true, dir.path().string(), log.prompts());
+    ASSERT_EQ(result.outcome, DataFileOutcome::Ready) << result.message;
+    EXPECT_FALSE(fs::exists(dataFile + "-journal"));
+    EXPECT_TRUE(app::checkDataFile(dataFile).isOk());
+    EXPECT_EQ(rowCount(dataFile, "Env"), 0);
+    // The old file, with the change undone, is whole under its new name.
+    EXPECT_EQ(rowCount(dir.file(result.backupName), "Env"), 1);
+}
+
+TEST_F(DataFileTest, AFailedCreationLeavesTheOldFileInPlace)
+{
+    ASSERT_TRUE(app::createDatabase(dataFile).isOk());
+    const std::string before = readFile(dataFile);
+    // A file may grow to two pages only, as on a disk that is nearly full.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto result = ensureDataFile(dataFile, true, dir.path().string(), log.prompts());
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result.outcome, DataFileOutcome::Failed);
+    EXPECT_NE(result.message.find("The database file " + dataFile + " was left as it was"),
+              std::string::npos)
+        << result.message;
+    EXPECT_EQ(readFile(dataFile), before);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"qxdat.dbf"}));
+}
+
+TEST_F(DataFileTest, NamedPipesAndDevicesAreRefusedWithoutBeingOpened)
+{
+    const std::string pipe = dir.file("pipe.dbf");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string device = dir.file("device.dbf");
+    fs::create_symlink("/dev/null", device);
+    struct Case
+    {
+        std::string path;
+        const char* reasonPart;
+    };
+    for (const Case& c : {Case{pipe, "named pipe"}, Case{device, "device"}}) {
+        for (const bool firstRun : {false, true}) {
+            const auto result =
+                ensureDataFile(c.path, firstRun, dir.path().string(), log.prompts());
+            EXPECT_EQ(result.outcome, DataFileOutcome::Failed) << c.path;
+            EXPECT_NE(result.message.find(c.path), std::string::npos) << result.message;
+            EXPECT_NE(result.message.find(c.reasonPart), std::string::npos) << result.message;
+        }
+        // The stores refuse them as well.
+        app::Status status = app::Status::ok();
+        EXPECT_FALSE(app::Database::open(c.path, status)) << c.path;
+        EXPECT_NE(status.message().find(c.reasonPart), std::string::npos) << status.message();
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"device.dbf", "pipe.dbf"}));
+    EXPECT_EQ(log.missingAsked + log.unusableAsked + log.retryAsked, 0);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The Properties dialog as the user works it: values shown, changed, kept or cancelled.
 #include "app/DataFile.h"
+#include "app/HotKeys.h"
 #include "app/ui/CMain.h"
 #include "app/ui/CQuillerDlg.h"
 #include "app/ui/QuitWatch.h"
+#include "app/ui/WindowMessage.h"
+#include "hook/HookMessages.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "tests/support/FakeForegroundWindow.h"
@@ -25,6 +28,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using platform::FileDialogs;
 using platform::MessageBox;
@@ -66,11 +71,12 @@ TEST_F(PropertiesDialogTest, OkStoresAndSavesRefusingOutOfRangeNumbers)
 {
     show();
     auto* tabs = control<QTabWidget>("tabs");
-    ASSERT_EQ(tabs->count(), 4);
+    ASSERT_EQ(tabs->count(), 5);
     EXPECT_EQ(tabs->tabText(0), "General");
     EXPECT_EQ(tabs->tabText(1), "Clipboard");
     EXPECT_EQ(tabs->tabText(2), "Shortcut");
     EXPECT_EQ(tabs->tabText(3), "Source library");
+    EXPECT_EQ(tabs->tabText(4), "Hot keys");
     EXPECT_EQ(control<QLineEdit>("maxItems")->text(), "10");
     control<QLineEdit>("maxItems")->setText("4");
     control<QCheckBox>("caseSensitive")->setChecked(true);
@@ -262,6 +268,65 @@ TEST_F(PropertiesDialogTest, ToggleSwitchesEnabledAndSheetsOpenOncePerKind)
     dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSHORTCUTS);
     EXPECT_EQ(runs, 2);
     dialog->DestroySystrayIcon();
+}
+
+TEST_F(PropertiesDialogTest, EachHotKeyCanBeSwitchedOffInItsTab)
+{
+    // What each hot key's message reaches, counted.
+    std::map<unsigned, int> reached;
+    dialog->setResolver([&] {
+        ++reached[hook::WM_HOOK_RESOLVE];
+        return false;
+    });
+    for (const unsigned message : {hook::WM_HOOK_COPY, hook::WM_HOOK_PASTE})
+        dialog->setMessageHandler(
+            message, [&reached, message](std::uintptr_t, std::intptr_t) { ++reached[message]; });
+    const std::pair<app::SheetKind, unsigned> sheets[] = {
+        {app::SheetKind::Shortcuts, hook::WM_HOOK_SHORTCUTS},
+        {app::SheetKind::SourceLibrary, hook::WM_HOOK_SOURCES},
+        {app::SheetKind::Environments, hook::WM_HOOK_ENVIRONMENTS}};
+    for (const auto& [kind, message] : sheets)
+        dialog->setSheetRunner(
+            kind, [&reached, message = message](QWidget*, int) { ++reached[message]; });
+    const auto press = [&](unsigned message) {
+        reached.clear();
+        app::postWindowMessage(dialog.get(), message, 0, 0);
+        QCoreApplication::sendPostedEvents(dialog.get());
+        return reached[message] == 1;
+    };
+
+    for (const app::HotKey& hotKey : app::hotKeys()) {
+        SCOPED_TRACE(hotKey.preference);
+        show();
+        auto* box = control<QCheckBox>(hotKey.preference);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isChecked()) << "every hot key is on by default";
+        EXPECT_TRUE(press(hotKey.message));
+        box->setChecked(false);
+        ok();
+        EXPECT_EQ(main.preferences().*(hotKey.field), 0);
+        EXPECT_EQ(std::get<int>(store.values.at(std::string("Prefrences/") + hotKey.preference)),
+                  0);
+        EXPECT_FALSE(press(hotKey.message));
+        // The others are still on.
+        for (const app::HotKey& other : app::hotKeys()) {
+            if (other.message != hotKey.message) {
+                EXPECT_TRUE(press(other.message)) << other.preference;
+            }
+        }
+        show();
+        EXPECT_FALSE(control<QCheckBox>(hotKey.preference)->isChecked());
+        control<QCheckBox>(hotKey.preference)->setChecked(true);
+        ok();
+        EXPECT_TRUE(press(hotKey.message));
+    }
+
+    // Recording every clipboard change is off until the user turns it on.
+    show();
+    EXPECT_FALSE(control<QCheckBox>("recordEveryChange")->isChecked());
+    control<QCheckBox>("recordEveryChange")->setChecked(true);
+    ok();
+    EXPECT_EQ(std::get<int>(store.values.at("Prefrences/RecordEveryClipboardChange")), 1);
 }
 
 TEST_F(PropertiesDialogTest, OnlyTheHotKeyRemembersTheForegroundWindow)

@@ -171,7 +171,7 @@ protected:
     // Presses the paste keys over the editor and waits for the sheet. The keyboard hook is
     // installed again only once the previous sheet's paste-back has finished, so keys
     // pressed in that moment go unseen, as they would for a user: press them again then.
-    bool openSheet(const std::string& keys = "ctrl+shift+F9")
+    bool openSheet(const std::string& keys = "ctrl+shift")
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             session.key(keys);
@@ -184,6 +184,7 @@ protected:
     // Picks the row with the keyboard and pastes it into editor.
     void pasteRow(XWindow editor, int row)
     {
+        const int pastedBefore = pastes();
         ASSERT_TRUE(openSheet()) << quiller->log();
         const XWindow shown = *sheet();
         ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == shown; }, 3s))
@@ -198,6 +199,19 @@ protected:
         }
         ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == editor; }, 3s))
             << "the editor is not back in the foreground";
+        // The editor has fetched the item: keys typed from now on come after it.
+        ASSERT_TRUE(XSession::waitUntil([&] { return pastes() > pastedBefore; }, 5s))
+            << "the item was not pasted";
+    }
+
+    int pastes() const
+    {
+        const std::string log = quiller->log();
+        int count = 0;
+        for (std::size_t at = log.find("clipboard: pasted"); at != std::string::npos;
+             at = log.find("clipboard: pasted", at + 1))
+            ++count;
+        return count;
     }
 
     void TearDown() override
@@ -237,7 +251,7 @@ TEST_F(ClipboardE2ETest, CopiesPasteBackPromotionAndTakeOver)
     EXPECT_EQ(editorText(), "|X:saved 0c1c2c3c4");
 
     // Ctrl+Alt is not the chosen pair; Escape closes the sheet and leaves the clipboard.
-    session.key("ctrl+alt+F9");
+    session.key("ctrl+alt");
     EXPECT_FALSE(XSession::waitUntil([&] { return sheet().has_value(); }, 1500ms));
     const auto before = session.clipboardText();
     ASSERT_TRUE(openSheet());
@@ -256,7 +270,7 @@ TEST_F(ClipboardE2ETest, CopiesPasteBackPromotionAndTakeOver)
     ASSERT_TRUE(focusOn(editor));
     setText("while disabled");
     copyAll();
-    session.key("ctrl+shift+F9");
+    session.key("ctrl+shift");
     EXPECT_FALSE(XSession::waitUntil([&] { return sheet().has_value(); }, 1500ms));
     ASSERT_TRUE(clickTrayIcon());
     ASSERT_TRUE(focusOn(editor));

@@ -472,4 +472,48 @@ TEST_F(ClipboardHotKeysTest, HistoryFollowsTheDataFileChosenInProperties)
     }
 }
 
+TEST_F(ClipboardHotKeysTest, EveryClipboardChangeIsRecordedWhenAsked)
+{
+    // Off by default: only the copy keys add.
+    fakeClipboard.applicationCopies("chosen from a menu");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->GetClipboardCount(), 0);
+
+    main->preferences().RecordEveryClipboardChange = 1;
+    fakeClipboard.applicationCopies("copied with the mouse");
+    fakeClipboard.applicationCopies("hunter2", true);
+    fakeClipboard.setText("our own paste-back", {});
+    fakeClipboard.applicationCopies("");
+    main->setEnabled(false);
+    fakeClipboard.applicationCopies("while disabled");
+    main->setEnabled(true);
+    fakeClipboard.applicationCopies("copied in a terminal");
+    EXPECT_EQ(history(),
+              (std::vector<std::string>{"copied with the mouse", "copied in a terminal"}));
+
+    // The copy key adds nothing more for a change recorded already, and waits for none.
+    const int waitsBefore = fakeClipboard.waits;
+    copy();
+    endCopyWindow();
+    EXPECT_EQ(fakeClipboard.waits, waitsBefore);
+    fakeClipboard.applicationCopies("copied with Ctrl+C");
+    copy();
+    EXPECT_EQ(history(), (std::vector<std::string>{"copied with the mouse", "copied in a terminal",
+                                                   "copied with Ctrl+C"}));
+}
+
+TEST_F(ClipboardHotKeysTest, HotKeysSwitchedOffDoNothing)
+{
+    main->preferences().HotKeyCopy = 0;
+    fakeClipboard.pendingCopy = "not recorded";
+    copy();
+    EXPECT_EQ(main->GetClipboardCount(), 0);
+    EXPECT_FALSE(window->copyKeyFlag());
+
+    main->preferences().HotKeyClipboardManager = 0;
+    EXPECT_FALSE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
+    main->preferences().HotKeyClipboardManager = 1;
+    EXPECT_TRUE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
+}
+
 } // namespace

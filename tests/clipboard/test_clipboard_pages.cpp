@@ -93,15 +93,17 @@ TEST_F(ClipboardPagesTest, EmptyHistoryListsNothingAndIgnoresDeleteAndInsert)
 TEST_F(ClipboardPagesTest, ListShowsEveryItemOldestFirstWithItsIndex)
 {
     const std::string longText(3000, 'x');
-    addAll({"alpha", "FAIL", "", longText, "omega"});
+    addAll({"alpha", "FAIL", "", longText, "omega", "two\nlines"});
     open();
-    ASSERT_EQ(list()->topLevelItemCount(), 5) << "an item \"FAIL\" does not end the list";
+    ASSERT_EQ(list()->topLevelItemCount(), 6) << "an item \"FAIL\" does not end the list";
+    // A row shows its item's first line, at most kPreviewCharacters of it, marked when cut.
     EXPECT_EQ(rows(),
-              (std::vector<std::string>{"alpha", "FAIL", "", std::string(1023, 'x'), "omega"}));
-    for (int i = 0; i < 5; ++i)
+              (std::vector<std::string>{"alpha", "FAIL", "", std::string(300, 'x') + "\u2026",
+                                        "omega", "two\u2026"}));
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(list()->topLevelItem(i)->text(1), QString::number(i));
 
-    // The row shows the start of a long text; choosing it pastes all of it.
+    // Choosing a row pastes all of its item.
     list()->setCurrentItem(list()->topLevelItem(3));
     manager()->insertButton()->click();
     ASSERT_TRUE(sheet->chosenText().has_value());

@@ -109,4 +109,33 @@ TEST(ShortcutPromotion, UpgradeAddsUnderTheCaseRuleAndLeavesUnfitTextsAlone)
     EXPECT_EQ(clipboard::UpgradeClipboardItem(wide, catalog).outcome, Promotion::Outcome::Promoted);
 }
 
+TEST(ShortcutPromotion, TheLengthRuleCountsCharactersAtEveryWidth)
+{
+    const std::string emoji = "\xF0\x9F\x98\x80"; // four bytes, one character
+    auto repeat = [](const std::string& unit, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        Promotion::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"255 characters of four bytes", "w" + repeat(emoji, 254), Promotion::Outcome::Promoted},
+        {"256 characters of four bytes", "x" + repeat(emoji, 255), Promotion::Outcome::TooLong},
+        {"255 one-byte characters", std::string(255, 'y'), Promotion::Outcome::Promoted},
+        {"a text of 50 MB", std::string(50'000'000, 'z'), Promotion::Outcome::TooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::MemoryShortcutCatalog catalog;
+        EXPECT_EQ(clipboard::UpgradeClipboardItem(c.text, catalog).outcome, c.outcome);
+        EXPECT_EQ(catalog.shortcuts.size(), c.outcome == Promotion::Outcome::Promoted ? 1u : 0u);
+    }
+}
+
 } // namespace

@@ -392,4 +392,36 @@ TEST_F(InstallerE2ETest, DamagedInstallerSaysWhyAndEnds)
     EXPECT_FALSE(fs::exists(appFolder()));
 }
 
+TEST_F(InstallerE2ETest, ProgramInASystemFolderKeepsItsFilesInTheUsersFolder)
+{
+    // The Debian package's layout, in a folder that only root can write.
+    const std::string prefix = session.file("system/usr");
+    auto install = session.launch(
+        {"cmake", "--install", binDir() + "/..", "--component", "deb", "--prefix", prefix},
+        "install");
+    ASSERT_TRUE(install);
+    ASSERT_EQ(install->waitForExit(120s), 0) << install->log();
+    if (::geteuid() == 0)
+        becomeOrdinaryUser(61012);
+    else
+        account.uid = ::geteuid();
+    const std::string elsewhere = account.home + "/elsewhere";
+    fs::create_directories(elsewhere);
+    ASSERT_EQ(::chown(elsewhere.c_str(), account.uid, account.uid), 0);
+
+    auto program = session.launch(asAccount({prefix + "/bin/scrivlet"}), "scrivlet",
+                                  accountEnvironment(), elsewhere);
+    ASSERT_TRUE(program);
+    const std::string userFolder = account.home + "/.local/share/Scrivlet";
+    EXPECT_TRUE(XSession::waitUntil([&] { return fs::exists(userFolder + "/qxdat.dbf"); }, 15s))
+        << program->log();
+    // Started by its command's name, its windows' class is the application's.
+    EXPECT_TRUE(
+        XSession::waitUntil([&] { return session.trayIconOf("Scrivlet").has_value(); }, 15s));
+    EXPECT_EQ(readFile(userFolder + "/qxhlp.html"), readFile(sourceDir() + "/app/ui/qxhlp.html"));
+    EXPECT_EQ(workingDirectoryOf(program->pid()), userFolder);
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing in the folder it was started from";
+    program->stop();
+}
+
 } // namespace

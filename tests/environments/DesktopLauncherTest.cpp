@@ -4,11 +4,14 @@
 // stand-ins need none, so a name is enough and no X server is started.
 #include "platform/DesktopLauncher.h"
 #include "platform/DesktopEntry.h"
+#include "platform/WatchedStart.h"
 #include "tests/support/LaunchRecord.h"
 #include "tests/support/StandInHandlers.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,11 @@ protected:
         unsetenv("XDG_CURRENT_DESKTOP");
         unsetenv("DESKTOP_SESSION");
         setenv("SCRIVLET_RECORD", m_record.c_str(), 1);
+        // No browser to fall back on: what has no association cannot be opened.
+        setenv("BROWSER", m_dir.file("no browser").c_str(), 1);
+        launcher.setFailureReport([this](const std::string& path, const std::string& reason) {
+            m_failures.push_back({path, reason});
+        });
         fs::create_directories(m_work);
         std::ofstream(m_work + "/list.c") << "int main(void) { return 0; }\n";
     }
@@ -45,6 +53,7 @@ protected:
     testsupport::StandInHandlers m_handlers{m_dir.file("home/.config"),
                                             m_dir.file("home/.local/share")};
     platform::DesktopLauncher launcher;
+    std::vector<std::pair<std::string, std::string>> m_failures;
 };
 
 TEST_F(DesktopLauncherTest, AProgramStartsInItsFolderWithEachArgumentWhole)
@@ -97,6 +106,72 @@ TEST_F(DesktopLauncherTest, AFolderOpensInTheFileManager)
     const auto launches = testsupport::waitForLaunches(m_record, 1);
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].arguments.at(0), "--files");
+}
+
+TEST_F(DesktopLauncherTest, WhatTheDesktopCannotOpenIsReportedLaterWithTheFileAndTheReason)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<platform::LaunchOutcome()> open;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"document", [&] { return launcher.openDocument(m_work + "/list.c", m_work); },
+         m_work + "/list.c"},
+        {"folder", [&] { return launcher.openFolder(m_work); }, m_work},
+    };
+    for (const Case& c : cases) {
+        m_failures.clear();
+        // Started without waiting for the outcome: the failure arrives on the event loop.
+        ASSERT_TRUE(c.open().started) << c.what;
+        EXPECT_TRUE(m_failures.empty()) << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_failures.empty(); }, 10000)) << c.what;
+        ASSERT_EQ(m_failures.size(), 1u) << c.what;
+        EXPECT_EQ(m_failures[0].first, c.path) << c.what;
+        EXPECT_NE(m_failures[0].second.find("no method available for opening"), std::string::npos)
+            << c.what << ": " << m_failures[0].second;
+    }
+}
+
+TEST_F(DesktopLauncherTest, ADocumentThatOpensIsNotReported)
+{
+    m_handlers.add("c-viewer", m_script + " --viewer %f", {"text/x-c", "text/x-csrc"});
+    m_handlers.add("file-manager", m_script + " --files %U", {"inode/directory"});
+    ASSERT_TRUE(launcher.openDocument(m_work + "/list.c", m_work).started);
+    ASSERT_TRUE(launcher.openFolder(m_work).started);
+    ASSERT_EQ(testsupport::waitForLaunches(m_record, 2).size(), 2u);
+    // A document that cannot be opened, started after the two have run, is the fence: once
+    // its failure is in, theirs would have been too.
+    std::ofstream(m_dir.file("odd.qqq")) << "?";
+    ASSERT_TRUE(launcher.openDocument(m_dir.file("odd.qqq"), m_work).started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_failures.empty(); }, 10000));
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].first, m_dir.file("odd.qqq"));
+}
+
+TEST(WatchedStart, TheReasonIsTheOpenersLastLineOrItsStatus)
+{
+    struct Case
+    {
+        std::string errorOutput;
+        int exitCode;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"xdg-open: no method available for opening '/a b'\n", 3,
+         "no method available for opening '/a b'"},
+        {"warning: something\nxdg-open: file '/x' does not exist\n\n", 2,
+         "file '/x' does not exist"},
+        {"plain words: with a colon later\n", 4, "plain words: with a colon later"},
+        {"", 3, "no application is set to open it"},
+        {"  \n", 2, "it does not exist"},
+        {"", 137, "the opener was stopped by signal 9"},
+        {"", 7, "the opener ended with status 7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::WatchedStart::failureReason(c.errorOutput, c.exitCode), c.reason)
+            << c.errorOutput;
 }
 
 TEST(DesktopEntry, ExecLinesAreSplitAndTheirFieldCodesReplaced)

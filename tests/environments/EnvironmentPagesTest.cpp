@@ -8,6 +8,7 @@
 #include "environments/ui/CNewEnvPage.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "tests/support/ColumnShares.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/TempDir.h"
@@ -367,6 +368,38 @@ TEST_F(EnvironmentPagesTest, ADoubleClickLaunchesTheEnvironmentShownAndClosesThe
                   RecordingLauncher::Kind::Program, tool, {"file.txt"}, m_dir.file("tools")}));
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), 0);
+}
+
+TEST_F(EnvironmentPagesTest, ADoubleClickBelowTheLastRowLeavesTheSelectedRowAlone)
+{
+    storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
+    sheet.setCurrentPage(app::kListPage);
+    sheet.show();
+    QTreeWidget* list = listPage->list();
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       QPoint(10, list->viewport()->height() - 5));
+    EXPECT_TRUE(launcher.requests.empty());
+    EXPECT_TRUE(sheet.isVisible());
+}
+
+TEST_F(EnvironmentPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
+{
+    storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
+    auto* applications = newPage->findChild<QTreeWidget*>(QStringLiteral("applications"));
+    const std::vector<std::pair<int, std::pair<QTreeWidget*, std::vector<int>>>> lists{
+        {app::kListPage, {listPage->list(), {1, 3}}}, {app::kAddPage, {applications, {1, 1, 1}}}};
+    for (const auto& [page, list] : lists) {
+        SCOPED_TRACE(page);
+        sheet.setCurrentPage(page);
+        sheet.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(testsupport::holdsColumnShares(list.first, list.second));
+        sheet.resize(sheet.width() + 200, sheet.height() + 100);
+        QApplication::processEvents();
+        EXPECT_TRUE(testsupport::holdsColumnShares(list.first, list.second));
+        sheet.hide();
+    }
 }
 
 TEST_F(EnvironmentPagesTest, EnterOnTheChosenRowLaunchesItToo)

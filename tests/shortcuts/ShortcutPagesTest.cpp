@@ -10,11 +10,13 @@
 #include "shortcuts/ui/CAvailableShortcutsPage.h"
 #include "shortcuts/ui/CNewShortcutPage.h"
 #include "shortcuts/ui/CShortcutsPropSheet.h"
+#include "tests/support/ColumnShares.h"
 #include "tests/support/FakeClipboard.h"
 #include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -242,6 +244,18 @@ TEST_F(ShortcutPagesTest, TheCaseRuleBothWays)
     // Lower case beyond ASCII.
     add("ÉTÉ", "summer");
     EXPECT_NE(main.FindShortcut("été"), nullptr);
+}
+
+TEST_F(ShortcutPagesTest, ColumnsTakeTheirSharesWhenTheSheetOpensOnTheListAndWhenResized)
+{
+    addDirect("br", "Best regards, Alex");
+    sheet->setCurrentPage(app::kListPage);
+    sheet->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::holdsColumnShares(listPage().list(), {1, 2, 3}));
+    sheet->resize(sheet->width() + 300, sheet->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::holdsColumnShares(listPage().list(), {1, 2, 3}));
 }
 
 TEST_F(ShortcutPagesTest, ColumnClicksSortAscendingByBytes)

@@ -7,6 +7,7 @@
 #include "sourcelib/ui/CNewSourcePage.h"
 #include "sourcelib/ui/CSourceLibPropSheet.h"
 #include "sourcelib/ui/CViewSourcesPage.h"
+#include "tests/support/ColumnShares.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/TempDir.h"
@@ -217,7 +218,7 @@ TEST_F(SourceLibPagesTest, BrowseFillsThePathAndEditsStopAtTheirWidths)
     }
 }
 
-TEST_F(SourceLibPagesTest, AnEmptyLibraryOpensAndDeletesNothingAndADoubleClickJustCloses)
+TEST_F(SourceLibPagesTest, AnEmptyLibraryOpensAndDeletesNothingAndADoubleClickDoesNothing)
 {
     sheet.setCurrentPage(app::kListPage);
     sheet.show();
@@ -229,7 +230,7 @@ TEST_F(SourceLibPagesTest, AnEmptyLibraryOpensAndDeletesNothingAndADoubleClickJu
     EXPECT_TRUE(sheet.isVisible());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_TRUE(launcher.requests.empty());
-    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(sheet.isVisible());
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
 }
 
@@ -292,6 +293,30 @@ TEST_F(SourceLibPagesTest, ADoubleClickOpensTheRowAndClosesTheSheet)
     EXPECT_EQ(launcher.requests, (std::vector<Request>{{Kind::Document, "/src/a.c", {}, "/src"}}));
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), 0);
+}
+
+TEST_F(SourceLibPagesTest, ADoubleClickBelowTheLastRowLeavesTheSelectedRowAlone)
+{
+    storeSource({"C", "util", "", "/src/a.c", "txt"});
+    sheet.setCurrentPage(app::kListPage);
+    sheet.show();
+    select(0);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       QPoint(10, list->viewport()->height() - 5));
+    EXPECT_TRUE(launcher.requests.empty());
+    EXPECT_TRUE(sheet.isVisible());
+}
+
+TEST_F(SourceLibPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
+{
+    storeSource({"C", "util", "a description", "/src/a.c", "txt"});
+    sheet.setCurrentPage(app::kListPage);
+    sheet.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::holdsColumnShares(list, {1, 1, 1, 1}));
+    sheet.resize(sheet.width() + 300, sheet.height() + 100);
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::holdsColumnShares(list, {1, 1, 1, 1}));
 }
 
 TEST_F(SourceLibPagesTest, RemoveAllAsksFirst)

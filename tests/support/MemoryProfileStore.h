@@ -43,9 +43,14 @@ public:
         ++writes;
     }
     void flush() override {}
+    bool readable() const override { return canRead; }
+    bool writable() const override { return canWrite; }
+    std::string location() const override { return "memory"; }
 
     std::map<std::string, Value> values;
     int writes = 0;
+    bool canRead = true;
+    bool canWrite = true;
 };
 
 } // namespace testsupport

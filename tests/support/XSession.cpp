@@ -262,7 +262,8 @@ std::unique_ptr<Process> XSession::launch(const std::vector<std::string>& argv,
     return Process::start(options);
 }
 
-std::unique_ptr<Process> XSession::launchQuiller(const Environment& extra)
+std::unique_ptr<Process> XSession::launchQuiller(const Environment& extra,
+                                                 const std::vector<std::string>& wrapper)
 {
     const std::string bin = envOr("SCRIVLET_BIN_DIR", ".");
     std::error_code ec;
@@ -271,7 +272,9 @@ std::unique_ptr<Process> XSession::launchQuiller(const Environment& extra)
     Environment environment = extra;
     if (!environment.count("QT_LOGGING_RULES"))
         environment["QT_LOGGING_RULES"] = "scrivlet.*=true";
-    return launch({bin + "/Quiller"}, "quiller", environment);
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(bin + "/Quiller");
+    return launch(argv, "quiller", environment);
 }
 
 std::string XSession::preferencesFile() const

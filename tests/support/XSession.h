@@ -57,8 +57,9 @@ public:
                                     const std::string& logName, const Environment& extra = {},
                                     const std::string& workingDirectory = {});
     // Starts the program built in this tree (SCRIVLET_BIN_DIR) in workDir(), beside a copy of
-    // its help page.
-    std::unique_ptr<Process> launchQuiller(const Environment& extra = {});
+    // its help page; through wrapper when one is given (the program's path is appended to it).
+    std::unique_ptr<Process> launchQuiller(const Environment& extra = {},
+                                           const std::vector<std::string>& wrapper = {});
     // Quiller's preferences file in this session's HOME.
     std::string preferencesFile() const;
 

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// A data file whose rows another program numbered: ids at the end of the range and ids that
+// are text. Every store still adds rows, each with an id no row holds.
+#include "app/DataFile.h"
+#include "app/Database.h"
+#include "environments/EnvironmentStore.h"
+#include "shortcuts/CShortcut.h"
+#include "sourcelib/SourceLibStore.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using app::Status;
+
+class OddIdsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app::createDatabase(path).isOk());
+        const char* source = std::getenv("SCRIVLET_SOURCE_DIR");
+        const std::string fixture = testsupport::readFile(std::string(source ? source : ".") +
+                                                          "/tests/app/data/odd-ids.sql");
+        ASSERT_FALSE(fixture.empty());
+        Status status = Status::ok();
+        auto db = app::Database::open(path, status);
+        ASSERT_TRUE(db) << status.message();
+        // One statement per line; the comment lines are statements of their own to the engine.
+        std::size_t start = 0;
+        while (start < fixture.size()) {
+            const std::size_t end = fixture.find('\n', start);
+            const std::string line = fixture.substr(start, end - start);
+            start = end == std::string::npos ? fixture.size() : end + 1;
+            if (line.empty() || line.rfind("--", 0) == 0)
+                continue;
+            ASSERT_TRUE(db->execute(line)) << line;
+        }
+    }
+
+    std::vector<std::string> ids(const std::string& table, const std::string& column)
+    {
+        std::vector<std::string> found;
+        Status status = Status::ok();
+        auto db = app::Database::open(path, status);
+        EXPECT_TRUE(db);
+        EXPECT_TRUE(db->query("select " + column + " from " + table + " order by rowid", {},
+                              [&](const app::SqlRow& row) { found.push_back(row.text(0)); }));
+        return found;
+    }
+
+    testsupport::TempDir dir;
+    std::string path = dir.file("qxdat.dbf");
+};
+
+TEST_F(OddIdsTest, TheNextIdIsTheLargestWholeNumberPlusOneOrTheLowestUnused)
+{
+    struct Case
+    {
+        const char* table;
+        const char* column;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"Shortcuts", "s_id", 1}, // 0 and the largest: the numbering cannot go on
+        {"Env", "e_id", 2},       // text passed over
+        {"EnvApps", "a_id", 0},   // only the largest
+        {"SourceLib", "l_id", 2}, // text, 0, 1 and the largest
+        {"Clipboard", "c_id", 0},
+    };
+    Status status = Status::ok();
+    auto db = app::Database::open(path, status);
+    ASSERT_TRUE(db);
+    for (const Case& c : cases) {
+        EXPECT_EQ(db->nextId(c.table, c.column, status), c.expected) << c.table;
+        EXPECT_TRUE(status) << c.table << ": " << status.message();
+    }
+}
+
+TEST_F(OddIdsTest, EveryStoreKeepsAdding)
+{
+    const auto dataFile = [this] { return path; };
+
+    shortcuts::CShortcut table(path);
+    ASSERT_TRUE(table.loadStatus());
+    for (const char* key : {"one", "two"}) {
+        auto item = std::make_unique<shortcuts::ShortcutItem>();
+        item->shortcut = key;
+        item->text = key;
+        const Status added = table.Add(std::move(item));
+        EXPECT_TRUE(added) << added.message();
+    }
+    EXPECT_EQ(ids("Shortcuts", "s_id"),
+              (std::vector<std::string>{"0", "9223372036854775807", "1", "2"}));
+
+    environments::EnvironmentStore environments(dataFile);
+    Status status = Status::ok();
+    const std::int64_t environment =
+        environments.add("new", "", {{"app", "", "/bin/true"}, {"app2", "", "/bin/true"}}, status);
+    ASSERT_TRUE(status) << status.message();
+    EXPECT_EQ(environment, 2);
+    EXPECT_EQ(ids("EnvApps", "a_id"), (std::vector<std::string>{"9223372036854775807", "0", "1"}));
+
+    sourcelib::SourceLibStore sources(dataFile);
+    EXPECT_EQ(sources.add({"C", "new", "", "/src/e.c"}, status), 2) << status.message();
+    EXPECT_EQ(sources.add({"C", "newer", "", "/src/f.c"}, status), 3) << status.message();
+}
+
+TEST_F(OddIdsTest, TablesWhoseNumberingCannotGoOnAreNamedOnceAtStart)
+{
+    app::DataFilePrompts prompts;
+    prompts.confirmCreateMissing = [](const std::string&) { return false; };
+    prompts.confirmReplaceUnusable = [](const std::string&, const std::string&,
+                                        const std::string&) { return false; };
+    const auto result = app::ensureDataFile(path, false, dir.path().string(), prompts);
+    ASSERT_EQ(result.outcome, app::DataFileOutcome::Ready) << result.message;
+    ASSERT_EQ(result.notes.size(), 3u);
+    for (const char* table : {"Shortcuts", "EnvApps", "SourceLib"}) {
+        EXPECT_EQ(std::count_if(result.notes.begin(), result.notes.end(),
+                                [&](const std::string& note) {
+                                    return note.find("table " + std::string(table) + " ") !=
+                                           std::string::npos;
+                                }),
+                  1)
+            << table;
+    }
+    EXPECT_NE(result.notes.front().find(path), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+// The program against a hostile desktop: a link planted where it writes its record, a
+// clipboard too large to keep, owners that send their content slowly or never. Quiller runs
+// on a private desktop with a tray and a real editor.
+#include "app/DataFile.h"
+#include "app/Database.h"
+#include "tests/support/FileText.h"
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+using namespace std::chrono_literals;
+using testsupport::Process;
+using testsupport::XSession;
+using testsupport::XWindow;
+
+using testsupport::readFile;
+
+namespace {
+
+std::size_t countOf(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+class HostileDesktopE2ETest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.ready()) << session.why();
+        std::filesystem::create_directories(session.workDir());
+        const std::string data = session.workDir() + "/qxdat.dbf";
+        const app::Status created = app::createDatabase(data);
+        ASSERT_TRUE(created) << created.message();
+        app::Status status = app::Status::ok();
+        auto db = app::Database::open(data, status);
+        ASSERT_TRUE(db) << status.message();
+        ASSERT_TRUE(db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
+        std::filesystem::create_directories(
+            std::filesystem::path(session.preferencesFile()).parent_path());
+        std::ofstream(session.preferencesFile())
+            << "[Prefrences]\nClipboardActive=1\ndatabase=" << data << "\n";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && quiller)
+            std::cerr << "Quiller's log:\n" << quiller->log() << '\n';
+    }
+
+    void startQuiller()
+    {
+        quiller = session.launchQuiller();
+        ASSERT_TRUE(quiller);
+        ASSERT_TRUE(
+            XSession::waitUntil([&] { return session.trayIconOf("Quiller").has_value(); }, 15s))
+            << quiller->log();
+        // The record is published (or refused) before the hot keys are live.
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] {
+                return std::filesystem::is_regular_file(session.workDir() + "/fm.tmp") ||
+                       logHas("the record file was not written");
+            },
+            10s));
+    }
+
+    void startEditor()
+    {
+        file = session.file("note.txt");
+        std::ofstream(file).flush();
+        editor = session.launch({"mousepad", file}, "mousepad");
+        ASSERT_TRUE(editor);
+        std::optional<XWindow> found;
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] {
+                for (XWindow w : session.windowsOfClass("Mousepad")) {
+                    if (session.viewable(w) && session.title(w).find("note") != std::string::npos)
+                        found = w;
+                }
+                return found.has_value();
+            },
+            20s));
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] {
+                session.activate(*found);
+                return session.activeWindow() == found;
+            },
+            10s));
+    }
+
+    bool logHas(const std::string& what) const
+    {
+        return quiller && quiller->log().find(what) != std::string::npos;
+    }
+
+    // What another application pastes for that target; nullopt when it gets nothing.
+    std::optional<std::string> pasted(const std::string& target)
+    {
+        const std::string log = "paste-" + std::to_string(++pastes);
+        auto reader = session.launch({"xclip", "-selection", "clipboard", "-t", target, "-o"}, log);
+        if (!reader || reader->waitForExit(30s) != 0)
+            return std::nullopt;
+        return readFile(session.file("logs/" + log + ".log"));
+    }
+
+    // Ctrl+back-quote, with Ctrl let go first; waits until the resolution is over.
+    void pressHotKey()
+    {
+        const std::size_t before = countOf(quiller->log(), "resolution done:");
+        auto keys = session.launch(
+            {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "ctrl", "keyup", "grave"},
+            "xdotool");
+        ASSERT_TRUE(keys);
+        ASSERT_TRUE(keys->waitForExit(5s).has_value());
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] { return countOf(quiller->log(), "resolution done:") > before; }, 20s));
+    }
+
+    std::unique_ptr<Process> ownClipboard(const std::vector<std::string>& argv)
+    {
+        auto owner = session.launch(argv, "owner");
+        EXPECT_TRUE(owner);
+        EXPECT_TRUE(XSession::waitUntil(
+            [&] { return owner && owner->log().find("owning") != std::string::npos; }, 10s));
+        return owner;
+    }
+
+    // The right click on the tray icon opens the menu; Escape closes it again.
+    bool trayMenuOpens()
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto icon = session.trayIconOf("Quiller");
+            const auto box = icon ? session.geometry(*icon) : std::nullopt;
+            if (box && session.click(box->centreX(), box->centreY(), 3) &&
+                XSession::waitUntil([&] { return session.findPopupMenu("Quiller").has_value(); },
+                                    5s)) {
+                session.key("Escape");
+                return true;
+            }
+        }
+        return false;
+    }
+
+    XSession session;
+    std::unique_ptr<Process> quiller;
+    std::unique_ptr<Process> editor;
+    std::string file;
+    int pastes = 0;
+};
+
+TEST_F(HostileDesktopE2ETest, TheRecordFileIsNeverWrittenThroughALink)
+{
+    const std::string victim = session.file("victim.txt");
+    std::ofstream(victim) << "a file of the user's that the link points to";
+    std::filesystem::create_symlink(victim, session.workDir() + "/fm.tmp");
+
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_TRUE(XSession::waitUntil([&] { return logHas("the record file was not written"); }, 5s))
+        << quiller->log();
+    EXPECT_TRUE(logHas("is a symbolic link"));
+    EXPECT_EQ(readFile(victim), "a file of the user's that the link points to");
+    EXPECT_TRUE(std::filesystem::is_symlink(session.workDir() + "/fm.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(session.workDir()))
+        EXPECT_EQ(entry.path().filename().string().rfind("fm.tmp.", 0), std::string::npos)
+            << "a temporary file was left behind: " << entry.path();
+}
+
+TEST_F(HostileDesktopE2ETest, AClipboardTooLargeToSaveIsNeverReplaced)
+{
+    const std::size_t size = 70'000'000;
+    {
+        std::ofstream(session.file("huge.txt"), std::ios::binary) << std::string(size, 'h');
+    }
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor());
+    auto owner = session.launch(
+        {"xclip", "-quiet", "-selection", "clipboard", "-i", session.file("huge.txt")}, "xclip");
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return pasted("TARGETS").value_or("").find("UTF8_STRING") != std::string::npos; },
+        10s));
+
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_TRUE(logHas("resolution done: nothing expanded"));
+    EXPECT_TRUE(logHas("more than 64 MiB"));
+    // The user is told, at the tray icon.
+    EXPECT_TRUE(logHas("tray tip: \"Scrivlet did not expand the abbreviation"));
+    const auto after = pasted("UTF8_STRING");
+    EXPECT_EQ(after ? after->size() : 0u, size);
+}
+
+TEST_F(HostileDesktopE2ETest, SlowAndSilentOwnersNeverFreezeTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor());
+    // One small piece every 400 ms, each in time on its own, and never an end.
+    auto owner = ownClipboard({CLIPBOARD_OWNER, "trickle", "400"});
+
+    // A copy gives up, adds nothing, and names the owner.
+    ASSERT_TRUE(session.key("ctrl+c"));
+    ASSERT_TRUE(XSession::waitUntil([&] { return logHas("the copy was not kept"); }, 20s));
+    EXPECT_TRUE(logHas("process " + std::to_string(owner->pid()) + " clipboard_owner"));
+    EXPECT_FALSE(logHas("added a copy to the history"));
+
+    // The expansion's save gives up before anything changed.
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_TRUE(logHas("resolution done: nothing expanded"));
+    EXPECT_EQ(pasted("TARGETS").value_or("").find("x-kde-passwordManagerHint"), std::string::npos)
+        << "the clipboard was taken from its owner";
+
+    // The tray answers while copies keep meeting the slow owner.
+    ASSERT_TRUE(session.key("ctrl+c"));
+    EXPECT_TRUE(trayMenuOpens());
+
+    // An owner that never answers: the same, and a log-out is answered at once.
+    owner->stop();
+    owner = ownClipboard({CLIPBOARD_OWNER, "silent"});
+    const std::size_t given = countOf(quiller->log(), "gave up reading the clipboard");
+    ASSERT_TRUE(session.key("ctrl+c"));
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return countOf(quiller->log(), "gave up reading the clipboard") > given; }, 20s));
+    ASSERT_TRUE(session.key("ctrl+c"));
+    quiller->signal(SIGTERM);
+    EXPECT_EQ(quiller->waitForExit(15s).value_or(-1), 0);
+}
+
+} // namespace
