@@ -170,7 +170,8 @@ public:
     bool openSheet()
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            keys({XK_Control_L, XK_Shift_L, XK_F9});
+            // The manager opens on Ctrl+Shift pressed and released alone.
+            keys({XK_Control_L, XK_Shift_L});
             if (XSession::waitUntil(
                     [&] {
                         const auto shown = sheet();
