@@ -3,6 +3,7 @@
 
 #include "app/Database.h"
 #include "app/Schema.h"
+#include "app/SchemaUpgrade.h"
 
 #include <sqlite3.h>
 
@@ -322,6 +323,10 @@ DataFileResult ensureDataFile(const std::string& path, bool firstRun,
     switch (found->state) {
     case FileState::Usable: {
         DataFileResult result;
+        // A file of an earlier schema is brought up to date; one that cannot be written to
+        // keeps working as it is.
+        if (Status upgraded = upgradeDataFile(path); !upgraded)
+            result.message = upgraded.message();
         result.notes = idNotes(path);
         return result;
     }

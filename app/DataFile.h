@@ -42,7 +42,7 @@ enum class DataFileOutcome
 struct DataFileResult
 {
     DataFileOutcome outcome = DataFileOutcome::Ready;
-    std::string message;
+    std::string message; // Failed: why; Ready: why an earlier schema could not be upgraded
     std::string backupName; // set when an existing file was moved aside: "qxdat.v<N>"
     std::string backupPath; // and where it now is
     bool created = false;
@@ -55,7 +55,8 @@ struct DataFileResult
 // journal, once a new file has been made beside it; the old file stays in place when that
 // fails. Later runs ask before creating a missing file, wait for a file that another
 // program holds locked, and offer to keep aside only a file that is not a data file of this
-// program. Only regular files are opened. No existing file is ever overwritten.
+// program. Only regular files are opened. No existing file is ever overwritten. An existing
+// file of an earlier schema is upgraded, every row kept.
 DataFileResult ensureDataFile(const std::string& path, bool firstRun,
                               const std::string& currentDirectory, const DataFilePrompts& prompts);
 

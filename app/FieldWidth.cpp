@@ -5,15 +5,20 @@
 
 namespace app {
 
+std::size_t FieldWidth::lengthOf(const std::string& value) const
+{
+    return unit == Unit::Bytes ? value.size() : characterCount(value);
+}
+
 std::string widthMessage(FieldWidth field)
 {
     return "The " + std::string(field.what) + " holds at most " + std::to_string(field.width) +
-           " characters.";
+           (field.unit == FieldWidth::Unit::Bytes ? " bytes." : " characters.");
 }
 
 Status checkWidth(const std::string& value, FieldWidth field)
 {
-    const std::size_t count = characterCount(value);
+    const std::size_t count = field.lengthOf(value);
     if (count <= field.width)
         return Status::ok();
     return Status::error(widthMessage(field) + " This one has " + std::to_string(count) +

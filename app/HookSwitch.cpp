@@ -48,6 +48,9 @@ void HookSwitch::update()
         m_backend->remove(*m_handle);
         m_handle.reset();
     }
+    // Switched off, not merely suspended for a moment: nothing is kept reading the keys.
+    if (!m_enabled || !m_running)
+        m_backend->release();
 }
 
 } // namespace app

@@ -16,6 +16,9 @@ public:
     // A new handle for every installation; nullopt when the hook could not be installed.
     virtual std::optional<HookHandle> install() = 0;
     virtual void remove(HookHandle handle) = 0;
+    // The hook stays off until the user switches it on again (or for good): let go of what
+    // a removal may keep for a quick reinstallation.
+    virtual void release() {}
 };
 
 // Decides when the keyboard hook is installed. Every open sheet and every expansion

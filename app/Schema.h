@@ -24,6 +24,7 @@ struct TableDefinition
 // Column widths are enforced by CHECK constraints, since the engine would otherwise keep a
 // longer text than its declared width. The constraint names are the messages the user sees.
 // Clipboard texts are the exception: a saved clipboard item is never cut, whatever its length.
+// Paths are counted in bytes, up to the longest path the system takes.
 inline constexpr std::array<TableDefinition, 5> kTables{{
     {"Shortcuts",
      "create table Shortcuts(s_id int NOT NULL CONSTRAINT PK_S_ID PRIMARY KEY, "
@@ -42,8 +43,9 @@ inline constexpr std::array<TableDefinition, 5> kTables{{
      "CONSTRAINT \"the category holds at most 30 characters\" CHECK(length(l_field)<=30), "
      "l_desc VarChar(120) "
      "CONSTRAINT \"the description holds at most 120 characters\" CHECK(length(l_desc)<=120), "
-     "l_path VarChar(120) NOT NULL "
-     "CONSTRAINT \"the path holds at most 120 characters\" CHECK(length(l_path)<=120),"
+     "l_path VarChar(4096) NOT NULL "
+     "CONSTRAINT \"the path holds at most 4096 bytes\" "
+     "CHECK(length(CAST(l_path AS BLOB))<=4096),"
      "l_openwith VarChar(100) "
      "CONSTRAINT \"the open-with value holds at most 100 characters\" "
      "CHECK(length(l_openwith)<=100),"
@@ -63,8 +65,9 @@ inline constexpr std::array<TableDefinition, 5> kTables{{
      "CONSTRAINT \"the application name holds at most 20 characters\" CHECK(length(a_name)<=20),"
      "a_cmdline varchar(60) "
      "CONSTRAINT \"the command line holds at most 60 characters\" CHECK(length(a_cmdline)<=60),"
-     "a_path varchar(100) "
-     "CONSTRAINT \"the path holds at most 100 characters\" CHECK(length(a_path)<=100))",
+     "a_path varchar(4096) "
+     "CONSTRAINT \"the path holds at most 4096 bytes\" "
+     "CHECK(length(CAST(a_path AS BLOB))<=4096))",
      "a_id,a_e_id,a_name,a_cmdline,a_path"},
     {"Clipboard",
      "create table Clipboard(c_id int NOT NULL CONSTRAINT PK_C_ID PRIMARY KEY,"

@@ -33,6 +33,7 @@ inline constexpr app::FieldWidth kEnvironmentName{"environment name", 20};
 inline constexpr app::FieldWidth kEnvironmentDescription{"description", 60};
 inline constexpr app::FieldWidth kApplicationName{"application name", 20};
 inline constexpr app::FieldWidth kCommandLine{"command line", 60};
-inline constexpr app::FieldWidth kApplicationPath{"path", 100};
+inline constexpr app::FieldWidth kApplicationPath{"path", app::kPathBytes,
+                                                  app::FieldWidth::Unit::Bytes};
 
 } // namespace environments

@@ -173,7 +173,7 @@ Result<PackageSpec> parseManifest(std::string_view text)
             spec.defaultFolder = std::string(line);
         } else if (key == "program" || key == "startup" || key == "license") {
             if (!parseNumber(line, number))
-                return bad("\"" + std::string(key) + "\" needs a number");
+                return bad(std::string(1, '"').append(key).append("\" needs a number"));
             (key == "program"   ? spec.programIndex
              : key == "startup" ? spec.startupShortcut
                                 : spec.showLicense) = number;

@@ -29,7 +29,7 @@ UserFolders userFolders(const EnvironmentLookup& lookup)
     } else if (const passwd* entry = ::getpwuid(::getuid()); entry && isAbsolute(entry->pw_dir)) {
         folders.home = entry->pw_dir;
     } else {
-        folders.home = "/";
+        folders.home.assign(1, '/');
     }
     const char* data = lookup("XDG_DATA_HOME");
     folders.dataHome = isAbsolute(data) ? std::string(data) : folders.home + "/.local/share";

@@ -8,7 +8,6 @@ namespace platform {
 
 void sendPaste(SyntheticKeys& keys, std::optional<TerminalPaste> terminal)
 {
-    keys.releaseHeldModifiers();
     if (!terminal) {
         keys.key(vk::Control, true);
         keys.tap('V');

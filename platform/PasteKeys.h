@@ -9,9 +9,9 @@ namespace platform {
 
 class SyntheticKeys;
 
-// Releases what the user still holds and sends the keys that paste into the focused window:
-// Ctrl+V, or in a terminal the terminal's own paste (never Ctrl+V, which a shell takes as
-// "insert the next character literally"). Flushes.
+// Sends the keys that paste into the focused window: Ctrl+V, or in a terminal the terminal's
+// own paste (never Ctrl+V, which a shell takes as "insert the next character literally").
+// Call after SyntheticKeys::releaseHeldModifiers. Flushes.
 void sendPaste(SyntheticKeys& keys, std::optional<TerminalPaste> terminal);
 
 } // namespace platform

@@ -5,6 +5,12 @@
 // are fixed: the hook library and the main program agree on them.
 namespace platform::vk {
 
+// Pointer buttons: the hook host reports a click as a press and release of one of these, so
+// that a procedure can tell a modifier chord around a click from one pressed alone.
+constexpr int LButton = 0x01;
+constexpr int RButton = 0x02;
+constexpr int MButton = 0x04;
+constexpr int XButton1 = 0x05; // any other button, the wheel's included
 constexpr int Back = 0x08;
 constexpr int Tab = 0x09;
 constexpr int Return = 0x0D;

@@ -39,7 +39,7 @@ struct SourceEntry
 inline constexpr app::FieldWidth kLanguage{"language", 20};
 inline constexpr app::FieldWidth kCategory{"category", 30};
 inline constexpr app::FieldWidth kDescription{"description", 120};
-inline constexpr app::FieldWidth kPath{"file path", 120};
+inline constexpr app::FieldWidth kPath{"file path", app::kPathBytes, app::FieldWidth::Unit::Bytes};
 inline constexpr app::FieldWidth kFileName{"file name", 30};
 
 inline constexpr const char* kNoLanguageMessage = "Please select a language from the combo box.";

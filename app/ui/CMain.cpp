@@ -120,6 +120,8 @@ bool CMain::LoadSettings()
     case DataFileOutcome::Ready:
         if (result.created)
             qCInfo(lcData) << "created the data file" << text(m_preferences.database);
+        if (!result.message.empty())
+            qCWarning(lcData) << text(result.message);
         if (!result.backupName.empty())
             platform::MessageBox::notice(
                 QStringLiteral("Scrivlet starts for the first time with these preferences: the "

@@ -4,6 +4,7 @@
 #include "app/DataFile.h"
 #include "app/HotKeys.h"
 #include "app/PropertiesValues.h"
+#include "app/SchemaUpgrade.h"
 #include "app/ui/CAboutDlg.h"
 #include "app/ui/CMain.h"
 #include "app/ui/ModelessLoop.h"
@@ -491,6 +492,8 @@ void CQuillerDlg::onBrowseDataFile()
         return;
     }
     const QString previous = QString::fromStdString(m_main.preferences().database);
+    if (const Status upgraded = upgradeDataFile(path->toStdString()); !upgraded)
+        qCWarning(lcData) << QString::fromStdString(upgraded.message());
     m_main.preferences().database = path->toStdString();
     m_form->setDataFile(*path);
     emit dataFileChanged(previous);

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QObject>
@@ -23,25 +24,32 @@
 namespace app {
 namespace {
 
-// Counts characters as the data file does: a character outside the basic plane is one.
+// Counts as the data file does: characters (one outside the basic plane is one), or the
+// bytes of the UTF-8 form for paths.
+std::size_t lengthIn(const QString& text, FieldWidth width)
+{
+    return width.unit == FieldWidth::Unit::Bytes ? static_cast<std::size_t>(text.toUtf8().size())
+                                                 : static_cast<std::size_t>(text.toUcs4().size());
+}
+
 class WidthValidator : public QValidator
 {
 public:
-    WidthValidator(std::size_t width, QObject* parent) : QValidator(parent), m_width(width) {}
+    WidthValidator(FieldWidth width, QObject* parent) : QValidator(parent), m_width(width) {}
 
     State validate(QString& input, int&) const override
     {
-        return input.toUcs4().size() <= static_cast<qsizetype>(m_width) ? Acceptable : Invalid;
+        return lengthIn(input, m_width) <= m_width.width ? Acceptable : Invalid;
     }
 
 private:
-    std::size_t m_width;
+    FieldWidth m_width;
 };
 
-class DoubleClickFilter : public QObject
+class RowChoiceFilter : public QObject
 {
 public:
-    DoubleClickFilter(QTreeWidget* list, std::function<void()> action)
+    RowChoiceFilter(QTreeWidget* list, std::function<void()> action)
         : QObject(list), m_list(list), m_action(std::move(action))
     {
     }
@@ -49,6 +57,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                return QObject::eventFilter(watched, event);
+            // The row with the focus is the chosen one, also when the list made it current on
+            // getting the focus without selecting it.
+            if (QTreeWidgetItem* row = m_list->currentItem()) {
+                m_list->setCurrentItem(row);
+                m_action();
+            }
+            return true;
+        }
         if (event->type() != QEvent::MouseButtonDblClick)
             return QObject::eventFilter(watched, event);
         // Only the row under the pointer: a double-click beside the rows must never act
@@ -127,7 +147,7 @@ QPushButton* iconButton(QWidget* parent, const QIcon& icon, const QString& toolT
 
 void limitToWidth(QLineEdit* edit, FieldWidth width)
 {
-    edit->setValidator(new WidthValidator(width.width, edit));
+    edit->setValidator(new WidthValidator(width, edit));
     const QString message = QString::fromStdString(widthMessage(width));
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, message] {
         QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
@@ -141,7 +161,7 @@ void limitToWidth(QPlainTextEdit* edit, FieldWidth width)
     auto accepted = std::make_shared<std::pair<QString, int>>(edit->toPlainText(), 0);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, width, message, accepted] {
         const QString text = edit->toPlainText();
-        if (text.toUcs4().size() <= static_cast<qsizetype>(width.width)) {
+        if (lengthIn(text, width) <= width.width) {
             *accepted = {text, edit->textCursor().position()};
             return;
         }
@@ -198,9 +218,11 @@ QTreeWidgetItem* selectedRow(QTreeWidget* list)
     return rows.isEmpty() ? nullptr : rows.constFirst();
 }
 
-void onListDoubleClick(QTreeWidget* list, std::function<void()> onDoubleClick)
+void onRowChosen(QTreeWidget* list, std::function<void()> onChosen)
 {
-    list->viewport()->installEventFilter(new DoubleClickFilter(list, std::move(onDoubleClick)));
+    auto* filter = new RowChoiceFilter(list, std::move(onChosen));
+    list->viewport()->installEventFilter(filter);
+    list->installEventFilter(filter);
 }
 
 bool ReportRow::operator<(const QTreeWidgetItem& other) const

@@ -42,9 +42,10 @@ void hideColumn(QTreeWidget* list, int column);
 void shareColumnWidths(QTreeWidget* list, std::vector<int> weights = {});
 // The first selected row, or nullptr.
 QTreeWidgetItem* selectedRow(QTreeWidget* list);
-// Calls onDoubleClick when a row is double-clicked, that row made the current one first; a
-// double-click below the last row does nothing.
-void onListDoubleClick(QTreeWidget* list, std::function<void()> onDoubleClick);
+// Calls onChosen when a row is double-clicked or Enter is pressed on the row with the focus,
+// that row made the current, selected one first. A double-click below the last row, and Enter
+// in an empty list, do nothing; Enter never reaches the sheet's buttons.
+void onRowChosen(QTreeWidget* list, std::function<void()> onChosen);
 
 // A list row that sorts by the byte order of its texts' UTF-8 form.
 class ReportRow : public QTreeWidgetItem

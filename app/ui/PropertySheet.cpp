@@ -77,6 +77,21 @@ void PropertySheet::activate(int index)
     m_shown[static_cast<std::size_t>(index)] = true;
     if (PropertyPage* shown = page(index))
         shown->onSetActive();
+    focusFirst();
+}
+
+void PropertySheet::focusFirst()
+{
+    const PropertyPage* current = page(currentPage());
+    if (QWidget* first = current ? current->firstFocus() : nullptr)
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void PropertySheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Showing a dialog may hand the focus to its default button; the page's own place wins.
+    focusFirst();
 }
 
 void PropertySheet::reject()

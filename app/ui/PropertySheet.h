@@ -26,6 +26,9 @@ public:
     virtual void onSetActive() {}
     // Called when the sheet is cancelled while this page has been shown.
     virtual void onCancel() {}
+    // Where the user works first on this page (its list, or its first field): it has the
+    // keyboard focus whenever the page is shown.
+    virtual QWidget* firstFocus() const { return nullptr; }
 
     PropertySheet* sheet() const { return m_sheet; }
 
@@ -55,9 +58,11 @@ public:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void activate(int index);
+    void focusFirst();
 
     QTabWidget* m_tabs = nullptr;
     QPushButton* m_close = nullptr;

@@ -68,15 +68,20 @@ void ClipboardSubsystem::recordChange()
     m_takenSerial = serial;
     if (m_clipboard->ownedByUs())
         return;
-    if (m_clipboard->markedSecret()) {
+    platform::ClipboardText changed = m_clipboard->read();
+    if (!changed.complete) {
+        qCInfo(lcClipboard) << "a clipboard change was not kept:"
+                            << QString::fromStdString(changed.why);
+        return;
+    }
+    if (changed.secret) {
         qCInfo(lcClipboard) << "a text marked secret was not kept";
         return;
     }
-    std::string text = m_clipboard->text();
-    if (text.empty())
+    if (changed.text.empty())
         return;
-    m_lastCopy = Copied{text, serial};
-    m_main.AddCurrentClipboard(text);
+    m_lastCopy = Copied{changed.text, serial};
+    m_main.AddCurrentClipboard(changed.text);
     qCDebug(lcClipboard) << "recorded a clipboard change";
 }
 

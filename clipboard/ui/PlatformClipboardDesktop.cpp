@@ -57,13 +57,17 @@ bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const s
             qCWarning(lcClipboard) << "could not take the selection for a paste-back";
             return false;
         }
+        m_keys.releaseHeldModifiers();
         platform::sendPaste(m_keys, terminal);
         const bool fetched = m_primary.waitForFetched(kFetchQuiet, kFetchTimeout);
         m_primary.restore(saved);
-        if (!fetched)
+        if (fetched)
+            qCInfo(lcClipboard) << "pasted into a terminal through its selection";
+        else
             qCWarning(lcClipboard) << "the terminal did not fetch the pasted text";
         return fetched;
     }
+    m_keys.releaseHeldModifiers();
     platform::sendPaste(m_keys, terminal);
     if (!m_clipboard.waitForFetched(kFetchQuiet, kFetchTimeout)) {
         qCWarning(lcClipboard) << "the application did not fetch the pasted text";

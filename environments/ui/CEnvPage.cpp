@@ -33,9 +33,7 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
                                   QStringLiteral("removeAllButton"));
     connect(m_remove, &QPushButton::clicked, this, &CEnvPage::removeSelected);
     connect(m_removeAll, &QPushButton::clicked, this, &CEnvPage::removeAll);
-    app::onListDoubleClick(m_list, [this] { launchSelected(); });
-    // Enter on the chosen row starts it, as a double-click does.
-    connect(m_list, &QTreeWidget::activated, this, [this] { launchSelected(); });
+    app::onRowChosen(m_list, [this] { launchSelected(); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_remove);
@@ -50,6 +48,17 @@ void CEnvPage::onSetActive()
 {
     refill();
     m_list->setFocus();
+}
+
+QWidget* CEnvPage::firstFocus() const
+{
+    return m_list;
+}
+
+void CEnvPage::onCancel()
+{
+    if (m_restoreForeground)
+        m_restoreForeground();
 }
 
 void CEnvPage::refill()

@@ -3,6 +3,8 @@
 
 #include "app/ui/PropertySheet.h"
 
+#include <functional>
+
 class QPushButton;
 class QTreeWidget;
 
@@ -29,6 +31,14 @@ public:
     };
 
     void onSetActive() override;
+    // Cancelling the sheet (Escape, close box) hands the foreground back to the window that
+    // had it before a hot key opened the sheet; "Close" does not.
+    void onCancel() override;
+    QWidget* firstFocus() const override;
+    void setForegroundRestorer(std::function<void()> restore)
+    {
+        m_restoreForeground = std::move(restore);
+    }
 
     QTreeWidget* list() const { return m_list; }
     QPushButton* removeButton() const { return m_remove; }
@@ -46,6 +56,7 @@ private:
     QTreeWidget* m_list = nullptr;
     QPushButton* m_remove = nullptr;
     QPushButton* m_removeAll = nullptr;
+    std::function<void()> m_restoreForeground;
 };
 
 } // namespace environments

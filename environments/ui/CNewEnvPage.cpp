@@ -83,6 +83,11 @@ void CNewEnvPage::onSetActive()
     m_name->setFocus();
 }
 
+QWidget* CNewEnvPage::firstFocus() const
+{
+    return m_name;
+}
+
 void CNewEnvPage::addApplication()
 {
     CAppPropertiesDlg dialog(this);

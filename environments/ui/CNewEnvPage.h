@@ -44,6 +44,7 @@ public:
     QPushButton* addEnvironmentButton() const { return m_addEnvironment; }
 
     void onSetActive() override;
+    QWidget* firstFocus() const override;
 
     void addApplication();
     void removeApplication();

@@ -4,6 +4,7 @@
 #include "app/ui/CMain.h"
 #include "app/ui/CQuillerDlg.h"
 #include "environments/EnvironmentStore.h"
+#include "environments/ui/CEnvPage.h"
 #include "environments/ui/CEnvironmentPropSheet.h"
 
 namespace environments {
@@ -17,6 +18,7 @@ void setUpEnvironments(app::CMain& main, platform::Launcher& launcher)
             EnvironmentStore store([&main] { return main.preferences().database; });
             CEnvironmentPropSheet sheet(store, launcher, parent,
                                         [&main] { return main.quitRequested(); });
+            sheet.environmentsPage()->setForegroundRestorer([&main] { main.RestoreForeground(); });
             sheet.run(startPage);
         });
 }

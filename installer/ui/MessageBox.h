@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
@@ -16,6 +19,11 @@ void plain(QWidget* parent, const QString& text);
 void warning(QWidget* parent, const QString& text);
 // Yes and No buttons, question icon; true unless the answer is No.
 bool questionNotNo(QWidget* parent, const QString& text);
+
+// Test seam: while an answer is set, no box is shown; its text is recorded and a question
+// gets that answer (true: Yes).
+void setAutomaticAnswer(std::optional<bool> yes);
+QStringList takeShownTexts();
 
 } // namespace MessageBox
 

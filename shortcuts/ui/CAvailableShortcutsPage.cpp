@@ -55,6 +55,7 @@ CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* pare
     connect(m_remove, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnRemove);
     connect(m_removeAll, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnRemoveAll);
     connect(m_insert, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnInsertText);
+    app::onRowChosen(m_list, [this] { OnInsertText(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_remove);
@@ -86,6 +87,11 @@ void CAvailableShortcutsPage::fill()
 void CAvailableShortcutsPage::onCancel()
 {
     m_main.RestoreForeground();
+}
+
+QWidget* CAvailableShortcutsPage::firstFocus() const
+{
+    return m_list;
 }
 
 void CAvailableShortcutsPage::onSetActive()
@@ -148,6 +154,8 @@ void CAvailableShortcutsPage::OnInsertText()
     }
     if (app::PropertySheet* owner = sheet())
         owner->done(0);
+    // The user pastes next, where the hot key was pressed.
+    m_main.RestoreForeground();
 }
 
 } // namespace shortcuts

@@ -29,6 +29,7 @@ public:
     explicit CAvailableShortcutsPage(app::CMain& main, QWidget* parent = nullptr);
 
     void onSetActive() override;
+    QWidget* firstFocus() const override;
     // Cancelled with Escape or the close box: back to the window the hot key came from.
     void onCancel() override;
 

@@ -3,7 +3,8 @@
 
 #include "app/ui/PropertySheet.h"
 
-class QLineEdit;
+#include <QLineEdit>
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -22,6 +23,7 @@ public:
     explicit CNewShortcutPage(app::CMain& main, QWidget* parent = nullptr);
 
     void OnAdd();
+    QWidget* firstFocus() const override { return m_shortcut; }
 
     QLineEdit* shortcutEdit() const { return m_shortcut; }
     QLineEdit* descriptionEdit() const { return m_description; }

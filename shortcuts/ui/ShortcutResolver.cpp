@@ -15,6 +15,24 @@ namespace shortcuts {
 namespace vk = platform::vk;
 using Content = platform::Clipboard::Content;
 
+namespace {
+
+// Logs how far into a resolution each step came, for the debug log.
+class StepClock
+{
+public:
+    StepClock() { m_clock.start(); }
+    void mark(const char* step) const
+    {
+        qCDebug(lcClipboard) << step << "at" << m_clock.nsecsElapsed() / 1000 << "us";
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
 ShortcutResolver::ShortcutResolver(platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
                                    Find find, std::function<void()> suspendHook,
                                    std::function<void()> resumeHook)
@@ -61,7 +79,9 @@ void ShortcutResolver::refuseUnsaved(const platform::ClipboardSnapshot& saved)
 bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::string& text,
                                     const std::function<void()>& sendKeys)
 {
+    const StepClock clock;
     const platform::ClipboardSnapshot saved = selection.save();
+    clock.mark("saved");
     if (!saved.complete) {
         refuseUnsaved(saved);
         return false;
@@ -71,8 +91,11 @@ bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::s
             qCWarning(lcClipboard) << "could not give the clipboard back";
         return false;
     }
+    clock.mark("text set");
     sendKeys();
+    clock.mark("keys sent");
     const bool fetched = selection.waitForFetched(m_timing.fetchQuiet, m_timing.fetchTimeout);
+    clock.mark("fetched");
     if (!fetched)
         qCWarning(lcClipboard) << "the application did not fetch the text to paste";
     if (!selection.restore(saved))
@@ -98,8 +121,10 @@ bool ShortcutResolver::expandInTerminal(platform::TerminalPaste paste,
                                         const ExpansionTarget& target)
 {
     // A terminal's word cannot be selected or copied without keys that its program would
-    // take as signals or control characters: only a word known for certain is expanded.
-    if (!target.word) {
+    // take as signals or control characters: only a word known for certain is expanded, one
+    // typed after a white space or at the start of a line. (After a click or a focus change
+    // the line may hold more of it: erasing only what was typed would leave a piece.)
+    if (!target.word || !target.word->bounded) {
         qCInfo(lcClipboard) << "a terminal, and the word before the caret is not known for "
                                "certain: nothing sent";
         return false;
@@ -125,11 +150,8 @@ bool ShortcutResolver::expandInTerminal(platform::TerminalPaste paste,
 
 bool ShortcutResolver::copyAndExpand()
 {
-    QElapsedTimer clock;
-    clock.start();
-    auto mark = [&clock](const char* step) {
-        qCDebug(lcClipboard) << step << "at" << clock.nsecsElapsed() / 1000 << "us";
-    };
+    const StepClock clock;
+    auto mark = [&clock](const char* step) { clock.mark(step); };
     const platform::ClipboardSnapshot saved = m_clipboard.save();
     mark("saved");
     if (!saved.complete) {
@@ -199,6 +221,7 @@ void ShortcutResolver::selectWordAndCopy()
 
 void ShortcutResolver::paste()
 {
+    m_keys.releaseHeldModifiers();
     platform::sendPaste(m_keys, std::nullopt);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace platform {
+struct ClipboardSnapshot;
 class Clipboard;
 struct ClipboardSnapshot;
 class SyntheticKeys;

@@ -22,6 +22,11 @@ void SystemHook::remove(app::HookHandle handle)
     m_host.remove(handle);
 }
 
+void SystemHook::release()
+{
+    m_host.release();
+}
+
 std::optional<std::string> SystemHook::publishRecord(const hook::HookRecord& record,
                                                      const std::string& directory)
 {

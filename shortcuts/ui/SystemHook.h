@@ -23,6 +23,7 @@ public:
 
     std::optional<app::HookHandle> install() override;
     void remove(app::HookHandle handle) override;
+    void release() override;
 
     // Writes the record to "fm.tmp" in directory and publishes it as the current user's
     // "fm_data". Returns the reason when the record cannot be published (the hook then

@@ -110,6 +110,11 @@ void CNewSourcePage::onSetActive()
     m_language->setFocus();
 }
 
+QWidget* CNewSourcePage::firstFocus() const
+{
+    return m_language;
+}
+
 void CNewSourcePage::browse()
 {
     if (const auto chosen = platform::FileDialogs::chooseFile(this, QStringLiteral("Source file"),

@@ -33,6 +33,7 @@ public:
     const std::string& openWithCode() const { return m_openWith; }
 
     void onSetActive() override;
+    QWidget* firstFocus() const override;
 
     void browse();
     void add();

@@ -49,9 +49,7 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
         if (sheet())
             sheet()->done(0);
     };
-    app::onListDoubleClick(m_list, openAndClose);
-    // Enter on the chosen row opens it, as a double-click does.
-    connect(m_list, &QTreeWidget::activated, this, openAndClose);
+    app::onRowChosen(m_list, openAndClose);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {m_open, m_explore, m_delete, m_removeAll})
@@ -70,6 +68,11 @@ void CViewSourcesPage::onSetActive()
         window()->raise();
         window()->activateWindow();
     }
+}
+
+QWidget* CViewSourcesPage::firstFocus() const
+{
+    return m_list;
 }
 
 void CViewSourcesPage::onCancel()

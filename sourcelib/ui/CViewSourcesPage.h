@@ -40,6 +40,7 @@ public:
     // Cancelling the sheet (Escape, close box) hands the foreground back to the window that
     // had it before a hot key opened the sheet; "Close" does not.
     void onCancel() override;
+    QWidget* firstFocus() const override;
     void setForegroundRestorer(std::function<void()> restore)
     {
         m_restoreForeground = std::move(restore);

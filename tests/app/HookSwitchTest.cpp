@@ -17,8 +17,10 @@ public:
         return handle;
     }
     void remove(app::HookHandle handle) override { installed.erase(handle); }
+    void release() override { ++releases; }
 
     std::set<app::HookHandle> installed;
+    int releases = 0;
 
 private:
     app::HookHandle m_next = 100;
@@ -57,6 +59,22 @@ TEST(HookSwitchTest, DisabledToolStaysUnhookedAcrossSheets)
     EXPECT_EQ(backend.installed.size(), 1u);
     hook.stop();
     EXPECT_TRUE(backend.installed.empty());
+}
+
+TEST(HookSwitchTest, OnlySwitchingOffLetsGoOfTheKeys)
+{
+    CountingBackend backend;
+    app::HookSwitch hook(&backend);
+    hook.start();
+    hook.suspend(); // a sheet or an expansion: back in a moment
+    hook.resume();
+    EXPECT_EQ(backend.releases, 0);
+    hook.setEnabled(false);
+    EXPECT_TRUE(backend.installed.empty());
+    EXPECT_EQ(backend.releases, 1);
+    hook.setEnabled(true);
+    hook.stop();
+    EXPECT_EQ(backend.releases, 2);
 }
 
 } // namespace

@@ -95,6 +95,20 @@ TEST_F(PropertiesDialogTest, OkStoresAndSavesRefusingOutOfRangeNumbers)
     EXPECT_EQ(std::get<int>(store.values.at("Prefrences/MaxClipboardItems")), 500);
 }
 
+TEST_F(PropertiesDialogTest, TheUsersTerminalsAreStoredAndShownAgain)
+{
+    show();
+    EXPECT_EQ(control<QLineEdit>("terminalClasses")->text(), "");
+    control<QLineEdit>("terminalClasses")->setText("  myterm, oldterm:primary ");
+    ok();
+    EXPECT_EQ(main.preferences().TerminalClasses, "myterm, oldterm:primary");
+    EXPECT_EQ(std::get<std::string>(store.values.at("Prefrences/TerminalClasses")),
+              "myterm, oldterm:primary");
+    show();
+    EXPECT_EQ(control<QLineEdit>("terminalClasses")->text(), "myterm, oldterm:primary");
+    cancel();
+}
+
 TEST_F(PropertiesDialogTest, CancelKeepsTimerPreferencesAndStoreAsTheyWere)
 {
     show();

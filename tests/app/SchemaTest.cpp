@@ -71,7 +71,14 @@ TEST_F(SchemaTest, EveryTextColumnTakesItsWidthAndRefusesOneMore)
              return std::vector<SqlValue>{std::int64_t(0), std::int64_t(0), std::string("n"),
                                           std::string("c"), text(n)};
          },
-         100, "the path holds at most 100 characters"},
+         4096, "the path holds at most 4096 bytes"},
+        {"insert into SourceLib values(?,?,?,?,?,?,?)",
+         [](std::size_t n) {
+             return std::vector<SqlValue>{std::int64_t(0),   std::string("C"),  std::string("f"),
+                                          std::string("d"),  "/" + text(n - 1), std::string("txt"),
+                                          std::string("a.c")};
+         },
+         4096, "the path holds at most 4096 bytes"},
         {"insert into SourceLib values(?,?,?,?,?,?,?)",
          [](std::size_t n) {
              return std::vector<SqlValue>{std::int64_t(0),  std::string("C"),  std::string("f"),
@@ -102,6 +109,21 @@ TEST_F(SchemaTest, WidthsCountCharactersNotBytes)
                                        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
     EXPECT_TRUE(db->execute("insert into Shortcuts values(?,?,?,?)",
                             {std::int64_t(0), twelveAccented, std::string(), std::string("t")}));
+}
+
+TEST_F(SchemaTest, PathsCountBytes)
+{
+    std::string accented = "/";
+    for (int i = 0; i < 2047; ++i)
+        accented += "\xc3\xa9"; // 4095 bytes
+    EXPECT_TRUE(db->execute(
+        "insert into EnvApps values(?,?,?,?,?)",
+        {std::int64_t(0), std::int64_t(0), std::string("n"), std::string(), accented + "x"}));
+    const Status tooLong = db->execute(
+        "insert into EnvApps values(?,?,?,?,?)",
+        {std::int64_t(1), std::int64_t(0), std::string("n"), std::string(), accented + "\xc3\xa9"});
+    EXPECT_NE(tooLong.message().find("the path holds at most 4096 bytes"), std::string::npos)
+        << tooLong.message();
 }
 
 TEST_F(SchemaTest, ClipboardTextsOfAnyLengthAndApostrophesAreKept)

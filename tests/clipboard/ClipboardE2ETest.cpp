@@ -184,6 +184,7 @@ protected:
     // Picks the row with the keyboard and pastes it into editor.
     void pasteRow(XWindow editor, int row)
     {
+        const int pastedBefore = pastes();
         ASSERT_TRUE(openSheet()) << quiller->log();
         const XWindow shown = *sheet();
         ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == shown; }, 3s))
@@ -198,6 +199,19 @@ protected:
         }
         ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == editor; }, 3s))
             << "the editor is not back in the foreground";
+        // The editor has fetched the item: keys typed from now on come after it.
+        ASSERT_TRUE(XSession::waitUntil([&] { return pastes() > pastedBefore; }, 5s))
+            << "the item was not pasted";
+    }
+
+    int pastes() const
+    {
+        const std::string log = quiller->log();
+        int count = 0;
+        for (std::size_t at = log.find("clipboard: pasted"); at != std::string::npos;
+             at = log.find("clipboard: pasted", at + 1))
+            ++count;
+        return count;
     }
 
     void TearDown() override

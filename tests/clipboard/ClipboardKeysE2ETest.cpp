@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The clipboard manager's keys among real applications' own: editors' and terminals' chords
-// with Ctrl+Shift do what the application does and open nothing, the chord alone opens the
-// manager, a terminal's Ctrl+C copies nothing and its Ctrl+Shift+C copies; and the history
-// follows the data file chosen in Properties.
+// and clicks with Ctrl+Shift do what the application does and open nothing, the chord alone
+// opens the manager, a terminal's Ctrl+C copies nothing and its Ctrl+Shift+C copies; and the
+// history follows the data file chosen in Properties.
 #include "app/DataFile.h"
 #include "app/Database.h"
 #include "tests/support/TrayDriver.h"
@@ -206,6 +206,13 @@ TEST_F(ClipboardKeysE2ETest, ApplicationsKeepTheirChordsAndTheChordAloneOpensThe
         session.key("ctrl+shift+c");
         session.key("ctrl+shift+v");
         session.key("ctrl+shift+z");
+        // A click with both modifiers held (Ctrl+Shift+click opens a link in a browser) is
+        // the application's too.
+        const auto box = session.geometry(window);
+        ASSERT_TRUE(box);
+        session.launch({"xdotool", "keydown", "ctrl+shift"}, "xdotool-down")->waitForExit(5s);
+        session.click(box->centreX(), box->centreY());
+        session.launch({"xdotool", "keyup", "ctrl+shift"}, "xdotool-up")->waitForExit(5s);
         EXPECT_FALSE(sheet().has_value());
         chordOpensTheManagerOnce("ctrl+shift", window);
     }
@@ -234,6 +241,9 @@ TEST_F(ClipboardKeysE2ETest, TerminalCopiesOnlyWhatItPutsOnTheClipboard)
 
     const XWindow terminal = startApp(kTerminal, "XTerm");
     ASSERT_NE(terminal, 0u);
+    // An owner change a moment before the copy key counts as the copy's own (the application
+    // may be quicker than the key's message): let the earlier copy be older than that.
+    std::this_thread::sleep_for(600ms);
     session.key("ctrl+c");
     ASSERT_TRUE(XSession::waitUntil(
         [&] { return logCount("no application took the clipboard after the copy key") == 1; }, 5s));

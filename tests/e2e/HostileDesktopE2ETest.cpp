@@ -126,11 +126,35 @@ protected:
 
     std::unique_ptr<Process> ownClipboard(const std::vector<std::string>& argv)
     {
-        auto owner = session.launch(argv, "owner");
+        auto owner = session.launch(argv, "owner-" + std::to_string(++owners));
         EXPECT_TRUE(owner);
         EXPECT_TRUE(XSession::waitUntil(
             [&] { return owner && owner->log().find("owning") != std::string::npos; }, 10s));
         return owner;
+    }
+
+    // The user copies in the owner's window: it takes the clipboard anew. A key sent while the
+    // window manager is still moving the focus is lost, so it tries again.
+    void copyInOwner(Process& owner)
+    {
+        const std::size_t before = countOf(owner.log(), "copied");
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::optional<XWindow> window;
+            for (XWindow w : session.windowsOfClass("HostileOwner")) {
+                if (session.viewable(w))
+                    window = w;
+            }
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(XSession::waitUntil(
+                [&] { return session.activate(*window) && session.focusWindow() == window; }, 10s))
+                << "focus " << session.focusWindow().value_or(0) << " active "
+                << session.activeWindow().value_or(0) << " owner " << *window << " title "
+                << session.title(session.focusWindow().value_or(0));
+            ASSERT_TRUE(session.key("ctrl+c"));
+            if (XSession::waitUntil([&] { return countOf(owner.log(), "copied") > before; }, 3s))
+                return;
+        }
+        FAIL() << "the owner did not copy; its log:\n" << owner.log();
     }
 
     // The right click on the tray icon opens the menu; Escape closes it again.
@@ -154,6 +178,7 @@ protected:
     std::unique_ptr<Process> editor;
     std::string file;
     int pastes = 0;
+    int owners = 0;
 };
 
 TEST_F(HostileDesktopE2ETest, TheRecordFileIsNeverWrittenThroughALink)
@@ -200,17 +225,17 @@ TEST_F(HostileDesktopE2ETest, AClipboardTooLargeToSaveIsNeverReplaced)
 TEST_F(HostileDesktopE2ETest, SlowAndSilentOwnersNeverFreezeTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(startQuiller());
-    ASSERT_NO_FATAL_FAILURE(startEditor());
     // One small piece every 400 ms, each in time on its own, and never an end.
     auto owner = ownClipboard({CLIPBOARD_OWNER, "trickle", "400"});
 
     // A copy gives up, adds nothing, and names the owner.
-    ASSERT_TRUE(session.key("ctrl+c"));
+    ASSERT_NO_FATAL_FAILURE(copyInOwner(*owner));
     ASSERT_TRUE(XSession::waitUntil([&] { return logHas("the copy was not kept"); }, 20s));
     EXPECT_TRUE(logHas("process " + std::to_string(owner->pid()) + " clipboard_owner"));
     EXPECT_FALSE(logHas("added a copy to the history"));
 
     // The expansion's save gives up before anything changed.
+    ASSERT_NO_FATAL_FAILURE(startEditor());
     ASSERT_TRUE(session.type("abc"));
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
     EXPECT_TRUE(logHas("resolution done: nothing expanded"));
@@ -218,19 +243,21 @@ TEST_F(HostileDesktopE2ETest, SlowAndSilentOwnersNeverFreezeTheProgram)
         << "the clipboard was taken from its owner";
 
     // The tray answers while copies keep meeting the slow owner.
-    ASSERT_TRUE(session.key("ctrl+c"));
+    ASSERT_NO_FATAL_FAILURE(copyInOwner(*owner));
     EXPECT_TRUE(trayMenuOpens());
 
-    // An owner that never answers: the same, and a log-out is answered at once.
+    // An owner that never answers: a log-out that comes while a copy waits for it is answered
+    // once the read gives up, and the read changed nothing.
     owner->stop();
     owner = ownClipboard({CLIPBOARD_OWNER, "silent"});
     const std::size_t given = countOf(quiller->log(), "gave up reading the clipboard");
-    ASSERT_TRUE(session.key("ctrl+c"));
-    ASSERT_TRUE(XSession::waitUntil(
-        [&] { return countOf(quiller->log(), "gave up reading the clipboard") > given; }, 20s));
-    ASSERT_TRUE(session.key("ctrl+c"));
+    ASSERT_NO_FATAL_FAILURE(copyInOwner(*owner));
+    ASSERT_TRUE(
+        XSession::waitUntil([&] { return owner->log().find("asked") != std::string::npos; }, 10s));
     quiller->signal(SIGTERM);
     EXPECT_EQ(quiller->waitForExit(15s).value_or(-1), 0);
+    EXPECT_GT(countOf(quiller->log(), "gave up reading the clipboard"), given);
+    EXPECT_FALSE(logHas("added a copy to the history"));
 }
 
 } // namespace

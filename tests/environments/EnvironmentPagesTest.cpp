@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -193,13 +194,13 @@ TEST_F(EnvironmentPagesTest, BrowseFillsThePathAndCancelKeepsIt)
     EXPECT_EQ(dialog.pathEdit()->text(), "/usr/bin/chosen tool");
 
     // A chosen path longer than the column is refused on OK, not cut.
-    const QString longPath = "/opt/" + QString(120, 'p');
+    const QString longPath = "/opt/" + QString(4092, 'p');
     platform::FileDialogs::answerNext(longPath);
     dialog.browseButton()->click();
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(MessageBox::takeShownTexts().value(0).startsWith(
-        "The path holds at most 100 characters. This one has 125"));
+        "The path holds at most 4096 bytes. This one has 4097"));
     EXPECT_EQ(dialog.pathEdit()->text(), longPath);
 }
 
@@ -211,7 +212,7 @@ TEST_F(EnvironmentPagesTest, EditsStopAtTheirColumnWidthAndRefuseALongPasteWhole
         QLineEdit* edit;
         int width;
     };
-    const std::vector<Case> cases{{dialog.pathEdit(), 100},
+    const std::vector<Case> cases{{dialog.pathEdit(), 4096},
                                   {dialog.commandLineEdit(), 60},
                                   {dialog.nameEdit(), 20},
                                   {newPage->nameEdit(), 20}};
@@ -402,6 +403,25 @@ TEST_F(EnvironmentPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
     }
 }
 
+TEST_F(EnvironmentPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
+{
+    storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
+    for (const int page : {app::kAddPage, app::kListPage}) {
+        SCOPED_TRACE(page);
+        environments::CEnvironmentPropSheet opened{store, launcher, nullptr, [] { return false; }};
+        QWidget* focused = nullptr;
+        QTimer::singleShot(0, &opened, [&] {
+            focused = opened.focusWidget();
+            opened.closeButton()->click();
+        });
+        opened.run(page);
+        QWidget* expected = page == app::kAddPage
+                                ? static_cast<QWidget*>(opened.newEnvironmentPage()->nameEdit())
+                                : opened.environmentsPage()->list();
+        EXPECT_EQ(focused, expected);
+    }
+}
+
 TEST_F(EnvironmentPagesTest, EnterOnTheChosenRowLaunchesItToo)
 {
     const std::string tool = executable("tools/edit");
@@ -409,7 +429,9 @@ TEST_F(EnvironmentPagesTest, EnterOnTheChosenRowLaunchesItToo)
     sheet.setCurrentPage(app::kListPage);
     sheet.show();
     QTreeWidget* list = listPage->list();
-    list->setCurrentItem(list->topLevelItem(0));
+    // Current, as the list makes its first row when it gets the focus, but not selected.
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                            QItemSelectionModel::NoUpdate);
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_EQ(launcher.requests.size(), 1u);
     EXPECT_EQ(launcher.requests[0].path, tool);

@@ -172,8 +172,8 @@ TEST_F(EnvironmentStoreTest, ValuesOfFullWidthAreStoredWholeAndLongerOnesAreRefu
         std::string name, description;
         Application application;
     };
-    const std::string e20(20, 'n'), e60(60, 'd'), p100 = "/" + std::string(99, 'p');
-    const Application full{std::string(20, 'a'), std::string(60, 'c'), p100};
+    const std::string e20(20, 'n'), e60(60, 'd'), p4096 = "/" + std::string(4095, 'p');
+    const Application full{std::string(20, 'a'), std::string(60, 'c'), p4096};
     // Each longer case differs from a fitting one by a single character.
     const std::vector<Case> tooLong{
         {"environment name", e20 + "x", e60, full},

@@ -39,7 +39,10 @@ TEST(ApplicationCheck, MessagesComeInTheirOrder)
         Application application;
         std::string message; // empty: accepted
     };
-    const std::string longPath = "/opt/" + std::string(96, 'p'); // 101 characters
+    const std::string longestPath = "/opt/" + std::string(4091, 'p'); // 4096 bytes
+    std::string accentedPath = "/opt/";
+    for (int i = 0; i < 2046; ++i)
+        accentedPath += "\xc3\xa9"; // 2051 characters, 4097 bytes
     const std::vector<Case> cases{
         {{"", "", ""}, "Please type in application's path."},
         {{std::string(30, 'n'), std::string(80, 'c'), ""}, "Please type in application's path."},
@@ -48,7 +51,9 @@ TEST(ApplicationCheck, MessagesComeInTheirOrder)
         {{"", "", "edit/"}, ""},
         {{"", "", "/opt/tools/edit"}, ""},
         {{"", "", "tools/edit"}, ""},
-        {{"", "", longPath}, "The path holds at most 100 characters."},
+        {{"", "", longestPath}, ""},
+        {{"", "", longestPath + "p"}, "The path holds at most 4096 bytes."},
+        {{"", "", accentedPath}, "The path holds at most 4096 bytes."},
         {{"", std::string(61, 'c'), "/bin/x"}, "The command line holds at most 60 characters."},
         {{std::string(21, 'n'), "", "/bin/x"}, "The application name holds at most 20 characters."},
     };

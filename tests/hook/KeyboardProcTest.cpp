@@ -160,6 +160,7 @@ constexpr int kShiftL = 0x32;
 constexpr int kAltL = 0x40;
 constexpr int kLeft = 0x71;
 constexpr int kKeyC = 0x36;
+constexpr int kClick = 0; // the host reports a pointer button without a scan code
 
 int virtualKeyOf(int scanCode)
 {
@@ -175,6 +176,8 @@ int virtualKeyOf(int scanCode)
         return vk::Left;
     case kKeyC:
         return 'C';
+    case kClick:
+        return vk::LButton;
     default:
         return 0;
     }
@@ -264,6 +267,14 @@ TEST_F(HookProcTest, TheManagerChordIsTheTwoModifiersAlone)
           {kShiftL, true},
           {kAltL, true},
           {kAltL, false},
+          {kShiftL, false},
+          {kCtrlL, false}},
+         {}},
+        {"Ctrl+Shift+click",
+         {{kCtrlL, true},
+          {kShiftL, true},
+          {kClick, true},
+          {kClick, false},
           {kShiftL, false},
           {kCtrlL, false}},
          {}},

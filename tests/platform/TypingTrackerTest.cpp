@@ -27,6 +27,7 @@ struct Event
         OtherHotKey,  // Ctrl+Shift+back-quote
         Interrupt,    // a key that types nothing, a click, a layout change
         Focus,        // the focus moves to window `window`
+        LineEnd,      // Return
     };
     Kind kind;
     std::u32string text = {};
@@ -44,7 +45,7 @@ struct Case
     const char* name;
     std::vector<Event> script;
     std::optional<std::string> word; // nullopt: not known
-    bool afterSpace = false;
+    bool bounded = false;
     std::size_t characters = 0;
 };
 
@@ -73,6 +74,9 @@ void play(TypingTracker& tracker, const std::vector<Event>& script)
             break;
         case Event::Focus:
             tracker.focusChanged(event.window);
+            break;
+        case Event::LineEnd:
+            tracker.lineEnded();
             break;
         }
     }
@@ -116,6 +120,19 @@ TEST(TypingTrackerTest, TheWordBeforeTheHotKey)
         {"a long text before a short run", {type(longRun + U" abc"), kHotKey}, "abc", true, 3},
         {"a tab ends a run", {type(U"x\tabc"), kHotKey}, "abc", true, 3},
         {"a no-break space ends a run", {type(U"x\u00a0abc"), kHotKey}, "abc", true, 3},
+        {"a run on a new line is bounded",
+         {type(U"x"), Event{Event::LineEnd}, type(U"abc"), kHotKey},
+         "abc",
+         true,
+         3},
+        {"a line end before a click is forgotten",
+         {Event{Event::LineEnd}, Event{Event::Interrupt}, type(U"abc"), kHotKey},
+         "abc",
+         false,
+         3},
+        {"Return right before the hot key",
+         {type(U"abc"), Event{Event::LineEnd}, kHotKey},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +143,7 @@ TEST(TypingTrackerTest, TheWordBeforeTheHotKey)
         if (!word)
             continue;
         EXPECT_EQ(word->text, *c.word);
-        EXPECT_EQ(word->afterSpace, c.afterSpace);
+        EXPECT_EQ(word->bounded, c.bounded);
         EXPECT_EQ(word->characters, c.characters);
     }
 }

@@ -551,7 +551,7 @@ TEST_F(TerminalExpansionE2ETest, AJobRunningInXtermSurvivesTheHotKey)
     ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
 
     // A known word: erased and pasted into the terminal's input, which the job leaves unread.
-    ASSERT_TRUE(session.type("abc"));
+    ASSERT_TRUE(session.type("say abc"));
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
     // A word after the caret moved: nothing at all is sent.
     ASSERT_TRUE(session.type("abc"));
@@ -599,6 +599,71 @@ TEST_F(TerminalExpansionE2ETest, AShellGetsTheTextThroughXtermsPasteAndRunsNothi
 
     // Both selections are as the user left them.
     EXPECT_EQ(session.clipboardText(), kUserText);
+    auto primary = session.launch({"xclip", "-o"}, "primary-out");
+    ASSERT_TRUE(primary && primary->waitForExit(10s) == 0);
+    EXPECT_EQ(readFile(session.file("logs/primary-out.log")), "user selection");
+}
+
+TEST_F(TerminalExpansionE2ETest, AWordTypedIntoAnotherWindowIsNeverErasedInTheTerminal)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    const XWindow shell = window;
+    ASSERT_TRUE(session.type("echo kept"));
+    ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+
+    // "abc" typed in the editor, the hot key pressed in the terminal behind "echo kept": the
+    // terminal's word is not known, and three BackSpaces would eat "ept".
+    ASSERT_TRUE(session.type("abc"));
+    window = shell;
+    ASSERT_TRUE(focusEditor());
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(countOf(quiller->log(), "not known for certain: nothing sent"), 1u);
+    ASSERT_TRUE(session.type(" > kept.txt\n"));
+    EXPECT_EQ(fileOnceThere("kept.txt"), "kept\n");
+    EXPECT_EQ(knownWords(), 0u);
+}
+
+TEST_F(TerminalExpansionE2ETest, APasteBackFromTheHistoryGoesInThroughXtermsPaste)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    {
+        app::Status status = app::Status::ok();
+        auto db = app::Database::open(session.workDir() + "/qxdat.dbf", status);
+        ASSERT_TRUE(db) << status.message();
+        ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(0, ?)",
+                                {std::string("echo from the history > history.txt")}));
+    }
+    std::ofstream(session.preferencesFile(), std::ios::app) << "LoadClipboardOnStartup=1\n";
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    auto selection =
+        session.launch({"sh", "-c", "printf 'user selection' | xclip -quiet -i"}, "xclip-primary");
+    ASSERT_TRUE(selection);
+
+    std::optional<XWindow> sheet;
+    for (int attempt = 0; attempt < 3 && !sheet; ++attempt) {
+        session.key("ctrl+shift");
+        XSession::waitUntil(
+            [&] { return (sheet = session.findDialog("Quiller", "Clipboard")).has_value(); }, 3s);
+    }
+    ASSERT_TRUE(sheet) << quiller->log();
+    ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == sheet; }, 3s));
+    session.key("Home");
+    session.key("Return");
+    ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == window; }, 5s));
+    // Had Ctrl+V been sent, the shell would have taken it as "insert the next key literally"
+    // and the command would never have come.
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] {
+            return countOf(quiller->log(), "pasted into a terminal through its selection") == 1;
+        },
+        5s))
+        << quiller->log();
+    ASSERT_TRUE(session.type("\n"));
+    EXPECT_EQ(fileOnceThere("history.txt"), "from the history\n");
     auto primary = session.launch({"xclip", "-o"}, "primary-out");
     ASSERT_TRUE(primary && primary->waitForExit(10s) == 0);
     EXPECT_EQ(readFile(session.file("logs/primary-out.log")), "user selection");

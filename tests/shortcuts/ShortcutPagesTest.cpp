@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -342,6 +343,58 @@ TEST_F(ShortcutPagesTest, InsertPutsExactlyTheTextOnTheClipboardAndClosesTheShee
     ASSERT_EQ(clipboard.writes.size(), 1u);
     EXPECT_EQ(clipboard.text(), "line one\nline two é");
     EXPECT_EQ(clipboard.writes[0].content, platform::Clipboard::Content::Plain);
+}
+
+TEST_F(ShortcutPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
+{
+    addDirect("br", "Best regards, Alex");
+    for (const int page : {app::kAddPage, app::kListPage}) {
+        SCOPED_TRACE(page);
+        CShortcutsPropSheet opened(main, nullptr);
+        QWidget* focused = nullptr;
+        QTimer::singleShot(0, &opened, [&] {
+            focused = opened.focusWidget();
+            opened.closeButton()->click();
+        });
+        opened.run(page);
+        QWidget* expected = page == app::kAddPage
+                                ? static_cast<QWidget*>(opened.newShortcutPage()->shortcutEdit())
+                                : opened.availablePage()->list();
+        EXPECT_EQ(focused, expected);
+    }
+}
+
+TEST_F(ShortcutPagesTest, EnterInsertsTheRowWithTheFocusAndNeverPressesClose)
+{
+    addDirect("br", "Best regards, Alex");
+    int emptyResult = -1;
+    {
+        // An empty list: Enter does nothing and the sheet stays.
+        CShortcutsPropSheet empty(main, nullptr);
+        ASSERT_TRUE(main.RemoveAllShortcuts());
+        bool stillOpen = false;
+        QTimer::singleShot(0, &empty, [&] {
+            QTest::keyClick(empty.availablePage()->list(), Qt::Key_Return);
+            stillOpen = empty.isVisible();
+            empty.done(7);
+        });
+        emptyResult = empty.run(app::kListPage);
+        EXPECT_TRUE(stillOpen);
+    }
+    EXPECT_EQ(emptyResult, 7);
+    EXPECT_TRUE(clipboard.writes.empty());
+
+    addDirect("br", "Best regards, Alex");
+    QTimer::singleShot(0, sheet.get(), [&] {
+        // The list makes a row current, unselected, when it gets the focus.
+        QTreeWidget* list = listPage().list();
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                QItemSelectionModel::NoUpdate);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QTimer::singleShot(5000, sheet.get(), [&] { sheet->done(99); });
+    EXPECT_EQ(sheet->run(app::kListPage), 0);
+    EXPECT_EQ(clipboard.text(), "Best regards, Alex");
 }
 
 TEST_F(ShortcutPagesTest, TheSheetOpensOnTheAskedPageAndListsWhatTheFirstPageAdded)

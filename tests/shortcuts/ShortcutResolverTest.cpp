@@ -414,9 +414,11 @@ TEST_F(ShortcutResolverTest, InATerminalOnlyAKnownWordIsErasedAndPastedThroughTh
          "+V"},
         {"word not known", TerminalPaste::ClipboardCtrlShiftV, std::nullopt, nullptr, ""},
         {"no abbreviation", TerminalPaste::PrimaryShiftInsert, "xyz", nullptr, ""},
+        {"not bounded", TerminalPaste::ClipboardCtrlShiftV, "abc", nullptr, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool bounded = std::string(c.name) != "not bounded";
         const std::string typed = "$ echo " + c.word.value_or("abc");
         editor.typeText(typed);
         editor.events.clear();
@@ -428,7 +430,7 @@ TEST_F(ShortcutResolverTest, InATerminalOnlyAKnownWordIsErasedAndPastedThroughTh
             ExpansionTarget target;
             target.terminal = c.paste;
             if (c.word)
-                target.word = platform::TypingTracker::Word{*c.word, c.word->size(), 0, true};
+                target.word = platform::TypingTracker::Word{*c.word, c.word->size(), 0, bounded};
             return target;
         });
         EXPECT_EQ(resolver.ResolveShortcut(), c.result != nullptr);

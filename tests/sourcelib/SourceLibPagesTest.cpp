@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -162,10 +163,10 @@ TEST_F(SourceLibPagesTest, AddChecksInOrderKeepsTheInputOnRefusalAndClearsAfterw
         EXPECT_EQ(newPage->pathEdit()->text(), c.path);
     }
     // A chosen path too long for its column is refused whole.
-    fill("C", "util", "/src/" + QString(116, 'p'));
+    fill("C", "util", "/src/" + QString(4092, 'p'));
     newPage->addButton()->click();
     EXPECT_TRUE(MessageBox::takeShownTexts().value(0).startsWith(
-        "The file path holds at most 120 characters."));
+        "The file path holds at most 4096 bytes."));
     EXPECT_TRUE(stored().empty());
 
     fill("C++", "o'brien's", "/src/util/list.cpp");
@@ -206,7 +207,7 @@ TEST_F(SourceLibPagesTest, BrowseFillsThePathAndEditsStopAtTheirWidths)
     const std::vector<std::pair<QLineEdit*, int>> edits{{newPage->languageBox()->lineEdit(), 20},
                                                         {newPage->categoryEdit(), 30},
                                                         {newPage->descriptionEdit(), 120},
-                                                        {newPage->pathEdit(), 120}};
+                                                        {newPage->pathEdit(), 4096}};
     for (const auto& [edit, width] : edits) {
         edit->clear();
         QTest::keyClicks(edit, QString(width + 3, 'x'));
@@ -317,6 +318,27 @@ TEST_F(SourceLibPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
     sheet.resize(sheet.width() + 300, sheet.height() + 100);
     QApplication::processEvents();
     EXPECT_TRUE(testsupport::holdsColumnShares(list, {1, 1, 1, 1}));
+}
+
+TEST_F(SourceLibPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
+{
+    storeSource({"C", "util", "", "/src/a.c", "txt"});
+    for (const int page : {app::kAddPage, app::kListPage}) {
+        SCOPED_TRACE(page);
+        sourcelib::CSourceLibPropSheet opened{store, launcher, [this] { return m_editor; }, nullptr,
+                                              [] { return false; }};
+        QWidget* focused = nullptr;
+        QTimer::singleShot(0, &opened, [&] {
+            focused = opened.focusWidget();
+            opened.closeButton()->click();
+        });
+        opened.run(page);
+        QWidget* expected = page == app::kAddPage
+                                ? static_cast<QWidget*>(opened.newSourcePage()->languageBox())
+                                : opened.viewSourcesPage()->list();
+        EXPECT_TRUE(focused == expected || (focused && focused->parentWidget() == expected))
+            << (focused ? focused->metaObject()->className() : "nothing");
+    }
 }
 
 TEST_F(SourceLibPagesTest, RemoveAllAsksFirst)

@@ -73,8 +73,8 @@ TEST(SourceCheck, EveryColumnWidthIsCheckedTheFileNameIncluded)
 {
     const std::string name30(30, 'f');
     const NewSource fits{std::string(20, 'l'), std::string(30, 'c'), std::string(120, 'd'),
-                         "/" + std::string(88, 'p') + "/" + name30, "txt"};
-    ASSERT_EQ(fits.path.size(), 120u);
+                         "/" + std::string(4064, 'p') + "/" + name30, "txt"};
+    ASSERT_EQ(fits.path.size(), 4096u);
     EXPECT_TRUE(SourceLibStore::check(fits).isOk());
 
     struct Case

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // An application that takes the CLIPBOARD selection and then serves it badly, for the tests
 // that attack Scrivlet's clipboard reads:
-//   clipboard_owner silent             never answers a request
+//   clipboard_owner silent             never answers a request (prints "asked" for each)
 //   clipboard_owner trickle <ms>       answers TARGETS at once, sends its text incrementally,
 //                                      one small piece <ms> after each piece was taken, and
 //                                      never reaches the end
-// Prints "owning" once the selection is its own, then serves until it is ended.
+// Prints "owning" once the selection is its own, then serves until it is ended. Its window
+// (class "HostileOwner") takes the selection again on Ctrl+C, as an application copying does,
+// and then prints "copied".
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,7 +61,13 @@ int main(int argc, char** argv)
     if (!display)
         return 1;
     const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 240, 120, 0, 0, 0);
+    XStoreName(display, window, "clipboard owner");
+    XSelectInput(display, window, KeyPressMask);
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(display, window, &hints);
     char name[] = "clipboard_owner";
     char className[] = "HostileOwner";
     XClassHint hint{name, className};
@@ -70,6 +79,7 @@ int main(int argc, char** argv)
     const Atom targets = XInternAtom(display, "TARGETS", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const Atom incr = XInternAtom(display, "INCR", False);
+    XMapWindow(display, window);
     XSetSelectionOwner(display, clipboard, window, CurrentTime);
     XSync(display, False);
     if (XGetSelectionOwner(display, clipboard) != window)
@@ -83,7 +93,16 @@ int main(int argc, char** argv)
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == SelectionRequest && mode == "trickle") {
+            if (event.type == KeyPress && (event.xkey.state & ControlMask) &&
+                XLookupKeysym(&event.xkey, 0) == XK_c) {
+                XSetSelectionOwner(display, clipboard, window, event.xkey.time);
+                XFlush(display);
+                std::printf("copied\n");
+                std::fflush(stdout);
+            } else if (event.type == SelectionRequest && mode == "silent") {
+                std::printf("asked\n");
+                std::fflush(stdout);
+            } else if (event.type == SelectionRequest && mode == "trickle") {
                 const XSelectionRequestEvent& request = event.xselectionrequest;
                 if (request.target == targets) {
                     const Atom offered[] = {targets, utf8};

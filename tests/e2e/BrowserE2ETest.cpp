@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+// Quiller in a browser's text field, as a user meets it: abbreviations expanded into a
+// textarea among the browser's own Ctrl+Shift+arrow selections and clicks, a Ctrl+C entering
+// the clipboard history, and an item pasted back from the manager with Enter. The page shows
+// the textarea's value in its title, so every result is read back from the page itself.
+#include "app/DataFile.h"
+#include "app/Database.h"
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace std::chrono_literals;
+using testsupport::Process;
+using testsupport::XSession;
+using testsupport::XWindow;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+std::size_t countOf(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// The title carries "v:" and the value through encodeURIComponent, so that line ends and
+// non-ASCII text survive the window manager's title.
+const char* const kPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>loading</title></head>
+<body>
+<textarea id="field" rows="12" cols="70"></textarea>
+<script>
+const field = document.getElementById('field');
+function show() { document.title = 'v:' + encodeURIComponent(field.value); }
+field.addEventListener('input', show);
+field.focus();
+show();
+</script>
+</body></html>
+)";
+
+// The value shown in a title made by the page; nullopt for any other title.
+std::optional<std::string> valueOfTitle(const std::string& title)
+{
+    if (title.rfind("v:", 0) != 0)
+        return std::nullopt;
+    std::string value;
+    for (std::size_t i = 2; i < title.size(); ++i) {
+        const char c = title[i];
+        if (c == ' ')
+            break; // the browser's own suffix, if any
+        if (c == '%' && i + 2 < title.size()) {
+            value += static_cast<char>(std::stoi(title.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            value += c;
+        }
+    }
+    return value;
+}
+
+const char* const kUserText = "what the user copied";
+const char* const kMultiLine = "premi\u00e8re ligne\n\u65e5\u672c\u8a9e, second line";
+
+class BrowserE2ETest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(session.ready()) << session.why(); }
+
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            session.screenshot(session.file("failure.png"));
+            std::cerr << "page title: " << session.title(browserWindow) << '\n';
+            if (quiller)
+                std::cerr << "Quiller's log:\n" << quiller->log() << '\n';
+        }
+    }
+
+    void prepare()
+    {
+        std::filesystem::create_directories(session.workDir());
+        const std::string data = session.workDir() + "/qxdat.dbf";
+        const app::Status created = app::createDatabase(data);
+        ASSERT_TRUE(created) << created.message();
+        app::Status status = app::Status::ok();
+        auto db = app::Database::open(data, status);
+        ASSERT_TRUE(db) << status.message();
+        const std::vector<std::pair<std::string, std::string>> shortcuts = {
+            {"abc", "Alpha Beta Gamma"},
+            {"mlu", kMultiLine},
+            {"qt", "quoted 'text'"},
+        };
+        std::int64_t id = 0;
+        for (const auto& [shortcut, text] : shortcuts)
+            ASSERT_TRUE(
+                db->execute("insert into Shortcuts values(?, ?, '', ?)", {id++, shortcut, text}));
+        std::filesystem::create_directories(
+            std::filesystem::path(session.preferencesFile()).parent_path());
+        writeFile(session.preferencesFile(),
+                  "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
+                  "ClipboardMgrKeys=0\nMaxClipboardItems=10\nAutoPasteShortcut=1\ndatabase=" +
+                      data +
+                      "\nClipboardAutoSave=0\nLoadClipboardOnStartup=0\n"
+                      "UpgradeToShortcut=-1\n");
+    }
+
+    void startQuiller()
+    {
+        std::filesystem::remove(session.workDir() + "/fm.tmp");
+        quiller = session.launchQuiller({{"QT_LOGGING_RULES", "scrivlet.*.debug=true"}});
+        ASSERT_TRUE(quiller);
+        ASSERT_TRUE(
+            XSession::waitUntil([&] { return session.trayIconOf("Quiller").has_value(); }, 15s))
+            << quiller->log();
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] { return std::filesystem::exists(session.workDir() + "/fm.tmp"); }, 10s));
+    }
+
+    // One browser for the whole walk: it is slow to start.
+    void startBrowser()
+    {
+        const std::string page = session.file("page.html");
+        writeFile(page, kPage);
+        browser = session.launch(
+            {"chromium", "--no-sandbox", "--user-data-dir=" + session.file("browser-profile"),
+             "--no-first-run", "--no-default-browser-check", "--disable-gpu",
+             "--disable-extensions", "--disable-sync", "--disable-background-networking",
+             "--disable-component-update", "--password-store=basic", "--window-size=800,500",
+             "--app=file://" + page},
+            "chromium");
+        ASSERT_TRUE(browser);
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] {
+                for (XWindow w : session.windowsOfClass("Chromium")) {
+                    if (session.viewable(w) && valueOfTitle(session.title(w)) == "") {
+                        browserWindow = w;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            90s))
+            << "the browser did not show the page";
+        ASSERT_TRUE(focusBrowser());
+    }
+
+    bool focusBrowser()
+    {
+        return XSession::waitUntil(
+            [&] {
+                session.activate(browserWindow);
+                return session.activeWindow() == browserWindow;
+            },
+            10s);
+    }
+
+    std::optional<std::string> fieldValue() const
+    {
+        return valueOfTitle(session.title(browserWindow));
+    }
+
+    // Waits until the textarea holds the text; the value it holds otherwise.
+    std::string fieldShows(const std::string& expected) const
+    {
+        std::optional<std::string> value;
+        XSession::waitUntil([&] { return (value = fieldValue()) == expected; }, 10s);
+        return value.value_or("<title " + session.title(browserWindow) + ">");
+    }
+
+    void userCopies(const std::string& text)
+    {
+        writeFile(session.file("user-clip.txt"), text);
+        userClip = session.launch(
+            {"xclip", "-quiet", "-selection", "clipboard", "-i", session.file("user-clip.txt")},
+            "xclip");
+        ASSERT_TRUE(userClip);
+        ASSERT_TRUE(XSession::waitUntil([&] { return session.clipboardText() == text; }, 5s));
+    }
+
+    // Ctrl+back-quote with Ctrl let go first; waits until the resolution is done.
+    void pressHotKey()
+    {
+        const std::size_t before = logCount("resolution done:");
+        auto keys = session.launch(
+            {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "ctrl", "keyup", "grave"},
+            "xdotool");
+        ASSERT_TRUE(keys);
+        ASSERT_TRUE(keys->waitForExit(5s).has_value());
+        ASSERT_TRUE(
+            XSession::waitUntil([&] { return logCount("resolution done:") > before; }, 10s));
+    }
+
+    std::size_t logCount(const std::string& needle) const
+    {
+        return countOf(quiller->log(), needle);
+    }
+
+    std::optional<XWindow> sheet() const { return session.findDialog("Quiller", "Clipboard"); }
+
+    XSession session;
+    std::unique_ptr<Process> quiller;
+    std::unique_ptr<Process> browser;
+    std::unique_ptr<Process> userClip;
+    XWindow browserWindow = 0;
+};
+
+TEST_F(BrowserE2ETest, ExpansionCopyAndPasteBackInATextarea)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startBrowser());
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    ASSERT_TRUE(focusBrowser());
+
+    // Typed abbreviations, known from the keys: ASCII, then a multi-line non-ASCII text.
+    std::string expected = "Alpha Beta Gamma";
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    ASSERT_EQ(fieldShows(expected), expected);
+    ASSERT_TRUE(session.type(" mlu"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    expected += std::string(" ") + kMultiLine;
+    ASSERT_EQ(fieldShows(expected), expected);
+    EXPECT_EQ(logCount("the typed word is known"), 2u);
+    EXPECT_EQ(session.clipboardText(), kUserText);
+
+    // The browser's own selection chords: Ctrl+Shift+Left selects the last word, which the
+    // next keys replace; no sheet opens.
+    ASSERT_TRUE(session.type(" wrong"));
+    session.key("ctrl+shift+Left");
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    expected += " Alpha Beta Gamma";
+    ASSERT_EQ(fieldShows(expected), expected);
+    session.key("ctrl+shift+Home");
+    session.key("ctrl+shift+End");
+    session.key("End");
+    EXPECT_FALSE(sheet().has_value());
+
+    // A word typed before a click in the field is asked from the browser; one typed after
+    // the click is known.
+    const auto box = session.geometry(browserWindow);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(session.type(" qt"));
+    ASSERT_TRUE(session.click(box->x + box->width / 3, box->y + 40));
+    session.key("ctrl+End");
+    const std::size_t knownBefore = logCount("the typed word is known");
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(logCount("the typed word is known"), knownBefore);
+    expected += " quoted 'text'";
+    ASSERT_EQ(fieldShows(expected), expected);
+    ASSERT_TRUE(session.click(box->x + box->width / 3, box->y + 40));
+    session.key("ctrl+End");
+    ASSERT_TRUE(session.type(" abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(logCount("the typed word is known"), knownBefore + 1);
+    expected += " Alpha Beta Gamma";
+    ASSERT_EQ(fieldShows(expected), expected);
+    EXPECT_EQ(session.clipboardText(), kUserText);
+
+    // A copy in the page enters the history.
+    const std::string copy = "copied from the page";
+    ASSERT_TRUE(session.type("\n" + copy));
+    expected += "\n" + copy;
+    ASSERT_EQ(fieldShows(expected), expected);
+    session.key("shift+Home");
+    const std::size_t copiesBefore = logCount("added a copy to the history");
+    session.key("ctrl+c");
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return logCount("added a copy to the history") > copiesBefore; }, 5s));
+    EXPECT_EQ(session.clipboardText(), copy);
+
+    // The chord alone opens the manager; Enter pastes the newest item back into the field.
+    session.key("End");
+    ASSERT_TRUE(session.type(" then "));
+    expected += " then ";
+    ASSERT_EQ(fieldShows(expected), expected);
+    const std::size_t pastesBefore = logCount("clipboard: pasted");
+    session.key("ctrl+shift");
+    ASSERT_TRUE(XSession::waitUntil([&] { return sheet().has_value(); }, 5s))
+        << "the chord alone did not open the manager";
+    const XWindow shown = *sheet();
+    ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == shown; }, 5s));
+    session.key("Home");
+    session.key("Return");
+    ASSERT_TRUE(XSession::waitUntil([&] { return !sheet().has_value(); }, 5s));
+    ASSERT_TRUE(
+        XSession::waitUntil([&] { return logCount("clipboard: pasted") > pastesBefore; }, 5s));
+    expected += copy;
+    ASSERT_EQ(fieldShows(expected), expected);
+    EXPECT_EQ(session.activeWindow(), browserWindow);
+    // The manager opened once: none of the browser chords above opened it.
+    EXPECT_EQ(logCount("paste keys over window"), 1u);
+    EXPECT_EQ(session.clipboardText(), copy);
+}
+
+} // namespace
