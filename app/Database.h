@@ -30,6 +30,16 @@ public:
     int columnCount() const;
     int columnIndex(std::string_view name) const; // -1 when there is no such column
     bool isNull(int column) const;
+    // How the engine stores the column's value in this row.
+    enum class StorageClass
+    {
+        Integer,
+        Real,
+        Text,
+        Blob,
+        Null
+    };
+    StorageClass storageClass(int column) const;
     std::int64_t integer(int column) const;
     std::string text(int column) const;
     std::int64_t integer(std::string_view name) const;

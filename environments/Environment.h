@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/FieldWidth.h"
+#include "app/RowId.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@ namespace environments {
 // A stored environment as the list shows it.
 struct Environment
 {
-    std::int64_t id = 0;
+    app::RowId id; // as the data file holds it: a text id from another tool stays a text
     std::string name;
     std::string description;
 };

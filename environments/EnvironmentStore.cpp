@@ -14,14 +14,19 @@ std::vector<Environment> EnvironmentStore::list(Status& status) const
     if (!db)
         return environments;
     status = db->query("select e_id, e_name, e_desc from Env", {}, [&](const app::SqlRow& row) {
-        environments.push_back({row.integer(0), row.text(1), row.text(2)});
+        environments.push_back({app::rowIdAt(row, 0), row.text(1), row.text(2)});
     });
     return environments;
 }
 
-std::vector<Application> EnvironmentStore::applicationsOf(std::int64_t id, Status& status) const
+std::vector<Application> EnvironmentStore::applicationsOf(const app::RowId& id,
+                                                          Status& status) const
 {
     std::vector<Application> applications;
+    if (!app::isUsable(id)) {
+        status = Status::error(app::unusableIdMessage("environment"));
+        return applications;
+    }
     auto db = app::Database::open(m_dataFile(), status);
     if (!db)
         return applications;
@@ -91,8 +96,10 @@ std::int64_t EnvironmentStore::add(const std::string& name, const std::string& d
     return status ? *envId : -1;
 }
 
-Status EnvironmentStore::remove(std::int64_t id)
+Status EnvironmentStore::remove(const app::RowId& id)
 {
+    if (!app::isUsable(id))
+        return Status::error(app::unusableIdMessage("environment"));
     Status status = Status::ok();
     auto db = app::Database::open(m_dataFile(), status);
     if (!db)

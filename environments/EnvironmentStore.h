@@ -19,15 +19,17 @@ public:
     explicit EnvironmentStore(DataFilePath dataFile) : m_dataFile(std::move(dataFile)) {}
 
     std::vector<Environment> list(app::Status& status) const;
-    // The environment's applications in the order they were added.
-    std::vector<Application> applicationsOf(std::int64_t id, app::Status& status) const;
+    // The environment's applications in the order they were added. An id that names no row
+    // exactly is refused.
+    std::vector<Application> applicationsOf(const app::RowId& id, app::Status& status) const;
 
     // Stores a new environment with its applications, all or nothing. A value too long for
     // its column is refused before anything is written. Returns the new environment's id.
     std::int64_t add(const std::string& name, const std::string& description,
                      const std::vector<Application>& applications, app::Status& status);
-    // Removes the environment and exactly its applications. An unknown id removes nothing.
-    app::Status remove(std::int64_t id);
+    // Removes the environment and exactly its applications. An unknown id removes nothing; an
+    // id that names no row exactly is refused.
+    app::Status remove(const app::RowId& id);
     app::Status removeAll();
 
     // Ok when every value fits its column; otherwise the message for the first that does not.

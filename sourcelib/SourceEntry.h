@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/FieldWidth.h"
+#include "app/RowId.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +26,7 @@ struct NewSource
 // One row of the catalogue.
 struct SourceEntry
 {
-    std::int64_t id = 0;
+    app::RowId id; // as the data file holds it: a text id from another tool stays a text
     std::string language;
     std::string category;
     std::string description;

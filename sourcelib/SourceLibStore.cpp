@@ -15,8 +15,8 @@ constexpr const char* kColumns =
 
 SourceEntry entryFrom(const app::SqlRow& row)
 {
-    return {row.integer(0), row.text(1), row.text(2), row.text(3),
-            row.text(4),    row.text(5), row.text(6)};
+    return {app::rowIdAt(row, 0), row.text(1), row.text(2), row.text(3),
+            row.text(4),          row.text(5), row.text(6)};
 }
 
 } // namespace
@@ -73,9 +73,13 @@ std::vector<SourceEntry> SourceLibStore::list(Status& status) const
     return entries;
 }
 
-std::optional<SourceEntry> SourceLibStore::find(std::int64_t id, Status& status) const
+std::optional<SourceEntry> SourceLibStore::find(const app::RowId& id, Status& status) const
 {
     std::optional<SourceEntry> found;
+    if (!app::isUsable(id)) {
+        status = Status::error(app::unusableIdMessage("source file"));
+        return found;
+    }
     auto db = app::Database::open(m_dataFile(), status);
     if (!db)
         return found;
@@ -84,8 +88,10 @@ std::optional<SourceEntry> SourceLibStore::find(std::int64_t id, Status& status)
     return found;
 }
 
-Status SourceLibStore::remove(std::int64_t id)
+Status SourceLibStore::remove(const app::RowId& id)
 {
+    if (!app::isUsable(id))
+        return Status::error(app::unusableIdMessage("source file"));
     Status status = Status::ok();
     auto db = app::Database::open(m_dataFile(), status);
     if (!db)

@@ -26,9 +26,10 @@ public:
     // Adds the file under the next free id and returns that id.
     std::int64_t add(const NewSource& source, app::Status& status);
     std::vector<SourceEntry> list(app::Status& status) const;
-    std::optional<SourceEntry> find(std::int64_t id, app::Status& status) const;
+    // An id that names no row exactly (see app::RowId) is refused by find and remove.
+    std::optional<SourceEntry> find(const app::RowId& id, app::Status& status) const;
     // Removes catalogue entries only; the files themselves are never touched.
-    app::Status remove(std::int64_t id);
+    app::Status remove(const app::RowId& id);
     app::Status removeAll();
 
 private:

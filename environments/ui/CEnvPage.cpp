@@ -2,6 +2,7 @@
 #include "environments/ui/CEnvPage.h"
 
 #include "app/ui/PageWidgets.h"
+#include "app/ui/RowIdItem.h"
 #include "environments/EnvironmentStore.h"
 #include "environments/Launch.h"
 #include "environments/ui/Icons.h"
@@ -68,9 +69,10 @@ void CEnvPage::refill()
     if (app::reportFailure(this, status))
         return;
     for (const Environment& environment : environments) {
-        m_list->addTopLevelItem(new app::ReportRow({app::fromUtf8(environment.name),
-                                                    app::fromUtf8(environment.description),
-                                                    QString::number(environment.id)}));
+        auto* row = new app::ReportRow(
+            {app::fromUtf8(environment.name), app::fromUtf8(environment.description), QString()});
+        app::setRowId(row, IdColumn, environment.id);
+        m_list->addTopLevelItem(row);
     }
 }
 
@@ -79,7 +81,7 @@ void CEnvPage::removeSelected()
     const QTreeWidgetItem* row = app::selectedRow(m_list);
     if (!row)
         return;
-    if (app::reportFailure(this, m_store.remove(row->text(IdColumn).toLongLong())))
+    if (app::reportFailure(this, m_store.remove(app::rowIdOf(row, IdColumn))))
         return;
     refill();
 }
@@ -99,13 +101,13 @@ void CEnvPage::launchSelected()
     const QTreeWidgetItem* row = app::selectedRow(m_list);
     if (!row)
         return;
-    const std::int64_t id = row->text(IdColumn).toLongLong();
+    const app::RowId id = app::rowIdOf(row, IdColumn);
     app::Status status = app::Status::ok();
     const std::vector<Application> applications = m_store.applicationsOf(id, status);
     if (app::reportFailure(this, status))
         return;
-    qCInfo(lcApp) << "launching environment" << id << "with" << applications.size()
-                  << "applications";
+    qCInfo(lcApp) << "launching environment" << app::describe(id).c_str() << "with"
+                  << applications.size() << "applications";
     launchApplications(m_launcher, applications,
                        [this](const Application& failed, const platform::LaunchOutcome& why) {
                            platform::MessageBox::warning(

@@ -2,6 +2,7 @@
 #include "sourcelib/ui/CViewSourcesPage.h"
 
 #include "app/ui/PageWidgets.h"
+#include "app/ui/RowIdItem.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "sourcelib/SourceLibStore.h"
@@ -88,10 +89,12 @@ void CViewSourcesPage::refill()
     if (app::reportFailure(this, status))
         return;
     for (const SourceEntry& entry : entries) {
-        m_list->addTopLevelItem(
+        auto* row =
             new app::ReportRow({app::fromUtf8(entry.language), app::fromUtf8(entry.category),
                                 app::fromUtf8(entry.fileName), app::fromUtf8(entry.description),
-                                QString::number(entry.id), app::fromUtf8(entry.path)}));
+                                QString(), app::fromUtf8(entry.path)});
+        app::setRowId(row, IdColumn, entry.id);
+        m_list->addTopLevelItem(row);
     }
 }
 
@@ -108,7 +111,7 @@ void CViewSourcesPage::openSelected()
     if (!row)
         return;
     app::Status status = app::Status::ok();
-    const std::optional<SourceEntry> entry = m_store.find(row->text(IdColumn).toLongLong(), status);
+    const std::optional<SourceEntry> entry = m_store.find(app::rowIdOf(row, IdColumn), status);
     if (app::reportFailure(this, status))
         return;
     if (!entry) {
@@ -136,7 +139,7 @@ void CViewSourcesPage::deleteSelected()
     const QTreeWidgetItem* row = app::selectedRow(m_list);
     if (!row)
         return;
-    if (app::reportFailure(this, m_store.remove(row->text(IdColumn).toLongLong())))
+    if (app::reportFailure(this, m_store.remove(app::rowIdOf(row, IdColumn))))
         return;
     refill();
 }

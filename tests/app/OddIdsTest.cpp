@@ -3,6 +3,7 @@
 // are text. Every store still adds rows, each with an id no row holds.
 #include "app/DataFile.h"
 #include "app/Database.h"
+#include "app/RowId.h"
 #include "environments/EnvironmentStore.h"
 #include "shortcuts/CShortcut.h"
 #include "sourcelib/SourceLibStore.h"
@@ -109,6 +110,55 @@ TEST_F(OddIdsTest, EveryStoreKeepsAdding)
     sourcelib::SourceLibStore sources(dataFile);
     EXPECT_EQ(sources.add({"C", "new", "", "/src/e.c"}, status), 2) << status.message();
     EXPECT_EQ(sources.add({"C", "newer", "", "/src/f.c"}, status), 3) << status.message();
+}
+
+TEST_F(OddIdsTest, ARowIsRemovedOrReadByItsOwnIdAndAnIdThatNamesNoRowIsRefused)
+{
+    {
+        Status status = Status::ok();
+        auto db = app::Database::open(path, status);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("insert into EnvApps values(5, 'abc', 'abc app', '', '/bin/abc')"));
+        ASSERT_TRUE(db->execute("insert into Env values(0.5, 'fraction', '')"));
+        ASSERT_TRUE(db->execute("insert into SourceLib values(0.5, 'C', 'fraction', '', "
+                                "'/src/h.c', '', 'h.c')"));
+    }
+    const auto dataFile = [this] { return path; };
+    Status status = Status::ok();
+
+    environments::EnvironmentStore environments(dataFile);
+    std::vector<app::RowId> listed;
+    for (const environments::Environment& e : environments.list(status))
+        listed.push_back(e.id);
+    ASSERT_TRUE(status) << status.message();
+    EXPECT_EQ(listed, (std::vector<app::RowId>{std::string("abc"), 1, std::monostate{}}));
+
+    const auto apps = environments.applicationsOf(std::string("abc"), status);
+    EXPECT_TRUE(status) << status.message();
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0].path, "/bin/abc");
+    EXPECT_TRUE(environments.applicationsOf(std::monostate{}, status).empty());
+    EXPECT_EQ(status.message(), app::unusableIdMessage("environment"));
+
+    const Status refused = environments.remove(std::monostate{});
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.message(), app::unusableIdMessage("environment"));
+    EXPECT_EQ(ids("Env", "e_id"), (std::vector<std::string>{"abc", "1", "0.5"}));
+    ASSERT_TRUE(environments.remove(std::string("abc")));
+    EXPECT_EQ(ids("Env", "e_id"), (std::vector<std::string>{"1", "0.5"}));
+    EXPECT_EQ(ids("EnvApps", "a_id"), (std::vector<std::string>{"9223372036854775807"}))
+        << "the removed environment's application goes with it, no other";
+
+    sourcelib::SourceLibStore sources(dataFile);
+    const auto found = sources.find(std::string("abc"), status);
+    ASSERT_TRUE(found) << status.message();
+    EXPECT_EQ(found->path, "/src/a.c");
+    EXPECT_FALSE(sources.find(std::monostate{}, status));
+    EXPECT_EQ(status.message(), app::unusableIdMessage("source file"));
+    EXPECT_FALSE(sources.remove(std::monostate{}));
+    ASSERT_TRUE(sources.remove(std::string("abc")));
+    EXPECT_EQ(ids("SourceLib", "l_id"),
+              (std::vector<std::string>{"0", "1", "9223372036854775807", "0.5"}));
 }
 
 TEST_F(OddIdsTest, TablesWhoseNumberingCannotGoOnAreNamedOnceAtStart)

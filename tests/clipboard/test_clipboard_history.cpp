@@ -209,6 +209,32 @@ TEST_F(ClipboardHistoryTest, SaveThenLoadKeepsOrderAndEveryText)
     EXPECT_EQ(contents(), texts);
 }
 
+TEST_F(ClipboardHistoryTest, SavedRowsWithOddIdsAreEachLoadedAndKeptByTheNextSave)
+{
+    {
+        app::Status status = app::Status::ok();
+        auto db = app::Database::open(prefs.database, status);
+        ASSERT_TRUE(db.has_value());
+        // Ids another program may leave: a text, a fraction, the largest there can be.
+        ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values('abc', 'text id'), "
+                                "(9223372036854775807, 'max'), (0.5, 'half'), (1, 'one')"));
+    }
+    prefs.MaxClipboardItems = 10;
+    // Saved without a load first: the saved rows come first, in id order (a text after
+    // every number), then this session's items; none is taken for another.
+    addAll({"new"});
+    ASSERT_TRUE(history.Save().isOk());
+    const std::vector<std::string> expected{"half", "one", "max", "text id", "new"};
+    std::vector<std::string> saved;
+    for (const auto& [id, text] : savedRows())
+        saved.push_back(text);
+    EXPECT_EQ(saved, expected);
+
+    history.DeleteAll();
+    ASSERT_TRUE(history.Load().isOk());
+    EXPECT_EQ(contents(), expected);
+}
+
 TEST_F(ClipboardHistoryTest, LoadIgnoresTheBoundAndSaveOfEmptyEmptiesTheTable)
 {
     prefs.MaxClipboardItems = 10;

@@ -263,10 +263,10 @@ TEST_F(SourceLibPagesTest, OpenExploreAndDeleteActOnTheRowShownAfterSorting)
 
     select(1); // Java, id 0
     viewPage->deleteButton()->click();
-    std::vector<std::int64_t> ids;
+    std::vector<app::RowId> ids;
     for (const SourceEntry& e : stored())
         ids.push_back(e.id);
-    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(ids, (std::vector<app::RowId>{1, 2}));
     EXPECT_EQ(column(CViewSourcesPage::IdColumn), (QStringList{"1", "2"}));
     EXPECT_TRUE(sheet.isVisible());
 }

@@ -153,10 +153,10 @@ TEST_F(SourceLibStoreTest, RemovingOneEntryLeavesTheOthersAndTheirIds)
     for (int i = 0; i < 5; ++i)
         add(source("/src/f" + std::to_string(i)));
     ASSERT_TRUE(store.remove(3).isOk());
-    std::vector<std::int64_t> ids;
+    std::vector<app::RowId> ids;
     for (const SourceEntry& e : entries())
         ids.push_back(e.id);
-    EXPECT_EQ(ids, (std::vector<std::int64_t>{0, 1, 2, 4}));
+    EXPECT_EQ(ids, (std::vector<app::RowId>{0, 1, 2, 4}));
     app::Status status = app::Status::ok();
     EXPECT_FALSE(store.find(3, status).has_value());
     ASSERT_TRUE(store.find(4, status).has_value());
