@@ -4,7 +4,13 @@
 # Qt (its macros differ between the tests), built by qx_test_pch. A target reusing a header must
 # compile with the same code-generation flags as its owner: GCC then warns (-Winvalid-pch, an
 # error with SCRIVLET_WERROR) instead of silently parsing the headers again.
-option(SCRIVLET_PCH "Use precompiled headers" ON)
+# Not in a sanitizer build: there a translation unit compiled with a precompiled header costs
+# more than one that parses its headers.
+if(SCRIVLET_ASAN)
+    option(SCRIVLET_PCH "Use precompiled headers" OFF)
+else()
+    option(SCRIVLET_PCH "Use precompiled headers" ON)
+endif()
 
 # ccache leaves a compilation that uses a precompiled header uncached unless told which of its
 # checks it may relax; a build through ccache tells it here.
@@ -37,9 +43,11 @@ function(scrivlet_qt_pch target)
     endif()
 endfunction()
 
-# Gives a test the shared test header, owned by qx_test_pch (tests/support).
+# Gives a test the shared test header, owned by qx_test_pch (tests/support). Every test then
+# compiles with -fPIC, which Qt asks of its users, as the header does.
 function(scrivlet_test_pch target)
     if(SCRIVLET_PCH)
+        target_compile_options(${target} PRIVATE -fPIC)
         target_precompile_headers(${target} REUSE_FROM qx_test_pch)
     endif()
 endfunction()
