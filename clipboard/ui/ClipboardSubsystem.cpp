@@ -179,8 +179,12 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
 void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
 {
     app::CQuillerDlg* window = m_window;
-    if (!window || lParam != m_main.preferences().ClipboardMgrKeys)
+    if (!window)
         return;
+    if (lParam != m_main.preferences().ClipboardMgrKeys) {
+        qCDebug(lcClipboard) << "paste keys ignored: not the chosen pair";
+        return;
+    }
     if (window->sheetOpen(app::SheetKind::Clipboard))
         return;
     if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
