@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "platform/x11/WakePipe.h"
 #include "platform/x11/XErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -42,6 +43,9 @@ constexpr auto kTransferTimeout = 5s;
 // Bytes per second of a transfer that earns itself more time than the read deadline.
 constexpr double kFastTransfer = 32.0 * 1024 * 1024;
 constexpr auto kReadDeadlineCap = 3s;
+constexpr int kNoPipePoll = 20; // ms
+
+x11::PipeMaker wakePipe = ::pipe;
 
 struct Format
 {
@@ -127,6 +131,8 @@ public:
         }
         m_atoms.intern(m_server.get(), selection == Selection::Primary ? "PRIMARY" : "CLIPBOARD");
         m_serverWindow = makeWindow(m_server.get());
+        // Our own property notices tell the server's time.
+        XSelectInput(m_server.get(), m_serverWindow, PropertyChangeMask);
         m_readerWindow = makeWindow(m_reader.get());
         XSelectInput(m_reader.get(), m_readerWindow, PropertyChangeMask);
         for (std::size_t i = 0; i < m_properties.size(); ++i)
@@ -143,8 +149,9 @@ public:
             qCWarning(lcClipboard) << "the X server has no XFixes: owner changes are not seen";
         XSync(m_server.get(), False);
         XSync(m_reader.get(), False);
-        if (::pipe(m_wake) != 0) {
+        if (wakePipe(m_wake) != 0) {
             m_wake[0] = m_wake[1] = -1;
+            qCWarning(lcClipboard) << "no wake pipe for the clipboard: its thread polls instead";
         }
         m_thread = std::thread([this] { serve(); });
     }
@@ -229,15 +236,15 @@ public:
     ClipboardSnapshot save() override
     {
         ClipboardSnapshot snapshot;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_owned && m_offer) {
-                snapshot.hadOwner = true;
-                snapshot.text = m_offer->text.toStdString();
-                for (const Format& format : m_offer->formats)
-                    snapshot.formats.emplace_back(atomName(format.target), format.bytes());
-                return snapshot;
-            }
+        // The names are round trips to the server: asked with the state lock released, which
+        // the serving thread needs for every answer.
+        if (std::shared_ptr<const Offer> offer = ownOffer()) {
+            snapshot.hadOwner = true;
+            snapshot.text = offer->text.toStdString();
+            std::lock_guard read(m_readMutex); // the names come over the reading connection
+            for (const Format& format : offer->formats)
+                snapshot.formats.emplace_back(atomName(format.target), format.bytes());
+            return snapshot;
         }
         if (!m_reader)
             return snapshot;
@@ -353,6 +360,13 @@ public:
     }
 
 private:
+    // What we offer while we own the clipboard, else null.
+    std::shared_ptr<const Offer> ownOffer() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_owned ? m_offer : nullptr;
+    }
+
     struct Received
     {
         Atom type = None;
@@ -466,7 +480,8 @@ private:
         m_fetches = 0;
         const std::uint64_t request = ++m_ownRequests;
         m_commands.push_back([this] {
-            XSetSelectionOwner(m_server.get(), m_atoms.clipboard, m_serverWindow, CurrentTime);
+            m_ownedSince = serverTime();
+            XSetSelectionOwner(m_server.get(), m_atoms.clipboard, m_serverWindow, m_ownedSince);
             if (!m_hasFixes) {
                 const bool owner =
                     XGetSelectionOwner(m_server.get(), m_atoms.clipboard) == m_serverWindow;
@@ -528,7 +543,9 @@ private:
             }
             dropStaleTransfers();
             pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-            const int timeout = m_transfers.empty() ? -1 : 1000;
+            // Without a wake pipe nothing interrupts the wait: commands and the stop are seen
+            // on the next turn.
+            const int timeout = m_wake[0] < 0 ? kNoPipePoll : m_transfers.empty() ? -1 : 1000;
             if (::poll(fds, m_wake[0] >= 0 ? 2 : 1, timeout) > 0 && (fds[1].revents & POLLIN)) {
                 char buffer[64];
                 [[maybe_unused]] const auto drained = ::read(m_wake[0], buffer, sizeof buffer);
@@ -633,7 +650,7 @@ private:
                 reply.property = property;
                 noteActivity(false);
             } else if (request.target == m_atoms.timestamp) {
-                const long time = static_cast<long>(CurrentTime);
+                const long time = static_cast<long>(m_ownedSince);
                 XChangeProperty(display, request.requestor, property, XA_INTEGER, 32,
                                 PropModeReplace, reinterpret_cast<const unsigned char*>(&time), 1);
                 reply.property = property;
@@ -651,6 +668,29 @@ private:
         XSendEvent(display, request.requestor, False, NoEventMask,
                    reinterpret_cast<XEvent*>(&reply));
         XFlush(display);
+    }
+
+    // The server's time now, from the notice of an empty append to a property of our window.
+    Time serverTime()
+    {
+        Display* display = m_server.get();
+        XChangeProperty(display, m_serverWindow, m_atoms.property, XA_ATOM, 32, PropModeAppend,
+                        nullptr, 0);
+        struct Match
+        {
+            Window window;
+            Atom atom;
+        } match{m_serverWindow, m_atoms.property};
+        XEvent event;
+        XIfEvent(
+            display, &event,
+            [](Display*, XEvent* e, XPointer arg) -> Bool {
+                const auto* m = reinterpret_cast<const Match*>(arg);
+                return e->type == PropertyNotify && e->xproperty.window == m->window &&
+                       e->xproperty.atom == m->atom;
+            },
+            reinterpret_cast<XPointer>(&match));
+        return event.xproperty.time;
     }
 
     void noteActivity(bool fetch)
@@ -700,16 +740,33 @@ private:
         transfer.last = Clock::now();
         noteActivity(false);
         if (piece == 0) {
-            XSelectInput(m_server.get(), requestor, NoEventMask);
             m_transfers.erase(found);
+            releaseRequestor(requestor);
         }
     }
 
     void dropStaleTransfers()
     {
         const auto now = Clock::now();
-        std::erase_if(m_transfers,
-                      [&](const Transfer& t) { return now - t.last > kTransferTimeout; });
+        std::vector<Window> dropped;
+        std::erase_if(m_transfers, [&](const Transfer& t) {
+            if (now - t.last <= kTransferTimeout)
+                return false;
+            dropped.push_back(t.requestor);
+            return true;
+        });
+        for (Window requestor : dropped)
+            releaseRequestor(requestor);
+    }
+
+    // The requestor's property notices are wanted while any transfer to it goes on: another
+    // transfer to the same window still needs them when one ends.
+    void releaseRequestor(Window requestor)
+    {
+        if (std::none_of(m_transfers.begin(), m_transfers.end(),
+                         [&](const Transfer& t) { return t.requestor == requestor; })) {
+            XSelectInput(m_server.get(), requestor, NoEventMask);
+        }
     }
 
     // --- reading, on the caller's thread -------------------------------------------------
@@ -948,6 +1005,7 @@ private:
     Clock::time_point m_lastActivity;
 
     std::vector<Transfer> m_transfers; // serving thread only
+    Time m_ownedSince = CurrentTime;   // serving thread only
     std::mutex m_readMutex;
     // Reading thread only, under m_readMutex.
     std::array<Atom, 4> m_properties{};
@@ -955,6 +1013,11 @@ private:
 };
 
 } // namespace
+
+void x11::setWakePipeMaker(PipeMaker maker)
+{
+    wakePipe = maker ? maker : ::pipe;
+}
 
 std::unique_ptr<Clipboard> createClipboard(Selection selection)
 {
