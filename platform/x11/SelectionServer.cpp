@@ -16,9 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kIncrChunk = 256 * 1024;
 constexpr auto kOwnTimeout = 1000ms;
-constexpr auto kTransferTimeout = 5s;
 constexpr int kNoPipePoll = 20; // ms
 
 PipeMaker wakePipe = ::pipe;
@@ -37,6 +35,7 @@ SelectionServer::SelectionServer(const char* selection, Events events)
         return;
     Display* display = m_display.get();
     m_atoms.intern(display, selection);
+    m_transfers = std::make_unique<IncrTransfers>(display, m_atoms.incr);
     XSetWindowAttributes attributes{};
     m_window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, CopyFromParent,
                              InputOnly, CopyFromParent, 0, &attributes);
@@ -201,11 +200,11 @@ void SelectionServer::serve()
             XNextEvent(display, &event);
             handle(event);
         }
-        dropStaleTransfers();
+        m_transfers->dropStale();
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         // Without a wake pipe nothing interrupts the wait: commands and the stop are seen
         // on the next turn.
-        const int timeout = m_wake[0] < 0 ? kNoPipePoll : m_transfers.empty() ? -1 : 1000;
+        const int timeout = m_wake[0] < 0 ? kNoPipePoll : m_transfers->empty() ? -1 : 1000;
         if (::poll(fds, m_wake[0] >= 0 ? 2 : 1, timeout) > 0 && (fds[1].revents & POLLIN)) {
             char buffer[64];
             [[maybe_unused]] const auto drained = ::read(m_wake[0], buffer, sizeof buffer);
@@ -237,7 +236,8 @@ void SelectionServer::handle(const XEvent& event)
         break;
     case PropertyNotify:
         if (event.xproperty.state == PropertyDelete)
-            continueTransfer(event.xproperty.window, event.xproperty.atom);
+            if (m_transfers->continueAfterDelete(event.xproperty.window, event.xproperty.atom))
+                noteActivity(false);
         break;
     default:
         break;
@@ -360,69 +360,14 @@ void SelectionServer::noteActivity(bool fetch)
 
 void SelectionServer::sendFormat(Window requestor, Atom property, const Format& offered)
 {
-    Display* display = m_display.get();
-    const Format format{offered.target, offered.type, offered.bytes()};
-    if (static_cast<std::size_t>(format.data.size()) <= kIncrChunk) {
-        XChangeProperty(display, requestor, property, format.type, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(format.data.constData()),
-                        static_cast<int>(format.data.size()));
+    QByteArray data = offered.bytes();
+    if (static_cast<std::size_t>(data.size()) > IncrTransfers::kChunk) {
+        m_transfers->start(requestor, property, offered.type, std::move(data));
         return;
     }
-    // Too large for one request: handed over piece by piece as the requestor deletes
-    // each piece.
-    XSelectInput(display, requestor, PropertyChangeMask);
-    const long size = static_cast<long>(format.data.size());
-    XChangeProperty(display, requestor, property, m_atoms.incr, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&size), 1);
-    m_transfers.push_back({requestor, property, format.type, format.data, 0, Clock::now()});
-}
-
-void SelectionServer::continueTransfer(Window requestor, Atom property)
-{
-    auto found = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& t) {
-        return t.requestor == requestor && t.property == property;
-    });
-    if (found == m_transfers.end())
-        return;
-    Transfer& transfer = *found;
-    const std::size_t left = static_cast<std::size_t>(transfer.data.size()) - transfer.offset;
-    const std::size_t piece = std::min(left, kIncrChunk);
-    XChangeProperty(
-        m_display.get(), requestor, property, transfer.type, 8, PropModeReplace,
-        reinterpret_cast<const unsigned char*>(transfer.data.constData() + transfer.offset),
-        static_cast<int>(piece));
-    XFlush(m_display.get());
-    transfer.offset += piece;
-    transfer.last = Clock::now();
-    noteActivity(false);
-    if (piece == 0) {
-        m_transfers.erase(found);
-        releaseRequestor(requestor);
-    }
-}
-
-void SelectionServer::dropStaleTransfers()
-{
-    const auto now = Clock::now();
-    std::vector<Window> dropped;
-    std::erase_if(m_transfers, [&](const Transfer& t) {
-        if (now - t.last <= kTransferTimeout)
-            return false;
-        dropped.push_back(t.requestor);
-        return true;
-    });
-    for (Window requestor : dropped)
-        releaseRequestor(requestor);
-}
-
-// The requestor's property notices are wanted while any transfer to it goes on: another
-// transfer to the same window still needs them when one ends.
-void SelectionServer::releaseRequestor(Window requestor)
-{
-    if (std::none_of(m_transfers.begin(), m_transfers.end(),
-                     [&](const Transfer& t) { return t.requestor == requestor; })) {
-        XSelectInput(m_display.get(), requestor, NoEventMask);
-    }
+    XChangeProperty(m_display.get(), requestor, property, offered.type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.constData()),
+                    static_cast<int>(data.size()));
 }
 
 } // namespace platform::x11

@@ -5,6 +5,7 @@
 // waiting here never holds up an answer.
 #pragma once
 
+#include "platform/x11/IncrTransfers.h"
 #include "platform/x11/SelectionOffer.h"
 #include "platform/x11/XErrorTrap.h"
 
@@ -56,16 +57,6 @@ public:
     bool waitForFetched(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
 
 private:
-    struct Transfer
-    {
-        Window requestor;
-        Atom property;
-        Atom type;
-        QByteArray data;
-        std::size_t offset = 0;
-        Clock::time_point last;
-    };
-
     void wake();
     void post(std::function<void()> command);
     void serve();
@@ -76,9 +67,6 @@ private:
     Time serverTime();
     void noteActivity(bool fetch);
     void sendFormat(Window requestor, Atom property, const Format& offered);
-    void continueTransfer(Window requestor, Atom property);
-    void dropStaleTransfers();
-    void releaseRequestor(Window requestor);
 
     Events m_events;
     Atoms m_atoms{};
@@ -101,8 +89,9 @@ private:
     int m_fetches = 0;
     Clock::time_point m_lastActivity;
 
-    std::vector<Transfer> m_transfers; // serving thread only
-    Time m_ownedSince = CurrentTime;   // serving thread only
+    // Serving thread only.
+    std::unique_ptr<IncrTransfers> m_transfers;
+    Time m_ownedSince = CurrentTime;
 };
 
 } // namespace platform::x11
