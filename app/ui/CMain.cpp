@@ -2,6 +2,7 @@
 #include "app/ui/CMain.h"
 
 #include "app/DataFile.h"
+#include "app/ui/CDataFileWaitNotice.h"
 #include "app/ui/CQuillerDlg.h"
 #include "app/ui/CSplashDlg.h"
 #include "app/ui/WindowMessage.h"
@@ -105,17 +106,35 @@ bool CMain::LoadSettings()
                 .arg(text(path), text(reason), text(backup)),
             platform::MessageBox::Default::No);
     };
-    prompts.retryInUse = [](const std::string& path) {
+    // While another program holds the file, a notice says what start-up waits for; it goes
+    // when the user is asked and when the wait ends.
+    std::unique_ptr<CDataFileWaitNotice> waitNotice;
+    prompts.retryInUse = [&waitNotice](const std::string& path) {
+        if (waitNotice)
+            waitNotice->hide();
         return platform::MessageBox::retryOrQuit(
             nullptr, QStringLiteral("The database file %1 is in use by another program.\n"
                                     "Selecting RETRY will try again and QUIT will quit the "
                                     "application, leaving the file as it is.")
                          .arg(text(path)));
     };
-    prompts.pause = [this](std::chrono::milliseconds duration) { return Pause(duration); };
+    prompts.pause = [this, &waitNotice](std::chrono::milliseconds duration) {
+        if (!waitNotice)
+            waitNotice = std::make_unique<CDataFileWaitNotice>(text(m_preferences.database));
+        if (!waitNotice->isVisible()) {
+            qCInfo(lcData) << "waiting for the data file" << text(m_preferences.database)
+                           << "which another program holds";
+            waitNotice->show();
+        }
+        return Pause(duration);
+    };
 
     const DataFileResult result =
         ensureDataFile(m_preferences.database, m_firstRun, m_currentDirectory, prompts);
+    if (waitNotice) {
+        waitNotice.reset();
+        qCInfo(lcData) << "the wait for the data file is over";
+    }
     switch (result.outcome) {
     case DataFileOutcome::Ready:
         if (result.created)

@@ -126,10 +126,18 @@ TEST_F(StartupE2ETest, ADataFileInUseIsWaitedForAndOfferedRetryOrQuitNeverReplac
     ASSERT_TRUE(holder) << status.message();
     ASSERT_TRUE(holder->execute("begin exclusive"));
 
-    // Quit: the program ends and leaves the file as it is.
+    // While it waits, a notice says what for; it goes when the user is asked.
+    const std::string waiting = "Scrivlet - waiting for the database file";
     launch();
+    ASSERT_TRUE(tray.waitForDialog(waiting)) << log();
+    EXPECT_NE(log().find("waiting for the data file \"" + dataFile + "\""), std::string::npos)
+        << log();
+    EXPECT_EQ(log().find("is in use by another program"), std::string::npos) << log();
+
+    // Quit: the program ends and leaves the file as it is.
     ASSERT_TRUE(logShows("is in use by another program", 30s)) << log();
     ASSERT_TRUE(tray.waitForDialog("Scrivlet"));
+    EXPECT_TRUE(tray.waitForDialogGone(waiting)) << log();
     session.key("q");
     EXPECT_EQ(quiller->waitForExit(5s).value_or(-1), 0) << log();
     EXPECT_FALSE(tray.waitForIcon());
@@ -141,9 +149,20 @@ TEST_F(StartupE2ETest, ADataFileInUseIsWaitedForAndOfferedRetryOrQuitNeverReplac
     ASSERT_TRUE(holder->execute("commit"));
     session.key("Return");
     ASSERT_TRUE(tray.waitForIcon()) << log();
+    EXPECT_TRUE(tray.waitForDialogGone(waiting)) << log();
     quitBySignal();
     expectDataFileUntouched();
     EXPECT_EQ(log().find("cannot be used"), std::string::npos) << log();
+
+    // A signal during the wait ends the program in order, the file left as it is.
+    ASSERT_TRUE(holder->execute("begin exclusive"));
+    launch();
+    ASSERT_TRUE(tray.waitForDialog(waiting)) << log();
+    quitBySignal();
+    EXPECT_FALSE(tray.waitForIcon());
+    EXPECT_EQ(log().find("is in use by another program"), std::string::npos) << log();
+    ASSERT_TRUE(holder->execute("commit"));
+    expectDataFileUntouched();
 }
 
 TEST_F(StartupE2ETest, AFirstRunOnAFullDiskLeavesTheOldFileInPlace)
