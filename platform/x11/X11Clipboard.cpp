@@ -5,6 +5,7 @@
 // own content or a wait for an application never blocks the answers.
 #include "platform/Clipboard.h"
 #include "platform/Logging.h"
+#include "platform/PasteFetches.h"
 
 #include <QString>
 
@@ -290,7 +291,7 @@ public:
         addTextFormats(*offer);
         if (content == Content::Transient)
             offer->formats.push_back({m_atoms.passwordHint, m_atoms.passwordHint, "secret"});
-        return own(std::move(offer));
+        return own(std::move(offer), true);
     }
 
     bool restore(const ClipboardSnapshot& snapshot) override
@@ -315,7 +316,7 @@ public:
                 offer->formats.push_back({target, type, data});
             }
         }
-        return own(std::move(offer));
+        return own(std::move(offer), false);
     }
 
     bool ownedByUs() const override
@@ -342,12 +343,12 @@ public:
         std::unique_lock lock(m_mutex);
         for (;;) {
             const auto now = Clock::now();
-            if (m_fetches > 0 && now - m_lastActivity >= quiet)
+            const bool fetched = m_fetches.counted() > 0;
+            if (fetched && now - m_lastActivity >= quiet)
                 return true;
             if (now >= deadline)
-                return false;
-            const auto until =
-                m_fetches > 0 ? std::min(deadline, m_lastActivity + quiet) : deadline;
+                return m_fetches.settleWithoutCounted();
+            const auto until = fetched ? std::min(deadline, m_lastActivity + quiet) : deadline;
             m_changed.wait_until(lock, until);
         }
     }
@@ -457,13 +458,14 @@ private:
         wake();
     }
 
-    bool own(std::shared_ptr<const Offer> offer)
+    // pasteAwaited: keys that paste the offer follow (see PasteFetches).
+    bool own(std::shared_ptr<const Offer> offer, bool pasteAwaited)
     {
         if (!m_server)
             return false;
         std::unique_lock lock(m_mutex);
         m_offer = std::move(offer);
-        m_fetches = 0;
+        m_fetches.offered(pasteAwaited, Clock::now());
         const std::uint64_t request = ++m_ownRequests;
         m_commands.push_back([this] {
             XSetSelectionOwner(m_server.get(), m_atoms.clipboard, m_serverWindow, CurrentTime);
@@ -631,7 +633,7 @@ private:
                                 reinterpret_cast<const unsigned char*>(targets.data()),
                                 static_cast<int>(targets.size()));
                 reply.property = property;
-                noteActivity(false);
+                noteActivity();
             } else if (request.target == m_atoms.timestamp) {
                 const long time = static_cast<long>(CurrentTime);
                 XChangeProperty(display, request.requestor, property, XA_INTEGER, 32,
@@ -644,7 +646,7 @@ private:
                 if (found != offer->formats.end()) {
                     sendFormat(request.requestor, property, *found);
                     reply.property = property;
-                    noteActivity(true);
+                    noteFetch(request.requestor);
                 }
             }
         }
@@ -653,12 +655,20 @@ private:
         XFlush(display);
     }
 
-    void noteActivity(bool fetch)
+    void noteActivity()
     {
         std::lock_guard lock(m_mutex);
         m_lastActivity = Clock::now();
-        if (fetch)
-            ++m_fetches;
+        m_changed.notify_all();
+    }
+
+    // A data request: a paste's fetch, or a read out of habit (see PasteFetches).
+    void noteFetch(Window requestor)
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastActivity = Clock::now();
+        if (!m_fetches.read(requestor, m_lastActivity))
+            qCDebug(lcClipboard) << "a read out of habit, not taken for the paste's";
         m_changed.notify_all();
     }
 
@@ -698,7 +708,7 @@ private:
         XFlush(m_server.get());
         transfer.offset += piece;
         transfer.last = Clock::now();
-        noteActivity(false);
+        noteActivity();
         if (piece == 0) {
             XSelectInput(m_server.get(), requestor, NoEventMask);
             m_transfers.erase(found);
@@ -944,7 +954,7 @@ private:
     Serial m_foreignChanges = 0;
     std::uint64_t m_ownRequests = 0;
     std::uint64_t m_ownAcks = 0;
-    int m_fetches = 0;
+    PasteFetches m_fetches;
     Clock::time_point m_lastActivity;
 
     std::vector<Transfer> m_transfers; // serving thread only
