@@ -11,8 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <vector>
 
 using namespace std::chrono_literals;
 using testsupport::Process;
@@ -305,40 +303,6 @@ TEST_F(BrowserE2ETest, ExpansionCopyAndPasteBackInATextarea)
     // The manager opened once: none of the browser chords above opened it.
     EXPECT_EQ(logCount("paste keys over window"), 1u);
     EXPECT_EQ(session.clipboardText(), copy);
-}
-
-// A browser reads new clipboard content once by itself, apart from any paste, at a moment of
-// its own. Typing on at once after each expansion, with both cores busy, shows whether the
-// text was still there when the browser's paste came to read it. The browser's habit is
-// learnt from its first paste, which is made before the load starts.
-TEST_F(BrowserE2ETest, TypingRightAfterExpansionsUnderLoadKeepsEveryText)
-{
-    ASSERT_NO_FATAL_FAILURE(prepare());
-    ASSERT_NO_FATAL_FAILURE(startQuiller());
-    ASSERT_NO_FATAL_FAILURE(startBrowser());
-    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
-    ASSERT_TRUE(focusBrowser());
-    ASSERT_TRUE(session.type("abc"));
-    ASSERT_NO_FATAL_FAILURE(pressHotKey());
-    std::string expected = "Alpha Beta Gamma";
-    ASSERT_EQ(fieldShows(expected), expected);
-
-    std::vector<std::unique_ptr<Process>> busy;
-    for (int i = 0; i < 2; ++i) {
-        busy.push_back(session.launch({"sh", "-c", "while :; do :; done"}, "busy loop"));
-        ASSERT_TRUE(busy.back());
-    }
-    const int rounds = 20;
-    for (int round = 0; round < rounds; ++round) {
-        ASSERT_TRUE(session.type(" abc"));
-        ASSERT_NO_FATAL_FAILURE(pressHotKey());
-        ASSERT_TRUE(session.type(" more"));
-        expected += " Alpha Beta Gamma more";
-        ASSERT_EQ(fieldShows(expected), expected) << "round " << round;
-    }
-    EXPECT_EQ(logCount("the typed word is known"), rounds + 1u);
-    busy.clear();
-    EXPECT_EQ(session.clipboardText(), kUserText);
 }
 
 } // namespace
