@@ -119,19 +119,26 @@ app::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
     std::optional<app::Database> db = app::Database::open(m_databasePath, status);
     if (!db)
         return status;
+    std::int64_t id = m_nextId;
     status = app::Transaction::run(*db, [&] {
         if (app::Status removed =
                 db->execute("delete from Shortcuts where s_shortcut=?", {item->shortcut});
             !removed)
             return removed;
+        // As for Add: another program may hold the counted id, or the count may be at the end.
+        app::Status found = app::Status::ok();
+        const std::optional<std::int64_t> free = freeId(*db, found);
+        if (!free)
+            return found;
+        id = *free;
         return db->execute(
             "insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
-            {m_nextId, item->shortcut, item->description, item->text});
+            {id, item->shortcut, item->description, item->text});
     });
     if (!status)
         return status;
 
-    ++m_nextId;
+    m_nextId = id < std::numeric_limits<std::int64_t>::max() ? id + 1 : id;
     const std::string key = item->shortcut;
     m_items[key] = std::move(item);
     m_cursor = m_items.begin();

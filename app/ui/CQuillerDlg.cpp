@@ -42,7 +42,8 @@ QIcon iconResource(const char* name)
 
 } // namespace
 
-CQuillerDlg::CQuillerDlg(CMain& main) : QDialog(nullptr), m_main(main)
+CQuillerDlg::CQuillerDlg(CMain& main, const Clock& clock)
+    : QDialog(nullptr), m_main(main), m_clock(clock)
 {
     m_main.setMainWindow(this);
     setObjectName(QStringLiteral("Properties"));
@@ -51,9 +52,6 @@ CQuillerDlg::CQuillerDlg(CMain& main) : QDialog(nullptr), m_main(main)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
-    m_copyTimer.setSingleShot(true);
-    m_copyTimer.setInterval(kCopyWindowMs);
-    connect(&m_copyTimer, &QTimer::timeout, this, [this] { m_copyKeyFlag = false; });
     m_foundTimer.setSingleShot(true);
     m_foundTimer.setInterval(kFoundIconMs);
     connect(&m_foundTimer, &QTimer::timeout, this, [this] {

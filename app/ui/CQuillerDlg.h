@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/Clock.h"
 #include "app/ui/SheetKind.h"
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,13 +47,14 @@ public:
         ID_HELP_ABOUT = 32788,
     };
 
-    static constexpr int kCopyWindowMs = 200;
+    // After the copy key, further copy-key messages this soon are part of the same copy.
+    static constexpr std::chrono::milliseconds kCopyWindow{200};
     static constexpr int kFoundIconMs = 2000;
     static constexpr int kAutoSaveMs = 60000;
     static constexpr int kTrayGraceMs = 5000;
     static constexpr int kTrayTipMs = 8000;
 
-    explicit CQuillerDlg(CMain& main);
+    explicit CQuillerDlg(CMain& main, const Clock& clock = Clock::steady());
     ~CQuillerDlg() override;
 
     bool CreateSystrayIcon();
@@ -84,11 +87,11 @@ public:
     QMenu* trayMenu() const { return m_trayMenu; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
 
-    bool copyKeyFlag() const { return m_copyKeyFlag; }
+    // The copy-key flag is set while the copy window is open; it clears when the window ends.
+    bool copyKeyFlag() const { return m_copyKeyFlag && m_clock.now() < m_copyWindowEnd; }
     void setCopyKeyFlag(bool on) { m_copyKeyFlag = on; }
-    // Starts the copy window (timer 1) again; the copy-key flag clears when it ends.
-    void restartCopyTimer() { m_copyTimer.start(); }
-    bool copyTimerActive() const { return m_copyTimer.isActive(); }
+    // Starts the copy window (timer 1) again.
+    void restartCopyTimer() { m_copyWindowEnd = m_clock.now() + kCopyWindow; }
 
     // A subsystem's handler for one of the hook's messages that the main window does not
     // handle itself.
@@ -124,18 +127,19 @@ private:
     void OnAbout();
 
     CMain& m_main;
+    const Clock& m_clock;
     PropertiesForm* m_form = nullptr;
     QPointer<CAboutDlg> m_about;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_trayMenu = nullptr;
     bool m_skipNextSave = false;
     bool m_copyKeyFlag = false;
+    Clock::TimePoint m_copyWindowEnd{};
     bool m_showingFoundIcon = false;
     std::array<bool, kSheetCount> m_sheetOpen{};
     std::array<SheetRunner, kSheetCount> m_sheetRunners;
     std::map<unsigned, MessageHandler> m_messageHandlers;
     std::function<bool()> m_resolver;
-    QTimer m_copyTimer;
     QTimer m_foundTimer;
     QTimer m_autoSaveTimer;
 };

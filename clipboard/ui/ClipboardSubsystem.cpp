@@ -18,8 +18,10 @@
 namespace clipboard::ui {
 
 ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window,
-                                       platform::Clipboard* clipboard, ClipboardDesktop* desktop)
-    : QObject(window), m_main(main), m_window(window), m_clipboard(clipboard), m_desktop(desktop)
+                                       platform::Clipboard* clipboard, ClipboardDesktop* desktop,
+                                       const app::Clock& clock)
+    : QObject(window), m_main(main), m_window(window), m_clipboard(clipboard), m_desktop(desktop),
+      m_clock(clock)
 {
     if (m_clipboard) {
         m_seenSerial = m_takenSerial = m_clipboard->foreignOwnerChanges();
@@ -53,7 +55,7 @@ void ClipboardSubsystem::onOwnerChanged(bool ours)
     if (ours)
         return;
     m_seenSerial = m_clipboard->foreignOwnerChanges();
-    m_seenAt = std::chrono::steady_clock::now();
+    m_seenAt = m_clock.now();
     if (m_main.preferences().RecordEveryClipboardChange)
         recordChange();
 }
@@ -109,8 +111,8 @@ std::optional<std::string> ClipboardSubsystem::takeCopiedText()
     // is counted but not yet seen here, or seen a moment ago and not taken by a copy yet);
     // otherwise its change is still to come.
     const bool alreadyTaken =
-        serial > m_seenSerial || (serial > m_takenSerial &&
-                                  std::chrono::steady_clock::now() - m_seenAt < kRecentOwnerChange);
+        serial > m_seenSerial ||
+        (serial > m_takenSerial && m_clock.now() - m_seenAt < kRecentOwnerChange);
     // No owner change, no copy: Ctrl+C was an interrupt in a terminal, or nothing was
     // selected, and the clipboard still holds an earlier copy that is in the history already.
     // A real copy sets the owner again, even of the same text.
@@ -143,7 +145,7 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
         return;
     // Only a fresh press of the key copies. The X server repeats a held key as a release
     // followed at once by a press; a user's own release and press are far further apart.
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_clock.now();
     const bool release = (lParam & platform::vk::kReleaseBit) != 0;
     const bool repeat =
         !release && ((lParam & platform::vk::kPreviousStateBit) != 0 ||
@@ -177,8 +179,12 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
 void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
 {
     app::CQuillerDlg* window = m_window;
-    if (!window || lParam != m_main.preferences().ClipboardMgrKeys)
+    if (!window)
         return;
+    if (lParam != m_main.preferences().ClipboardMgrKeys) {
+        qCDebug(lcClipboard) << "paste keys ignored: not the chosen pair";
+        return;
+    }
     if (window->sheetOpen(app::SheetKind::Clipboard))
         return;
     if (!m_main.enabled() || !m_main.preferences().ClipboardActive)

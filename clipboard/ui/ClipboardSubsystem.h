@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/Clock.h"
 #include "clipboard/ui/ClipboardDesktop.h"
 #include "platform/Clipboard.h"
 
@@ -43,7 +44,7 @@ public:
     // clipboard and desktop may be null (no desktop): copies then take nothing and chosen
     // items are not pasted.
     ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window, platform::Clipboard* clipboard,
-                       ClipboardDesktop* desktop);
+                       ClipboardDesktop* desktop, const app::Clock& clock = app::Clock::steady());
 
     // Registers the sheet, the hot keys and the auto-save with the main window, and loads
     // the saved history when the preferences ask for it.
@@ -79,11 +80,12 @@ private:
     app::CQuillerDlg* m_window;
     platform::Clipboard* m_clipboard;
     ClipboardDesktop* m_desktop;
+    const app::Clock& m_clock;
     std::optional<ClipboardDesktop::WindowId> m_previousForeground;
     // Foreign owner changes: the count when one was last seen here and when that was, and
     // the count when a copy last took the clipboard's text.
     platform::Clipboard::Serial m_seenSerial = 0;
-    std::chrono::steady_clock::time_point m_seenAt{};
+    app::Clock::TimePoint m_seenAt{};
     platform::Clipboard::Serial m_takenSerial = 0;
     // The text the last copy took, while its owner is still the latest foreign owner: what
     // the clipboard is given back when that owner exits.
@@ -94,7 +96,7 @@ private:
     };
     std::optional<Copied> m_lastCopy;
     std::unique_ptr<ClipboardDesktop> m_ownedDesktop;
-    std::optional<std::chrono::steady_clock::time_point> m_lastCopyKeyRelease;
+    std::optional<app::Clock::TimePoint> m_lastCopyKeyRelease;
     bool m_reportingAutoSave = false;
 };
 

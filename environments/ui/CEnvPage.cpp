@@ -108,12 +108,18 @@ void CEnvPage::launchSelected()
         return;
     qCInfo(lcApp) << "launching environment" << app::describe(id).c_str() << "with"
                   << applications.size() << "applications";
-    launchApplications(m_launcher, applications,
-                       [this](const Application& failed, const platform::LaunchOutcome& why) {
-                           platform::MessageBox::warning(
-                               this, app::fromUtf8(launchFailureMessage(failed.path, why.reason)));
-                       });
-    if (sheet())
+    std::size_t failures = 0;
+    launchApplications(
+        m_launcher, applications,
+        [this, &failures](const Application& failed, const platform::LaunchOutcome& why) {
+            ++failures;
+            platform::MessageBox::warning(
+                this, app::fromUtf8(launchFailureMessage(failed.path, why.reason)));
+        });
+    // When nothing could be started the user stays on the list to fix or choose again; once
+    // anything started, the sheet has done its work.
+    const bool noneStarted = failures > 0 && failures == applications.size();
+    if (!noneStarted && sheet())
         sheet()->done(0);
 }
 

@@ -46,6 +46,8 @@ public:
 
     void removeSelected();
     void removeAll();
+    // Starts every application of the selected environment and closes the sheet, unless not
+    // one of them could be started (or the data file could not be read).
     void launchSelected();
 
 private:

@@ -4,20 +4,16 @@
 #include "app/ui/WindowMessage.h"
 
 namespace shortcuts {
-namespace {
-// Should the fence ever be lost, new presses are not absorbed for longer than this.
-constexpr auto kFenceLifetime = std::chrono::seconds(2);
-} // namespace
 
 void ResolveFence::raise()
 {
-    m_raised = std::chrono::steady_clock::now();
+    m_raised = m_clock.now();
     m_send(kFenceMessage);
 }
 
 bool ResolveFence::absorbing() const
 {
-    return m_raised && std::chrono::steady_clock::now() - *m_raised < kFenceLifetime;
+    return m_raised && m_clock.now() - *m_raised < kFenceLifetime;
 }
 
 bool ResolveFence::event(QEvent* event)

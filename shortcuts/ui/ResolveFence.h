@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/Clock.h"
+
 #include <QObject>
 
 #include <chrono>
@@ -24,7 +26,13 @@ public:
     // A message number of the program's own, apart from the hook's.
     static constexpr unsigned kFenceMessage = 0x47F;
 
-    explicit ResolveFence(Send send) : m_send(std::move(send)) {}
+    // Should the fence ever be lost, new presses are not absorbed for longer than this.
+    static constexpr std::chrono::seconds kFenceLifetime{2};
+
+    explicit ResolveFence(Send send, const app::Clock& clock = app::Clock::steady())
+        : m_send(std::move(send)), m_clock(clock)
+    {
+    }
 
     // A resolution has ended; the hook is about to come back.
     void raise();
@@ -36,7 +44,8 @@ protected:
 
 private:
     Send m_send;
-    std::optional<std::chrono::steady_clock::time_point> m_raised;
+    const app::Clock& m_clock;
+    std::optional<app::Clock::TimePoint> m_raised;
 };
 
 } // namespace shortcuts

@@ -44,9 +44,9 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
     connect(m_explore, &QPushButton::clicked, this, &CViewSourcesPage::exploreSelected);
     connect(m_delete, &QPushButton::clicked, this, &CViewSourcesPage::deleteSelected);
     connect(m_removeAll, &QPushButton::clicked, this, &CViewSourcesPage::removeAll);
+    // A file that could not be opened leaves the sheet open on the list.
     const auto openAndClose = [this] {
-        openSelected();
-        if (sheet())
+        if (openSelected() && sheet())
             sheet()->done(0);
     };
     app::onRowChosen(m_list, openAndClose);
@@ -105,22 +105,23 @@ void CViewSourcesPage::reportFailure(const std::string& path, const std::string&
         QStringLiteral("Cannot open %1: %2.").arg(app::fromUtf8(path), app::fromUtf8(reason)));
 }
 
-void CViewSourcesPage::openSelected()
+bool CViewSourcesPage::openSelected()
 {
     const QTreeWidgetItem* row = app::selectedRow(m_list);
     if (!row)
-        return;
+        return false;
     app::Status status = app::Status::ok();
     const std::optional<SourceEntry> entry = m_store.find(app::rowIdOf(row, IdColumn), status);
     if (app::reportFailure(this, status))
-        return;
+        return false;
     if (!entry) {
         refill();
-        return;
+        return false;
     }
     const platform::LaunchOutcome outcome = openSource(m_launcher, *entry, m_editorPath());
     if (!outcome.started)
         reportFailure(entry->path, outcome.reason);
+    return outcome.started;
 }
 
 void CViewSourcesPage::exploreSelected()

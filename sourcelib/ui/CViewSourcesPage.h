@@ -52,7 +52,8 @@ public:
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* removeAllButton() const { return m_removeAll; }
 
-    void openSelected();
+    // True when the selected file was handed to its editor.
+    bool openSelected();
     void exploreSelected();
     void deleteSelected();
     void removeAll();

@@ -5,6 +5,7 @@
 #include "app/DataFile.h"
 #include "app/Database.h"
 #include "platform/Clipboard.h"
+#include "tests/support/CountOf.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using testsupport::countOf;
 using testsupport::XSession;
 using testsupport::XWindow;
 
@@ -251,8 +253,15 @@ TEST_F(ClipboardE2ETest, CopiesPasteBackPromotionAndTakeOver)
     EXPECT_EQ(editorText(), "|X:saved 0c1c2c3c4");
 
     // Ctrl+Alt is not the chosen pair; Escape closes the sheet and leaves the clipboard.
+    const std::size_t ignoredPairs = countOf(quiller->log(), "paste keys ignored: not the chosen");
     session.key("ctrl+alt");
-    EXPECT_FALSE(XSession::waitUntil([&] { return sheet().has_value(); }, 1500ms));
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] {
+            return countOf(quiller->log(), "paste keys ignored: not the chosen") > ignoredPairs;
+        },
+        5s))
+        << quiller->log();
+    EXPECT_FALSE(sheet().has_value());
     const auto before = session.clipboardText();
     ASSERT_TRUE(openSheet());
     session.key("Escape");
@@ -270,10 +279,23 @@ TEST_F(ClipboardE2ETest, CopiesPasteBackPromotionAndTakeOver)
     ASSERT_TRUE(focusOn(editor));
     setText("while disabled");
     copyAll();
+    // While disabled the hook is removed and the program hears nothing. Enabled again, the
+    // pair that is not the chosen one is the fence: had the press been reported, it would
+    // have been handled before it.
+    const std::size_t opened = countOf(quiller->log(), "paste keys over window");
     session.key("ctrl+shift");
-    EXPECT_FALSE(XSession::waitUntil([&] { return sheet().has_value(); }, 1500ms));
     ASSERT_TRUE(clickTrayIcon());
     ASSERT_TRUE(focusOn(editor));
+    const std::size_t ignoredLater = countOf(quiller->log(), "paste keys ignored: not the chosen");
+    session.key("ctrl+alt");
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] {
+            return countOf(quiller->log(), "paste keys ignored: not the chosen") > ignoredLater;
+        },
+        5s))
+        << quiller->log();
+    EXPECT_FALSE(sheet().has_value());
+    EXPECT_EQ(countOf(quiller->log(), "paste keys over window"), opened);
     setText("");
     pasteRow(editor, 3);
     pasteRow(editor, 4);

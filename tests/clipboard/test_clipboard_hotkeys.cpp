@@ -10,6 +10,7 @@
 #include "shortcuts/ShortcutItem.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
 #include "tests/clipboard/FakeDesktop.h"
+#include "tests/support/ManualClock.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -47,8 +47,8 @@ class ClipboardHotKeysTest : public testsupport::ClipboardUiFixture
 protected:
     ClipboardHotKeysTest()
     {
-        window = std::make_unique<app::CQuillerDlg>(*main);
-        subsystem = new ClipboardSubsystem(*main, window.get(), &fakeClipboard, &desktop);
+        window = std::make_unique<app::CQuillerDlg>(*main, clock);
+        subsystem = new ClipboardSubsystem(*main, window.get(), &fakeClipboard, &desktop, clock);
         subsystem->start();
         desktop.active = kEditor;
     }
@@ -62,7 +62,7 @@ protected:
     // A press of its own: not so soon after the last release that it passes for a repeat.
     void copy()
     {
-        std::this_thread::sleep_for(ClipboardSubsystem::kRepeatGap * 2);
+        clock.advance(ClipboardSubsystem::kRepeatGap * 2);
         copyKey(kPress);
         copyKey(kRelease);
     }
@@ -78,7 +78,8 @@ protected:
     }
     void endCopyWindow()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->copyKeyFlag(); }, 2000));
+        clock.advance(app::CQuillerDlg::kCopyWindow);
+        ASSERT_FALSE(window->copyKeyFlag());
     }
 
     // Presses the paste keys; whileOpen runs inside the sheet, if one opens. True when it
@@ -108,6 +109,7 @@ protected:
         sheet.managerPage()->insertButton()->click();
     }
 
+    testsupport::ManualClock clock;
     testsupport::FakeClipboard fakeClipboard;
     RecordingDesktop desktop;
     std::unique_ptr<app::CQuillerDlg> window;
@@ -133,13 +135,13 @@ TEST_F(ClipboardHotKeysTest, OnePressAddsOneItemAndRepeatsOfAHeldKeyAddNothing)
     EXPECT_EQ(history(), std::vector<std::string>{"copied once"});
 
     // A press of its own, after the window has closed, is a second copy.
-    std::this_thread::sleep_for(ClipboardSubsystem::kRepeatGap * 2);
+    clock.advance(ClipboardSubsystem::kRepeatGap * 2);
     fakeClipboard.pendingCopy = "copied twice";
     copyKey(kPress);
     EXPECT_EQ(history(), (std::vector<std::string>{"copied once", "copied twice"}));
     // A second press within the window is not.
     copyKey(kRelease);
-    std::this_thread::sleep_for(ClipboardSubsystem::kRepeatGap * 2);
+    clock.advance(ClipboardSubsystem::kRepeatGap * 2);
     fakeClipboard.pendingCopy = "too soon";
     copyKey(kPress);
     EXPECT_EQ(main->GetClipboardCount(), 2);
@@ -166,6 +168,58 @@ TEST_F(ClipboardHotKeysTest, CopyTakesTheApplicationsNewTextNotTheOldOne)
     copy();
     EXPECT_EQ(history(), (std::vector<std::string>{"quick application", "slow application",
                                                    "slow application"}));
+}
+
+TEST_F(ClipboardHotKeysTest, AnOwnerChangeCountsAsTheCopysOwnOnlyWhileItIsRecent)
+{
+    using std::chrono::milliseconds;
+    struct Case
+    {
+        const char* name;
+        milliseconds sinceTheChange;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"at once", milliseconds(0), true},
+        {"the last moment", ClipboardSubsystem::kRecentOwnerChange - milliseconds(1), true},
+        {"just too old", ClipboardSubsystem::kRecentOwnerChange, false},
+        {"long ago", ClipboardSubsystem::kRecentOwnerChange * 10, false},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        endCopyWindow();
+        const std::string text = std::string("copied ") + c.name;
+        // The application took the clipboard before the copy key's message came, and no new
+        // owner follows: the change is the copy's only while it is recent.
+        fakeClipboard.applicationCopies(text);
+        clock.advance(c.sinceTheChange);
+        const int waitsBefore = fakeClipboard.waits;
+        copyKey(kPress);
+        copyKey(kRelease);
+        if (c.taken)
+            expected.push_back(text);
+        EXPECT_EQ(history(), expected) << c.name;
+        // A change too old to be the copy's own makes the copy wait for one of its own.
+        EXPECT_EQ(fakeClipboard.waits, waitsBefore + (c.taken ? 0 : 1)) << c.name;
+    }
+}
+
+TEST_F(ClipboardHotKeysTest, TheCopyWindowEndsItsTimeAfterTheLastCopyKeyMessage)
+{
+    fakeClipboard.pendingCopy = "first";
+    copyKey(kPress);
+    EXPECT_TRUE(window->copyKeyFlag());
+    // Each message of the copy key while the window is open starts it again.
+    clock.advance(app::CQuillerDlg::kCopyWindow - std::chrono::milliseconds(1));
+    EXPECT_TRUE(window->copyKeyFlag());
+    copyKey(kRelease);
+    clock.advance(app::CQuillerDlg::kCopyWindow - std::chrono::milliseconds(1));
+    EXPECT_TRUE(window->copyKeyFlag());
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(window->copyKeyFlag());
+    fakeClipboard.pendingCopy = "second";
+    copyKey(kPress);
+    EXPECT_EQ(history(), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(ClipboardHotKeysTest, CopiesThatAreNotRecorded)

@@ -5,6 +5,7 @@
 // the textarea's value in its title, so every result is read back from the page itself.
 #include "app/DataFile.h"
 #include "app/Database.h"
+#include "tests/support/CountOf.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,7 @@ void writeFile(const std::string& path, const std::string& text)
     file << text;
 }
 
-std::size_t countOf(const std::string& text, const std::string& what)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using testsupport::countOf;
 
 // The title carries "v:" and the value through encodeURIComponent, so that line ends and
 // non-ASCII text survive the window manager's title.

@@ -4,6 +4,7 @@
 // on a private desktop with a tray and a real editor.
 #include "app/DataFile.h"
 #include "app/Database.h"
+#include "tests/support/CountOf.h"
 #include "tests/support/FileText.h"
 #include "tests/support/XSession.h"
 
@@ -22,13 +23,7 @@ using testsupport::readFile;
 
 namespace {
 
-std::size_t countOf(const std::string& text, const std::string& what)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using testsupport::countOf;
 
 class HostileDesktopE2ETest : public ::testing::Test
 {

@@ -439,3 +439,43 @@ TEST_F(EnvironmentPagesTest, EnterOnTheChosenRowLaunchesItToo)
 }
 
 } // namespace
+
+TEST_F(EnvironmentPagesTest, EnterOnARowWhoseLaunchFailsKeepsTheSheetOpen)
+{
+    struct Case
+    {
+        const char* what;
+        bool refuseLaunch;
+        bool spoilDataFile;
+    };
+    const std::vector<Case> cases{
+        {"launch refused", true, false},
+        {"data file unreadable", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_file);
+        ASSERT_TRUE(app::createDatabase(m_file).isOk());
+        const std::string tool = executable("tools/edit");
+        storeEnvironment("only", {{"editor", "", tool}});
+        launcher.requests.clear();
+        launcher.failing.clear();
+        if (c.refuseLaunch)
+            launcher.failing = {tool};
+        sheet.setCurrentPage(app::kListPage);
+        sheet.show();
+        QTreeWidget* list = listPage->list();
+        list->setCurrentItem(list->topLevelItem(0));
+        if (c.spoilDataFile)
+            std::ofstream(m_file, std::ios::trunc) << "not a data file";
+        int closeClicks = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            sheet.closeButton(), &QPushButton::clicked, [&closeClicks] { ++closeClicks; });
+        QTest::keyClick(list, Qt::Key_Return);
+        QObject::disconnect(counting);
+        EXPECT_EQ(MessageBox::takeShownTexts().size(), 1);
+        EXPECT_EQ(closeClicks, 0);
+        EXPECT_TRUE(sheet.isVisible());
+        sheet.hide();
+    }
+}

@@ -1,5 +1,9 @@
 # The package reader's fuzz target, built with Debian's clang and libFuzzer whatever compiler
-# builds the rest: the reader is plain C++ with no dependency.
+# builds the rest: the reader is plain C++ with no dependency. It carries its own sanitizers, so
+# the sanitizer build (SCRIVLET_ASAN) would only build and run the same binary again.
+if(SCRIVLET_ASAN)
+    return()
+endif()
 find_program(SCRIVLET_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 if(NOT SCRIVLET_CLANGXX)
     message(STATUS "clang++ not found: no fuzz target for the package reader")

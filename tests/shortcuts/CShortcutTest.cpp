@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 #include <set>
 
@@ -142,6 +144,31 @@ TEST_F(CShortcutTest, ReplacingTakesEveryRowOfTheAbbreviationAllOrNothing)
     EXPECT_FALSE(table.Replace(item("abc", std::string(256, 't'))));
     EXPECT_EQ(table.Lookup("abc")->text, "new");
     EXPECT_EQ(rows().size(), 2u);
+}
+
+TEST_F(CShortcutTest, ReplacingPassesOverIdsTakenMeanwhileAndStopsAtTheLargestId)
+{
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    insertRow(0, "abc", "first");
+    CShortcut table(path);
+    // Another program takes the id this table would give next.
+    insertRow(1, "def", "other");
+    ASSERT_TRUE(table.Replace(item("abc", "new")));
+    EXPECT_EQ(rows(), (std::vector<Row>{{1, "def", "", "other"}, {2, "abc", "", "new"}}));
+
+    // At the largest id the count stops: later rows take the lowest ids left, never a
+    // negative one.
+    insertRow(3, "ghi", "taken");
+    insertRow(largest - 1, "pqr", "near the end");
+    ASSERT_TRUE(table.Replace(item("jkl", "at the end")));
+    ASSERT_TRUE(table.Replace(item("jkl", "again")));
+    ASSERT_TRUE(table.Add(item("mno", "after")));
+    EXPECT_EQ(rows(), (std::vector<Row>{{1, "def", "", "other"},
+                                        {2, "abc", "", "new"},
+                                        {3, "ghi", "", "taken"},
+                                        {largest - 1, "pqr", "", "near the end"},
+                                        {largest, "jkl", "", "again"},
+                                        {0, "mno", "", "after"}}));
 }
 
 TEST_F(CShortcutTest, RemovingAnUnknownAbbreviationReportsAndChangesNothing)

@@ -3,6 +3,7 @@
 // the distribution (GTK and Qt), abbreviations typed and expanded with Ctrl+back-quote.
 #include "app/DataFile.h"
 #include "app/Database.h"
+#include "tests/support/CountOf.h"
 #include "tests/support/FileText.h"
 #include "tests/support/XSession.h"
 
@@ -29,13 +30,7 @@ void writeFile(const std::string& path, const std::string& text)
     file << text;
 }
 
-std::size_t countOf(const std::string& text, const std::string& what)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using testsupport::countOf;
 
 struct Editor
 {
@@ -357,8 +352,9 @@ TEST_F(ExpansionControlE2ETest, NothingHappensWhileDisabledAtTheTray)
     ASSERT_TRUE(XSession::waitUntil([&] { return countOf(quiller->log(), "disabled") == 1; }, 5s));
     ASSERT_TRUE(focusEditor());
     ASSERT_TRUE(session.type("abc"));
+    // While disabled the hook is removed: the program hears nothing. The resolution after
+    // enabling again is the fence: had this press been reported, it would come before it.
     session.key("ctrl+grave");
-    std::this_thread::sleep_for(500ms); // nothing to wait for: nothing may happen
     EXPECT_EQ(resolutions(), 0u);
     EXPECT_EQ(editorText("abc"), "abc");
 
@@ -366,6 +362,7 @@ TEST_F(ExpansionControlE2ETest, NothingHappensWhileDisabledAtTheTray)
     ASSERT_TRUE(XSession::waitUntil([&] { return countOf(quiller->log(), "enabled") >= 1; }, 5s));
     ASSERT_TRUE(focusEditor());
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    EXPECT_EQ(resolutions(), 1u);
     EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
     EXPECT_EQ(session.clipboardText(), kUserText);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/ResolveFence.h"
 #include "app/ui/WindowMessage.h"
+#include "tests/support/ManualClock.h"
 
 #include <QCoreApplication>
 
@@ -54,9 +55,33 @@ TEST(ResolveFenceTest, ReportsQueuedBeforeTheFenceAreAbsorbedAndLaterOnesAreNot)
 
 TEST(ResolveFenceTest, AFenceThatNeverComesBackStopsAbsorbingByItself)
 {
-    ResolveFence lost([](unsigned) {});
+    testsupport::ManualClock clock;
+    ResolveFence lost([](unsigned) {}, clock);
     lost.raise();
     EXPECT_TRUE(lost.absorbing());
+    clock.advance(ResolveFence::kFenceLifetime - std::chrono::milliseconds(1));
+    EXPECT_TRUE(lost.absorbing());
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(lost.absorbing());
+    // The next resolution raises it afresh, for as long again.
+    lost.raise();
+    EXPECT_TRUE(lost.absorbing());
+    clock.advance(ResolveFence::kFenceLifetime);
+    EXPECT_FALSE(lost.absorbing());
+}
+
+TEST(ResolveFenceTest, AFenceThatCameBackDoesNotAbsorbAfterItsLifetimeEither)
+{
+    // A returned fence stops absorbing at once, and time passing does not bring it back.
+    testsupport::ManualClock clock;
+    ResolveFence* fencePtr = nullptr;
+    ResolveFence fence([&](unsigned message) { app::postWindowMessage(fencePtr, message); }, clock);
+    fencePtr = &fence;
+    fence.raise();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fence.absorbing());
+    clock.advance(ResolveFence::kFenceLifetime * 2);
+    EXPECT_FALSE(fence.absorbing());
 }
 
 } // namespace

@@ -382,3 +382,27 @@ TEST_F(SourceLibPagesTest, CancellingGivesTheForegroundBackClosingDoesNot)
 }
 
 } // namespace
+
+TEST_F(SourceLibPagesTest, EnterOnARowThatCannotBeOpenedKeepsTheSheetOpen)
+{
+    storeSource({"C", "util", "", "/src/a.c", "txt"});
+    m_editor = "/opt/missing editor";
+    launcher.failing = {"/opt/missing editor"};
+    sheet.setCurrentPage(app::kListPage);
+    sheet.show();
+    select(0);
+    int closeClicks = 0;
+    QObject::connect(sheet.closeButton(), &QPushButton::clicked, [&closeClicks] { ++closeClicks; });
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{"Cannot open /src/a.c: refused by the test."});
+    EXPECT_EQ(closeClicks, 0);
+    EXPECT_TRUE(sheet.isVisible());
+
+    // Once the editor can be started, the same Enter opens the file and closes the sheet.
+    launcher.failing.clear();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(launcher.requests.size(), 2u);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(closeClicks, 0);
+}

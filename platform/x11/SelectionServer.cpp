@@ -1,0 +1,436 @@
+// SPDX-License-Identifier: MIT
+#include "platform/Logging.h"
+
+#include "platform/x11/SelectionServer.h"
+#include "platform/x11/WakePipe.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <algorithm>
+#include <poll.h>
+#include <unistd.h>
+
+namespace platform::x11 {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kIncrChunk = 256 * 1024;
+constexpr auto kOwnTimeout = 1000ms;
+constexpr auto kTransferTimeout = 5s;
+constexpr int kNoPipePoll = 20; // ms
+
+PipeMaker wakePipe = ::pipe;
+
+} // namespace
+
+void setWakePipeMaker(PipeMaker maker)
+{
+    wakePipe = maker ? maker : ::pipe;
+}
+
+SelectionServer::SelectionServer(const char* selection, Events events)
+    : m_events(std::move(events)), m_display(DisplayHandle::open())
+{
+    if (!m_display)
+        return;
+    Display* display = m_display.get();
+    m_atoms.intern(display, selection);
+    XSetWindowAttributes attributes{};
+    m_window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, CopyFromParent,
+                             InputOnly, CopyFromParent, 0, &attributes);
+    // Our own property notices tell the server's time.
+    XSelectInput(display, m_window, PropertyChangeMask);
+    int errorBase = 0;
+    m_hasFixes = XFixesQueryExtension(display, &m_fixesEventBase, &errorBase);
+    if (m_hasFixes)
+        XFixesSelectSelectionInput(display, DefaultRootWindow(display), m_atoms.clipboard,
+                                   XFixesSetSelectionOwnerNotifyMask |
+                                       XFixesSelectionWindowDestroyNotifyMask |
+                                       XFixesSelectionClientCloseNotifyMask);
+    else
+        qCWarning(lcClipboard) << "the X server has no XFixes: owner changes are not seen";
+    XSync(display, False);
+    if (wakePipe(m_wake) != 0) {
+        m_wake[0] = m_wake[1] = -1;
+        qCWarning(lcClipboard) << "no wake pipe for the clipboard: its thread polls instead";
+    }
+    m_thread = std::thread([this] { serve(); });
+}
+
+SelectionServer::~SelectionServer()
+{
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        wake();
+        m_thread.join();
+    }
+    for (int fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+std::shared_ptr<const Offer> SelectionServer::ownOffer() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_owned ? m_offer : nullptr;
+}
+
+bool SelectionServer::ownedByUs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_owned;
+}
+
+SelectionServer::Serial SelectionServer::foreignOwnerChanges() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_foreignChanges;
+}
+
+bool SelectionServer::waitForForeignOwner(Serial since, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_foreignChanges > since; });
+}
+
+bool SelectionServer::waitForFetched(std::chrono::milliseconds quiet,
+                                     std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        const auto now = Clock::now();
+        const bool fetched = m_fetches.counted() > 0;
+        if (fetched && now - m_lastActivity >= quiet)
+            return true;
+        if (now >= deadline)
+            return m_fetches.settleWithoutCounted();
+        const auto until = fetched ? std::min(deadline, m_lastActivity + quiet) : deadline;
+        m_changed.wait_until(lock, until);
+    }
+}
+
+void SelectionServer::wake()
+{
+    if (m_wake[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(m_wake[1], &byte, 1);
+    }
+}
+
+void SelectionServer::post(std::function<void()> command)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(std::move(command));
+    }
+    wake();
+}
+
+bool SelectionServer::own(std::shared_ptr<const Offer> offer, bool pasteAwaited)
+{
+    if (!m_display)
+        return false;
+    std::unique_lock lock(m_mutex);
+    m_offer = std::move(offer);
+    m_fetches.offered(pasteAwaited, Clock::now());
+    const std::uint64_t request = ++m_ownRequests;
+    m_commands.push_back([this] {
+        m_ownedSince = serverTime();
+        XSetSelectionOwner(m_display.get(), m_atoms.clipboard, m_window, m_ownedSince);
+        if (!m_hasFixes) {
+            const bool owner = XGetSelectionOwner(m_display.get(), m_atoms.clipboard) == m_window;
+            std::lock_guard inner(m_mutex);
+            ++m_ownAcks;
+            m_owned = owner;
+            m_changed.notify_all();
+        }
+    });
+    lock.unlock();
+    wake();
+    lock.lock();
+    // Returns once our own ownership has been reported back, so that every later owner
+    // change is someone else's.
+    const bool acknowledged =
+        m_changed.wait_for(lock, kOwnTimeout, [&] { return m_ownAcks >= request; });
+    if (!acknowledged)
+        qCWarning(lcClipboard) << "the clipboard did not come to us in time";
+    return acknowledged && m_owned;
+}
+
+bool SelectionServer::disown()
+{
+    if (!m_display)
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_owned)
+            return true;
+        m_offer.reset();
+    }
+    post([this] {
+        if (XGetSelectionOwner(m_display.get(), m_atoms.clipboard) == m_window)
+            XSetSelectionOwner(m_display.get(), m_atoms.clipboard, None, CurrentTime);
+        std::lock_guard lock(m_mutex);
+        m_owned = false;
+        m_changed.notify_all();
+    });
+    return true;
+}
+
+void SelectionServer::serve()
+{
+    Display* display = m_display.get();
+    for (;;) {
+        std::deque<std::function<void()>> commands;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop)
+                return;
+            commands.swap(m_commands);
+        }
+        for (auto& command : commands)
+            command();
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            handle(event);
+        }
+        dropStaleTransfers();
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        // Without a wake pipe nothing interrupts the wait: commands and the stop are seen
+        // on the next turn.
+        const int timeout = m_wake[0] < 0 ? kNoPipePoll : m_transfers.empty() ? -1 : 1000;
+        if (::poll(fds, m_wake[0] >= 0 ? 2 : 1, timeout) > 0 && (fds[1].revents & POLLIN)) {
+            char buffer[64];
+            [[maybe_unused]] const auto drained = ::read(m_wake[0], buffer, sizeof buffer);
+        }
+    }
+}
+
+void SelectionServer::handle(const XEvent& event)
+{
+    if (m_hasFixes && event.type == m_fixesEventBase + XFixesSelectionNotify) {
+        const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        // On these two the event names the dying owner; the selection has none now.
+        if (notify.subtype == XFixesSelectionWindowDestroyNotify ||
+            notify.subtype == XFixesSelectionClientCloseNotify)
+            onOwnerGone(notify.owner);
+        else
+            onOwnerChanged(notify.owner);
+        return;
+    }
+    switch (event.type) {
+    case SelectionRequest:
+        answer(event.xselectionrequest);
+        break;
+    case SelectionClear:
+        if (event.xselectionclear.selection == m_atoms.clipboard) {
+            std::lock_guard lock(m_mutex);
+            m_owned = false;
+        }
+        break;
+    case PropertyNotify:
+        if (event.xproperty.state == PropertyDelete)
+            continueTransfer(event.xproperty.window, event.xproperty.atom);
+        break;
+    default:
+        break;
+    }
+}
+
+void SelectionServer::onOwnerChanged(Window owner)
+{
+    const bool ours = owner == m_window;
+    {
+        std::lock_guard lock(m_mutex);
+        if (ours) {
+            ++m_ownAcks;
+            m_owned = true;
+            m_lastActivity = Clock::now();
+        } else {
+            m_owned = false;
+            if (owner != None)
+                ++m_foreignChanges;
+        }
+        m_changed.notify_all();
+    }
+    if (owner != None)
+        m_events.ownerChanged(ours);
+}
+
+void SelectionServer::onOwnerGone(Window owner)
+{
+    const bool ours = owner == m_window;
+    {
+        std::lock_guard lock(m_mutex);
+        if (ours)
+            m_owned = false;
+        m_changed.notify_all();
+    }
+    if (!ours)
+        m_events.ownerGone();
+}
+
+void SelectionServer::answer(const XSelectionRequestEvent& request)
+{
+    Display* display = m_display.get();
+    std::shared_ptr<const Offer> offer;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_owned)
+            offer = m_offer;
+    }
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    // Clients from before ICCCM name no property: the target stands in for it.
+    const Atom property = request.property != None ? request.property : request.target;
+
+    if (offer && request.selection == m_atoms.clipboard) {
+        if (request.target == m_atoms.targets) {
+            std::vector<Atom> targets{m_atoms.targets, m_atoms.timestamp};
+            for (const Format& format : offer->formats)
+                targets.push_back(format.target);
+            XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(targets.data()),
+                            static_cast<int>(targets.size()));
+            reply.property = property;
+            noteActivity();
+        } else if (request.target == m_atoms.timestamp) {
+            const long time = static_cast<long>(m_ownedSince);
+            XChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&time), 1);
+            reply.property = property;
+        } else {
+            const auto found =
+                std::find_if(offer->formats.begin(), offer->formats.end(),
+                             [&](const Format& format) { return format.target == request.target; });
+            if (found != offer->formats.end()) {
+                sendFormat(request.requestor, property, *found);
+                reply.property = property;
+                noteFetch(request.requestor);
+            }
+        }
+    }
+    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(display);
+}
+
+// The server's time now, from the notice of an empty append to a property of our window.
+Time SelectionServer::serverTime()
+{
+    Display* display = m_display.get();
+    XChangeProperty(display, m_window, m_atoms.property, XA_ATOM, 32, PropModeAppend, nullptr, 0);
+    struct Match
+    {
+        Window window;
+        Atom atom;
+    } match{m_window, m_atoms.property};
+    XEvent event;
+    XIfEvent(
+        display, &event,
+        [](Display*, XEvent* e, XPointer arg) -> Bool {
+            const auto* m = reinterpret_cast<const Match*>(arg);
+            return e->type == PropertyNotify && e->xproperty.window == m->window &&
+                   e->xproperty.atom == m->atom;
+        },
+        reinterpret_cast<XPointer>(&match));
+    return event.xproperty.time;
+}
+
+void SelectionServer::noteActivity()
+{
+    std::lock_guard lock(m_mutex);
+    m_lastActivity = Clock::now();
+    m_changed.notify_all();
+}
+
+void SelectionServer::noteFetch(Window requestor)
+{
+    std::lock_guard lock(m_mutex);
+    m_lastActivity = Clock::now();
+    if (!m_fetches.read(requestor, m_lastActivity))
+        qCDebug(lcClipboard) << "a read out of habit, not taken for the paste's";
+    m_changed.notify_all();
+}
+
+void SelectionServer::sendFormat(Window requestor, Atom property, const Format& offered)
+{
+    Display* display = m_display.get();
+    const Format format{offered.target, offered.type, offered.bytes()};
+    if (static_cast<std::size_t>(format.data.size()) <= kIncrChunk) {
+        XChangeProperty(display, requestor, property, format.type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(format.data.constData()),
+                        static_cast<int>(format.data.size()));
+        return;
+    }
+    // Too large for one request: handed over piece by piece as the requestor deletes
+    // each piece.
+    XSelectInput(display, requestor, PropertyChangeMask);
+    const long size = static_cast<long>(format.data.size());
+    XChangeProperty(display, requestor, property, m_atoms.incr, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+    m_transfers.push_back({requestor, property, format.type, format.data, 0, Clock::now()});
+}
+
+void SelectionServer::continueTransfer(Window requestor, Atom property)
+{
+    auto found = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& t) {
+        return t.requestor == requestor && t.property == property;
+    });
+    if (found == m_transfers.end())
+        return;
+    Transfer& transfer = *found;
+    const std::size_t left = static_cast<std::size_t>(transfer.data.size()) - transfer.offset;
+    const std::size_t piece = std::min(left, kIncrChunk);
+    XChangeProperty(
+        m_display.get(), requestor, property, transfer.type, 8, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(transfer.data.constData() + transfer.offset),
+        static_cast<int>(piece));
+    XFlush(m_display.get());
+    transfer.offset += piece;
+    transfer.last = Clock::now();
+    noteActivity();
+    if (piece == 0) {
+        m_transfers.erase(found);
+        releaseRequestor(requestor);
+    }
+}
+
+void SelectionServer::dropStaleTransfers()
+{
+    const auto now = Clock::now();
+    std::vector<Window> dropped;
+    std::erase_if(m_transfers, [&](const Transfer& t) {
+        if (now - t.last <= kTransferTimeout)
+            return false;
+        dropped.push_back(t.requestor);
+        return true;
+    });
+    for (Window requestor : dropped)
+        releaseRequestor(requestor);
+}
+
+// The requestor's property notices are wanted while any transfer to it goes on: another
+// transfer to the same window still needs them when one ends.
+void SelectionServer::releaseRequestor(Window requestor)
+{
+    if (std::none_of(m_transfers.begin(), m_transfers.end(),
+                     [&](const Transfer& t) { return t.requestor == requestor; })) {
+        XSelectInput(m_display.get(), requestor, NoEventMask);
+    }
+}
+
+} // namespace platform::x11

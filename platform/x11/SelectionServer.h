@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// The serving side of a selection: a thread with a connection of its own owns the selection,
+// answers every application's requests (large ones incrementally) and watches the owner
+// through XFixes. Its state is never held across a round trip to the X server, so a caller
+// waiting here never holds up an answer.
+#pragma once
+
+#include "platform/PasteFetches.h"
+#include "platform/x11/SelectionOffer.h"
+#include "platform/x11/XErrorTrap.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform::x11 {
+
+class SelectionServer
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    using Serial = std::uint64_t;
+
+    // Called on the serving thread when the selection gets a new owner (ours tells our own
+    // from another application's) and when another owner goes away.
+    struct Events
+    {
+        std::function<void(bool ours)> ownerChanged;
+        std::function<void()> ownerGone;
+    };
+
+    // selection is the name of the selection served, CLIPBOARD or PRIMARY.
+    SelectionServer(const char* selection, Events events);
+    // Stops and joins the serving thread, which always wakes for it.
+    ~SelectionServer();
+    SelectionServer(const SelectionServer&) = delete;
+    SelectionServer& operator=(const SelectionServer&) = delete;
+
+    // False when the display could not be opened; nothing is served then.
+    bool ready() const { return static_cast<bool>(m_display); }
+    const Atoms& atoms() const { return m_atoms; }
+
+    // Takes the selection with this offer; returns once the ownership came back to us.
+    // pasteAwaited: keys that paste the offer follow (see PasteFetches).
+    bool own(std::shared_ptr<const Offer> offer, bool pasteAwaited);
+    bool disown();
+    // What we offer while we own the selection, else null.
+    std::shared_ptr<const Offer> ownOffer() const;
+    bool ownedByUs() const;
+    Serial foreignOwnerChanges() const;
+    bool waitForForeignOwner(Serial since, std::chrono::milliseconds timeout);
+    bool waitForFetched(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
+
+private:
+    struct Transfer
+    {
+        Window requestor;
+        Atom property;
+        Atom type;
+        QByteArray data;
+        std::size_t offset = 0;
+        Clock::time_point last;
+    };
+
+    void wake();
+    void post(std::function<void()> command);
+    void serve();
+    void handle(const XEvent& event);
+    void onOwnerChanged(Window owner);
+    void onOwnerGone(Window owner);
+    void answer(const XSelectionRequestEvent& request);
+    Time serverTime();
+    void noteActivity();
+    // A data request: a paste's fetch, or a read out of habit (see PasteFetches).
+    void noteFetch(Window requestor);
+    void sendFormat(Window requestor, Atom property, const Format& offered);
+    void continueTransfer(Window requestor, Atom property);
+    void dropStaleTransfers();
+    void releaseRequestor(Window requestor);
+
+    Events m_events;
+    Atoms m_atoms{};
+    DisplayHandle m_display;
+    Window m_window = None;
+    bool m_hasFixes = false;
+    int m_fixesEventBase = 0;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_commands;
+    bool m_stop = false;
+    std::shared_ptr<const Offer> m_offer;
+    bool m_owned = false;
+    Serial m_foreignChanges = 0;
+    std::uint64_t m_ownRequests = 0;
+    std::uint64_t m_ownAcks = 0;
+    PasteFetches m_fetches;
+    Clock::time_point m_lastActivity;
+
+    std::vector<Transfer> m_transfers; // serving thread only
+    Time m_ownedSince = CurrentTime;   // serving thread only
+};
+
+} // namespace platform::x11
