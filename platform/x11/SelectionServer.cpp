@@ -105,11 +105,12 @@ bool SelectionServer::waitForFetched(std::chrono::milliseconds quiet,
     std::unique_lock lock(m_mutex);
     for (;;) {
         const auto now = Clock::now();
-        if (m_fetches > 0 && now - m_lastActivity >= quiet)
+        const bool fetched = m_fetches.counted() > 0;
+        if (fetched && now - m_lastActivity >= quiet)
             return true;
         if (now >= deadline)
-            return false;
-        const auto until = m_fetches > 0 ? std::min(deadline, m_lastActivity + quiet) : deadline;
+            return m_fetches.settleWithoutCounted();
+        const auto until = fetched ? std::min(deadline, m_lastActivity + quiet) : deadline;
         m_changed.wait_until(lock, until);
     }
 }
@@ -131,13 +132,13 @@ void SelectionServer::post(std::function<void()> command)
     wake();
 }
 
-bool SelectionServer::own(std::shared_ptr<const Offer> offer)
+bool SelectionServer::own(std::shared_ptr<const Offer> offer, bool pasteAwaited)
 {
     if (!m_display)
         return false;
     std::unique_lock lock(m_mutex);
     m_offer = std::move(offer);
-    m_fetches = 0;
+    m_fetches.offered(pasteAwaited, Clock::now());
     const std::uint64_t request = ++m_ownRequests;
     m_commands.push_back([this] {
         m_ownedSince = serverTime();
@@ -237,7 +238,7 @@ void SelectionServer::handle(const XEvent& event)
     case PropertyNotify:
         if (event.xproperty.state == PropertyDelete)
             if (m_transfers->continueAfterDelete(event.xproperty.window, event.xproperty.atom))
-                noteActivity(false);
+                noteActivity();
         break;
     default:
         break;
@@ -306,7 +307,7 @@ void SelectionServer::answer(const XSelectionRequestEvent& request)
                             reinterpret_cast<const unsigned char*>(targets.data()),
                             static_cast<int>(targets.size()));
             reply.property = property;
-            noteActivity(false);
+            noteActivity();
         } else if (request.target == m_atoms.timestamp) {
             const long time = static_cast<long>(m_ownedSince);
             XChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
@@ -319,7 +320,7 @@ void SelectionServer::answer(const XSelectionRequestEvent& request)
             if (found != offer->formats.end()) {
                 sendFormat(request.requestor, property, *found);
                 reply.property = property;
-                noteActivity(true);
+                noteFetch(request.requestor);
             }
         }
     }
@@ -349,12 +350,19 @@ Time SelectionServer::serverTime()
     return event.xproperty.time;
 }
 
-void SelectionServer::noteActivity(bool fetch)
+void SelectionServer::noteActivity()
 {
     std::lock_guard lock(m_mutex);
     m_lastActivity = Clock::now();
-    if (fetch)
-        ++m_fetches;
+    m_changed.notify_all();
+}
+
+void SelectionServer::noteFetch(Window requestor)
+{
+    std::lock_guard lock(m_mutex);
+    m_lastActivity = Clock::now();
+    if (!m_fetches.read(requestor, m_lastActivity))
+        qCDebug(lcClipboard) << "a read out of habit, not taken for the paste's";
     m_changed.notify_all();
 }
 

@@ -5,6 +5,7 @@
 // waiting here never holds up an answer.
 #pragma once
 
+#include "platform/PasteFetches.h"
 #include "platform/x11/IncrTransfers.h"
 #include "platform/x11/SelectionOffer.h"
 #include "platform/x11/XErrorTrap.h"
@@ -47,7 +48,8 @@ public:
     const Atoms& atoms() const { return m_atoms; }
 
     // Takes the selection with this offer; returns once the ownership came back to us.
-    bool own(std::shared_ptr<const Offer> offer);
+    // pasteAwaited: keys that paste the offer follow (see PasteFetches).
+    bool own(std::shared_ptr<const Offer> offer, bool pasteAwaited);
     bool disown();
     // What we offer while we own the selection, else null.
     std::shared_ptr<const Offer> ownOffer() const;
@@ -65,7 +67,9 @@ private:
     void onOwnerGone(Window owner);
     void answer(const XSelectionRequestEvent& request);
     Time serverTime();
-    void noteActivity(bool fetch);
+    void noteActivity();
+    // A data request: a paste's fetch, or a read out of habit (see PasteFetches).
+    void noteFetch(Window requestor);
     void sendFormat(Window requestor, Atom property, const Format& offered);
 
     Events m_events;
@@ -86,7 +90,7 @@ private:
     Serial m_foreignChanges = 0;
     std::uint64_t m_ownRequests = 0;
     std::uint64_t m_ownAcks = 0;
-    int m_fetches = 0;
+    PasteFetches m_fetches;
     Clock::time_point m_lastActivity;
 
     // Serving thread only.

@@ -102,7 +102,7 @@ public:
         x11::addTextFormats(*offer, atoms);
         if (content == Content::Transient)
             offer->formats.push_back({atoms.passwordHint, atoms.passwordHint, "secret"});
-        return m_server->own(std::move(offer));
+        return m_server->own(std::move(offer), true);
     }
 
     bool restore(const ClipboardSnapshot& snapshot) override
@@ -127,7 +127,7 @@ public:
                 offer->formats.push_back({target, type, data});
             }
         }
-        return m_server->own(std::move(offer));
+        return m_server->own(std::move(offer), false);
     }
 
     bool ownedByUs() const override { return m_server && m_server->ownedByUs(); }
