@@ -90,22 +90,36 @@ app::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
     std::optional<app::Database> db = app::Database::open(m_databasePath, status);
     if (!db)
         return status;
-    const std::optional<std::int64_t> id = freeId(*db, status);
+    const std::optional<std::int64_t> id = insertRow(*db, *item, status);
     if (!id)
         return status;
-    status =
-        db->execute("insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
-                    {*id, item->shortcut, item->description, item->text});
-    if (!status)
-        return status;
-
-    // At the largest id there can be the count stops; the next add then finds it taken.
-    m_nextId = *id < std::numeric_limits<std::int64_t>::max() ? *id + 1 : *id;
     ++m_rowCount;
+    adopt(std::move(item), *id);
+    return app::Status::ok();
+}
+
+std::optional<std::int64_t> CShortcut::insertRow(app::Database& db, const ShortcutItem& item,
+                                                 app::Status& status) const
+{
+    // Another program may hold the counted id, or the count may be at the end.
+    const std::optional<std::int64_t> id = freeId(db, status);
+    if (!id)
+        return std::nullopt;
+    status =
+        db.execute("insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
+                   {*id, item.shortcut, item.description, item.text});
+    if (!status)
+        return std::nullopt;
+    return id;
+}
+
+void CShortcut::adopt(std::unique_ptr<ShortcutItem> item, std::int64_t id)
+{
+    // At the largest id there can be the count stops; the next add then finds it taken.
+    m_nextId = id < std::numeric_limits<std::int64_t>::max() ? id + 1 : id;
     const std::string key = item->shortcut;
     m_items[key] = std::move(item);
     m_cursor = m_items.begin();
-    return app::Status::ok();
 }
 
 app::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
@@ -125,23 +139,15 @@ app::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
                 db->execute("delete from Shortcuts where s_shortcut=?", {item->shortcut});
             !removed)
             return removed;
-        // As for Add: another program may hold the counted id, or the count may be at the end.
-        app::Status found = app::Status::ok();
-        const std::optional<std::int64_t> free = freeId(*db, found);
-        if (!free)
-            return found;
-        id = *free;
-        return db->execute(
-            "insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
-            {id, item->shortcut, item->description, item->text});
+        app::Status inserted = app::Status::ok();
+        const std::optional<std::int64_t> row = insertRow(*db, *item, inserted);
+        if (row)
+            id = *row;
+        return inserted;
     });
     if (!status)
         return status;
-
-    m_nextId = id < std::numeric_limits<std::int64_t>::max() ? id + 1 : id;
-    const std::string key = item->shortcut;
-    m_items[key] = std::move(item);
-    m_cursor = m_items.begin();
+    adopt(std::move(item), id);
     return app::Status::ok();
 }
 

@@ -63,6 +63,11 @@ private:
     void load();
     // The counted id if no row holds it, else the next id the table gives.
     std::optional<std::int64_t> freeId(app::Database& db, app::Status& status) const;
+    // Inserts item under a free id; the id, or nothing with the reason in status.
+    std::optional<std::int64_t> insertRow(app::Database& db, const ShortcutItem& item,
+                                          app::Status& status) const;
+    // Takes item into memory after its row was written under id.
+    void adopt(std::unique_ptr<ShortcutItem> item, std::int64_t id);
 
     std::string m_databasePath;
     Items m_items;
