@@ -20,8 +20,8 @@
 
 namespace app {
 
-CQuillerDlg::CQuillerDlg(CMain& main, const base::Clock& clock)
-    : QDialog(nullptr), m_main(main), m_clock(clock),
+CQuillerDlg::CQuillerDlg(CMain& main)
+    : QDialog(nullptr), m_main(main),
       m_tray(new TrayIcon(this, [&main] { return main.enabled(); })), m_router(main.preferences())
 {
     m_main.setMainWindow(this);
@@ -33,9 +33,7 @@ CQuillerDlg::CQuillerDlg(CMain& main, const base::Clock& clock)
 
     connect(m_tray, &TrayIcon::commandChosen, this, &CQuillerDlg::runCommand);
     connect(m_tray, &TrayIcon::clicked, this, &CQuillerDlg::OnSystrayIconClicked);
-    connect(m_tray, &TrayIcon::activated, this, [this] { m_copyKeyFlag = false; });
-    m_autoSaveTimer.setInterval(kAutoSaveMs);
-    connect(&m_autoSaveTimer, &QTimer::timeout, this, &CQuillerDlg::autoSaveDue);
+    connect(m_tray, &TrayIcon::activated, this, &CQuillerDlg::trayActivated);
     routeOwnMessages();
 }
 
@@ -131,14 +129,6 @@ void CQuillerDlg::OnResolveMsg()
 void CQuillerDlg::showTrayTip(const QString& text)
 {
     m_tray->showTip(text);
-}
-
-void CQuillerDlg::setAutoSaveTimer(bool on)
-{
-    if (on && !m_autoSaveTimer.isActive())
-        m_autoSaveTimer.start();
-    else if (!on)
-        m_autoSaveTimer.stop();
 }
 
 bool CQuillerDlg::SuspendHook()

@@ -2,16 +2,13 @@
 #pragma once
 
 #include "app/TrayCommand.h"
-#include "base/Clock.h"
 #include "hotkeys/MessageRouter.h"
 #include "widgets/SheetKind.h"
 
 #include <QDialog>
 #include <QPointer>
-#include <QTimer>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -34,11 +31,7 @@ public:
     using Command = TrayCommand;
     using enum TrayCommand;
 
-    // After the copy key, further copy-key messages this soon are part of the same copy.
-    static constexpr std::chrono::milliseconds kCopyWindow{200};
-    static constexpr int kAutoSaveMs = 60000;
-
-    explicit CQuillerDlg(CMain& main, const base::Clock& clock = base::Clock::steady());
+    explicit CQuillerDlg(CMain& main);
     ~CQuillerDlg() override;
 
     bool CreateSystrayIcon();
@@ -51,8 +44,8 @@ public:
     void FlashFoundIcon();
     // A passing warning at the tray icon (or in a box that does not wait, without a tray).
     void showTrayTip(const QString& text);
-    void setAutoSaveTimer(bool on);
-    bool autoSaveTimerActive() const { return m_autoSaveTimer.isActive(); }
+    // Tells the clipboard that auto-save was switched on or off.
+    void setAutoSaveTimer(bool on) { emit autoSaveSwitched(on); }
 
     // The sheets are built by their own subsystems and registered here.
     void setSheetRunner(widgets::SheetKind kind, widgets::SheetRunner runner);
@@ -71,19 +64,15 @@ public:
     QMenu* trayMenu() const;
     QSystemTrayIcon* trayIcon() const;
 
-    // The copy-key flag is set while the copy window is open; it clears when the window ends.
-    bool copyKeyFlag() const { return m_copyKeyFlag && m_clock.now() < m_copyWindowEnd; }
-    void setCopyKeyFlag(bool on) { m_copyKeyFlag = on; }
-    // Starts the copy window (timer 1) again.
-    void restartCopyTimer() { m_copyWindowEnd = m_clock.now() + kCopyWindow; }
-
     // A subsystem's handler for one of the hook's messages; it replaces the main window's
     // own handling of that message.
     using MessageHandler = hotkeys::MessageRouter::Handler;
     void setMessageHandler(unsigned message, MessageHandler handler);
 
 signals:
-    void autoSaveDue();
+    void autoSaveSwitched(bool on);
+    // The user clicked the tray icon or opened its menu.
+    void trayActivated();
     // The user chose another data file in the Properties dialog; previous is the one before.
     void dataFileChanged(const QString& previous);
 
@@ -106,18 +95,14 @@ private:
     void OnAbout();
 
     CMain& m_main;
-    const base::Clock& m_clock;
     TrayIcon* m_tray;
     PropertiesPanel* m_panel = nullptr;
     QPointer<CAboutDlg> m_about;
     hotkeys::MessageRouter m_router;
     bool m_skipNextSave = false;
-    bool m_copyKeyFlag = false;
-    base::Clock::TimePoint m_copyWindowEnd{};
     std::array<bool, widgets::kSheetCount> m_sheetOpen{};
     std::array<widgets::SheetRunner, widgets::kSheetCount> m_sheetRunners;
     std::function<bool()> m_resolver;
-    QTimer m_autoSaveTimer;
 };
 
 } // namespace app

@@ -21,8 +21,10 @@ ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* windo
                                        platform::Clipboard* clipboard, ClipboardDesktop* desktop,
                                        const base::Clock& clock)
     : QObject(window), m_main(main), m_window(window), m_clipboard(clipboard), m_desktop(desktop),
-      m_clock(clock)
+      m_clock(clock), m_copyWindow(clock)
 {
+    m_autoSaveTimer.setInterval(kAutoSaveMs);
+    connect(&m_autoSaveTimer, &QTimer::timeout, this, &ClipboardSubsystem::autoSave);
     if (m_clipboard) {
         m_seenSerial = m_takenSerial = m_clipboard->foreignOwnerChanges();
         connect(m_clipboard, &platform::Clipboard::ownerChanged, this,
@@ -42,12 +44,25 @@ void ClipboardSubsystem::start()
                                   [this](std::uintptr_t, std::intptr_t l) { OnCopyMsg(l); });
         window->setMessageHandler(hook::WM_HOOK_PASTE,
                                   [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
-        connect(window, &app::CQuillerDlg::autoSaveDue, this, &ClipboardSubsystem::autoSave);
+        connect(window, &app::CQuillerDlg::autoSaveSwitched, this,
+                &ClipboardSubsystem::setAutoSave);
+        // A click at the tray ends the copy window, as any other input of the user's does.
+        connect(window, &app::CQuillerDlg::trayActivated, this,
+                &ClipboardSubsystem::clearCopyKeyFlag);
         connect(window, &app::CQuillerDlg::dataFileChanged, this,
                 &ClipboardSubsystem::onDataFileChanged);
     }
+    setAutoSave(m_main.preferences().ClipboardAutoSave != 0);
     if (m_main.preferences().LoadClipboardOnStartup)
         reportLoad(nullptr, m_main.LoadClipboard());
+}
+
+void ClipboardSubsystem::setAutoSave(bool on)
+{
+    if (on && !m_autoSaveTimer.isActive())
+        m_autoSaveTimer.start();
+    else if (!on)
+        m_autoSaveTimer.stop();
 }
 
 void ClipboardSubsystem::onOwnerChanged(bool ours)
@@ -151,14 +166,13 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
         !release && ((lParam & platform::vk::kPreviousStateBit) != 0 ||
                      (m_lastCopyKeyRelease && now - *m_lastCopyKeyRelease < kRepeatGap));
     m_lastCopyKeyRelease = release ? std::optional(now) : std::nullopt;
-    if (window->copyKeyFlag()) {
-        window->restartCopyTimer();
+    if (m_copyWindow.isOpen()) {
+        m_copyWindow.open();
         return;
     }
     if (!m_main.enabled() || release)
         return;
-    window->setCopyKeyFlag(true);
-    window->restartCopyTimer();
+    m_copyWindow.open();
     // When every change is recorded, the copy's owner change is recorded as it comes.
     if (repeat || m_main.preferences().RecordEveryClipboardChange)
         return;

@@ -3,6 +3,7 @@
 #include "app/CMain.h"
 #include "app/CQuillerDlg.h"
 #include "base/DataFile.h"
+#include "clipboard/ui/ClipboardSubsystem.h"
 #include "hook/HookMessages.h"
 #include "hotkeys/HotKeys.h"
 #include "platform/FileDialogs.h"
@@ -46,6 +47,9 @@ protected:
         main.preferences() = base::loadPreferences(store, dir.path().string()).values;
         ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
         dialog = std::make_unique<app::CQuillerDlg>(main);
+        // The clipboard owns the auto-save timer that the dialog switches.
+        clipboardPart = new clipboard::ui::ClipboardSubsystem(main, dialog.get(), nullptr, nullptr);
+        clipboardPart->start();
         store.writes = 0;
     }
     void TearDown() override { MessageBox::setAutomaticAnswer(std::nullopt); }
@@ -65,6 +69,8 @@ protected:
     testsupport::MemoryProfileStore store;
     app::CMain main{store, dir.path().string()};
     std::unique_ptr<app::CQuillerDlg> dialog;
+    clipboard::ui::ClipboardSubsystem* clipboardPart = nullptr; // owned by the dialog
+    bool autoSaveTimerActive() const { return clipboardPart->autoSaveTimer().isActive(); }
 };
 
 TEST_F(PropertiesDialogTest, OkStoresAndSavesRefusingOutOfRangeNumbers)
@@ -115,7 +121,7 @@ TEST_F(PropertiesDialogTest, CancelKeepsTimerPreferencesAndStoreAsTheyWere)
     control<QCheckBox>("autoSave")->setChecked(true);
     control<QCheckBox>("clipboardActive")->setChecked(false);
     cancel();
-    EXPECT_FALSE(dialog->autoSaveTimerActive());
+    EXPECT_FALSE(autoSaveTimerActive());
     EXPECT_EQ(store.writes, 0);
     EXPECT_EQ(main.preferences().ClipboardAutoSave, 0);
 
@@ -130,13 +136,13 @@ TEST_F(PropertiesDialogTest, CloseBoxKeepsChangesAndSwitchesTheAutoSaveTimer)
     control<QCheckBox>("autoSave")->setChecked(true);
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(dialog->autoSaveTimerActive());
+    EXPECT_TRUE(autoSaveTimerActive());
     EXPECT_EQ(std::get<int>(store.values.at("Prefrences/ClipboardAutoSave")), 1);
 
     show();
     control<QCheckBox>("autoSave")->setChecked(false);
     ok();
-    EXPECT_FALSE(dialog->autoSaveTimerActive());
+    EXPECT_FALSE(autoSaveTimerActive());
 }
 
 TEST_F(PropertiesDialogTest, UpgradeNeedsTwoUsesOrMore)

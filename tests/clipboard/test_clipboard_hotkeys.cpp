@@ -47,7 +47,7 @@ class ClipboardHotKeysTest : public testsupport::ClipboardUiFixture
 protected:
     ClipboardHotKeysTest()
     {
-        window = std::make_unique<app::CQuillerDlg>(*main, clock);
+        window = std::make_unique<app::CQuillerDlg>(*main);
         subsystem = new ClipboardSubsystem(*main, window.get(), &fakeClipboard, &desktop, clock);
         subsystem->start();
         desktop.active = kEditor;
@@ -78,8 +78,8 @@ protected:
     }
     void endCopyWindow()
     {
-        clock.advance(app::CQuillerDlg::kCopyWindow);
-        ASSERT_FALSE(window->copyKeyFlag());
+        clock.advance(ClipboardSubsystem::kCopyWindow);
+        ASSERT_FALSE(subsystem->copyKeyFlag());
     }
 
     // Presses the paste keys; whileOpen runs inside the sheet, if one opens. True when it
@@ -122,7 +122,7 @@ TEST_F(ClipboardHotKeysTest, OnePressAddsOneItemAndRepeatsOfAHeldKeyAddNothing)
     copyKey(kPress);
     copyKey(kPress | platform::vk::kPreviousStateBit); // a repeat as the key state shows it
     EXPECT_EQ(history(), std::vector<std::string>{"copied once"});
-    EXPECT_TRUE(window->copyKeyFlag());
+    EXPECT_TRUE(subsystem->copyKeyFlag());
 
     // Held past the copy window: the server's first repeat comes after its delay, and the
     // release at the end comes later still.
@@ -208,15 +208,15 @@ TEST_F(ClipboardHotKeysTest, TheCopyWindowEndsItsTimeAfterTheLastCopyKeyMessage)
 {
     fakeClipboard.pendingCopy = "first";
     copyKey(kPress);
-    EXPECT_TRUE(window->copyKeyFlag());
+    EXPECT_TRUE(subsystem->copyKeyFlag());
     // Each message of the copy key while the window is open starts it again.
-    clock.advance(app::CQuillerDlg::kCopyWindow - std::chrono::milliseconds(1));
-    EXPECT_TRUE(window->copyKeyFlag());
+    clock.advance(ClipboardSubsystem::kCopyWindow - std::chrono::milliseconds(1));
+    EXPECT_TRUE(subsystem->copyKeyFlag());
     copyKey(kRelease);
-    clock.advance(app::CQuillerDlg::kCopyWindow - std::chrono::milliseconds(1));
-    EXPECT_TRUE(window->copyKeyFlag());
+    clock.advance(ClipboardSubsystem::kCopyWindow - std::chrono::milliseconds(1));
+    EXPECT_TRUE(subsystem->copyKeyFlag());
     clock.advance(std::chrono::milliseconds(1));
-    EXPECT_FALSE(window->copyKeyFlag());
+    EXPECT_FALSE(subsystem->copyKeyFlag());
     fakeClipboard.pendingCopy = "second";
     copyKey(kPress);
     EXPECT_EQ(history(), (std::vector<std::string>{"first", "second"}));
@@ -250,11 +250,11 @@ TEST_F(ClipboardHotKeysTest, CopiesThatAreNotRecorded)
     for (const Case& c : cases) {
         main->setEnabled(true);
         main->preferences().ClipboardActive = 1;
-        window->setCopyKeyFlag(false);
+        subsystem->clearCopyKeyFlag();
         c.arrange();
         copy();
         EXPECT_EQ(main->GetClipboardCount(), 0) << c.name;
-        EXPECT_EQ(window->copyKeyFlag(), c.flagSet) << c.name;
+        EXPECT_EQ(subsystem->copyKeyFlag(), c.flagSet) << c.name;
     }
 }
 
@@ -304,7 +304,7 @@ TEST_F(ClipboardHotKeysTest, BoundOfFiveKeepsTheLastFiveCopies)
     for (int i = 1; i <= 6; ++i) {
         fakeClipboard.pendingCopy = "copy " + std::to_string(i);
         copy();
-        window->setCopyKeyFlag(false);
+        subsystem->clearCopyKeyFlag();
     }
     EXPECT_EQ(history(),
               (std::vector<std::string>{"copy 2", "copy 3", "copy 4", "copy 5", "copy 6"}));
@@ -439,15 +439,44 @@ TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFind
     EXPECT_EQ(main->FindShortcut("hell")->text, "Hello World");
 }
 
+TEST_F(ClipboardHotKeysTest, AutoSaveTimerFollowsTheSwitchInProperties)
+{
+    EXPECT_FALSE(subsystem->autoSaveTimer().isActive()) << "ClipboardAutoSave is off by default";
+    window->setAutoSaveTimer(true);
+    EXPECT_TRUE(subsystem->autoSaveTimer().isActive());
+    EXPECT_EQ(subsystem->autoSaveTimer().interval(), ClipboardSubsystem::kAutoSaveMs);
+    window->setAutoSaveTimer(false);
+    EXPECT_FALSE(subsystem->autoSaveTimer().isActive());
+
+    // Started again by start() when the preferences ask for it.
+    main->preferences().ClipboardAutoSave = 1;
+    subsystem->start();
+    EXPECT_TRUE(subsystem->autoSaveTimer().isActive());
+}
+
+TEST_F(ClipboardHotKeysTest, AClickAtTheTrayEndsTheCopyWindow)
+{
+    fakeClipboard.pendingCopy = "first";
+    copyKey(kPress);
+    ASSERT_TRUE(subsystem->copyKeyFlag());
+    emit window->trayActivated();
+    EXPECT_FALSE(subsystem->copyKeyFlag());
+    // The next press, still within the old window's time, is a copy of its own.
+    fakeClipboard.pendingCopy = "second";
+    clock.advance(ClipboardSubsystem::kRepeatGap * 2);
+    copyKey(kPress);
+    EXPECT_EQ(history(), (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(ClipboardHotKeysTest, AutoSaveWritesTheHistoryAndReportsAFailure)
 {
     addAll({"one", "two"});
-    emit window->autoSaveDue();
+    subsystem->autoSave();
     EXPECT_EQ(savedTexts(), (std::vector<std::string>{"one", "two"}));
     EXPECT_TRUE(platform::MessageBox::takeShownTexts().isEmpty());
 
     std::filesystem::remove(main->preferences().database);
-    emit window->autoSaveDue();
+    subsystem->autoSave();
     const QStringList shown = platform::MessageBox::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("The clipboard could not be saved"));
@@ -521,7 +550,7 @@ TEST_F(ClipboardHotKeysTest, HistoryFollowsTheDataFileChosenInProperties)
         // Saving on the new file keeps its saved items, whatever was loaded.
         main->preferences().database = second;
         addAll({"copied after"});
-        emit window->autoSaveDue();
+        subsystem->autoSave();
         EXPECT_EQ(savedTexts(), (std::vector<std::string>{"second saved", "copied after"}));
     }
 }
@@ -562,7 +591,7 @@ TEST_F(ClipboardHotKeysTest, HotKeysSwitchedOffDoNothing)
     fakeClipboard.pendingCopy = "not recorded";
     copy();
     EXPECT_EQ(main->GetClipboardCount(), 0);
-    EXPECT_FALSE(window->copyKeyFlag());
+    EXPECT_FALSE(subsystem->copyKeyFlag());
 
     main->preferences().HotKeyClipboardManager = 0;
     EXPECT_FALSE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
