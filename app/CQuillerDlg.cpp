@@ -162,6 +162,8 @@ void CQuillerDlg::openSheetFromMenu(widgets::SheetKind kind, int page)
 {
     if (m_sheetOpen[index(kind)] || !m_sheetRunners[index(kind)])
         return;
+    // No window to give the foreground back to, whatever an earlier hot key remembered.
+    const auto remembered = m_main.foregroundMemory().forSheet(false);
     runSheet(kind, page);
 }
 
@@ -169,7 +171,8 @@ void CQuillerDlg::openSheetByHotKey(widgets::SheetKind kind)
 {
     if (m_sheetOpen[index(kind)] || !m_main.enabled() || !m_sheetRunners[index(kind)])
         return;
-    m_main.rememberForeground();
+    // The window the user pressed the hot key in, for as long as the sheet runs.
+    const auto remembered = m_main.foregroundMemory().forSheet(true);
     runSheet(kind, widgets::kListPage);
 }
 

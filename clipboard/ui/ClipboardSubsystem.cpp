@@ -203,12 +203,15 @@ void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
         return;
     if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
         return;
-    m_previousForeground = m_desktop ? m_desktop->activeWindow() : std::nullopt;
-    qCDebug(lcClipboard) << "paste keys over window" << m_previousForeground.value_or(0);
+    qCDebug(lcClipboard) << "paste keys over window"
+                         << m_main.foregroundMemory().remembered().value_or(0);
+    // The sheet gives the foreground back to the window the keys were pressed in.
     window->openSheetByHotKey(widgets::SheetKind::Clipboard);
-    if (m_previousForeground && m_desktop)
-        m_desktop->activate(*m_previousForeground);
-    m_previousForeground.reset();
+}
+
+std::optional<ClipboardDesktop::WindowId> ClipboardSubsystem::previousForeground() const
+{
+    return m_main.foregroundMemory().remembered();
 }
 
 void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
@@ -242,10 +245,16 @@ void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const std::optional<std::string>& chosen = sheet.chosenText();
     qCDebug(lcClipboard) << "sheet closed" << (chosen ? "with a choice" : "without a choice");
-    if (!chosen || !m_desktop)
+    if (!m_desktop)
         return;
-    if (!m_desktop->pasteBack(m_previousForeground, *chosen))
+    // Opened by the hot key, the sheet pastes into the window the keys were pressed in; from
+    // the menu, it has none and leaves the item on the clipboard.
+    const std::optional<ClipboardDesktop::WindowId> previous =
+        m_main.foregroundMemory().remembered();
+    if (chosen && !m_desktop->pasteBack(previous, *chosen))
         qCWarning(lcClipboard) << "the chosen item is on the clipboard but was not pasted";
+    if (previous)
+        m_desktop->activate(*previous);
 }
 
 void ClipboardSubsystem::autoSave()

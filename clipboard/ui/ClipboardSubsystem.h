@@ -76,10 +76,8 @@ public:
         m_ownedDesktop = std::move(desktop);
     }
 
-    const std::optional<ClipboardDesktop::WindowId>& previousForeground() const
-    {
-        return m_previousForeground;
-    }
+    // The window the paste keys were pressed in, while the sheet they opened runs.
+    std::optional<ClipboardDesktop::WindowId> previousForeground() const;
 
 private:
     void onOwnerChanged(bool ours);
@@ -93,7 +91,6 @@ private:
     platform::Clipboard* m_clipboard;
     ClipboardDesktop* m_desktop;
     const base::Clock& m_clock;
-    std::optional<ClipboardDesktop::WindowId> m_previousForeground;
     // Foreign owner changes: the count when one was last seen here and when that was, and
     // the count when a copy last took the clipboard's text.
     platform::Clipboard::Serial m_seenSerial = 0;

@@ -8,6 +8,7 @@
 #include "shortcuts/ShortcutItem.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
 #include "tests/clipboard/FakeDesktop.h"
+#include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/ManualClock.h"
 #include "widgets/SheetKind.h"
 #include "widgets/WindowMessage.h"
@@ -51,7 +52,11 @@ protected:
         subsystem = new ClipboardSubsystem(*main, window.get(), &fakeClipboard, &desktop, clock);
         subsystem->start();
         desktop.active = kEditor;
+        // The hot key remembers the window it was pressed in through the controller.
+        foreground.current = kEditor;
+        main->setForegroundWindow(&foreground);
     }
+    ~ClipboardHotKeysTest() override { main->setForegroundWindow(nullptr); }
 
     // The copy key's messages: a press (and its release), and the pair that the X server
     // sends for each repeat of a held key.
@@ -112,6 +117,7 @@ protected:
     testsupport::ManualClock clock;
     testsupport::FakeClipboard fakeClipboard;
     RecordingDesktop desktop;
+    testsupport::FakeForegroundWindow foreground;
     std::unique_ptr<app::CQuillerDlg> window;
     ClipboardSubsystem* subsystem = nullptr;
 };
@@ -323,6 +329,7 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
         EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.active == sheetWindow; }, 2000));
         focusInList = sheet.focusWidget() == sheet.managerPage()->list();
         EXPECT_TRUE(window->sheetOpen(widgets::SheetKind::Clipboard));
+        EXPECT_EQ(subsystem->previousForeground(), kEditor);
         // The keys again while the sheet is open open no second sheet.
         bool second = false;
         QTimer::singleShot(0, [&] {
@@ -387,6 +394,9 @@ TEST_F(ClipboardHotKeysTest, PasteKeysFollowThePreferenceAndTheSwitches)
 TEST_F(ClipboardHotKeysTest, SheetFromTheMenuLeavesTheChosenItemOnTheClipboardOnly)
 {
     addAll({"from the menu"});
+    // A sheet opened by the paste keys first: the window it remembered is not the menu's.
+    ASSERT_TRUE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
+    desktop.activations.clear();
     QTimer::singleShot(0, [] {
         if (CClipboardPropSheet* sheet = openSheet())
             chooseRow(*sheet, 0);
