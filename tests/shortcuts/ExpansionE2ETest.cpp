@@ -454,12 +454,16 @@ TEST_F(ExpansionControlE2ETest, TheTrayShowsTheFoundIconForTwoSeconds)
     // No expansion, no found icon.
     ASSERT_TRUE(session.type("xyz"));
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
-    std::this_thread::sleep_for(300ms);
     EXPECT_EQ(trayPixels(), enabled);
 
     ASSERT_TRUE(session.type(" abc"));
     const auto pressed = std::chrono::steady_clock::now();
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    // The expansion's found icon is the fence: had the first resolution shown it, it would
+    // have said so before.
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return countOf(quiller->log(), "showing the found icon") > 0; }, 5s));
+    EXPECT_EQ(countOf(quiller->log(), "showing the found icon"), 1u);
     EXPECT_TRUE(XSession::waitUntil([&] { return trayPixels() != enabled; }, 1s));
     EXPECT_TRUE(XSession::waitUntil([&] { return trayPixels() == enabled; }, 5s));
     EXPECT_GE(std::chrono::steady_clock::now() - pressed, 1900ms);
