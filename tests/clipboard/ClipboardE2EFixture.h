@@ -4,9 +4,9 @@
 // copy in and paste into, and the history read back from the data file after quitting.
 #pragma once
 
-#include "app/DataFile.h"
-#include "app/Database.h"
 #include "tests/support/CountOf.h"
+#include "tests/support/DataFileSeed.h"
+#include "tests/support/QuillerSteps.h"
 #include "tests/support/TrayDriver.h"
 #include "tests/support/XSession.h"
 
@@ -14,8 +14,8 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 namespace testsupport {
@@ -49,49 +49,21 @@ protected:
 
     void writePreferences(const Preferences& preferences)
     {
-        const std::string path = session.preferencesFile();
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream file(path);
+        std::ostringstream file;
         file << "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
                 "ClipboardMgrKeys=0\nEditorPath=notepad\nMaxClipboardItems="
              << preferences.maxItems << "\nAutoPasteShortcut=1\ndatabase=" << dataFile
              << "\nClipboardAutoSave=" << (preferences.autoSave ? 1 : 0)
              << "\nLoadClipboardOnStartup=" << (preferences.loadOnStartup ? 1 : 0)
              << "\nUpgradeToShortcut=" << preferences.upgradeToShortcut << "\n";
-    }
-
-    // A data file whose history holds these texts, oldest first.
-    static void saveRows(const std::string& path, const std::vector<std::string>& texts)
-    {
-        ASSERT_TRUE(app::createDatabase(path).isOk());
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(path, status);
-        ASSERT_TRUE(db.has_value()) << status.message();
-        std::int64_t id = 0;
-        for (const std::string& text : texts)
-            ASSERT_TRUE(
-                db->execute("insert into Clipboard(c_id, c_text) values(?, ?)", {id++, text})
-                    .isOk());
-    }
-
-    static std::vector<std::string> savedRows(const std::string& path)
-    {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(path, status);
-        if (!db)
-            return {"<" + status.message() + ">"};
-        std::vector<std::string> texts;
-        EXPECT_TRUE(db->query("select c_text from Clipboard order by c_id", {},
-                              [&](const app::SqlRow& row) { texts.push_back(row.text(0)); })
-                        .isOk());
-        return texts;
+        writePreferencesFile(session.preferencesFile(), file.str());
     }
 
     // Preferences and a saved history, then the program, then a text editor in front.
     void startWith(const Preferences& preferences, const std::vector<std::string>& history)
     {
         writePreferences(preferences);
-        ASSERT_NO_FATAL_FAILURE(saveRows(dataFile, history));
+        ASSERT_NO_FATAL_FAILURE(seedDataFile(dataFile, {}, history));
         ASSERT_NO_FATAL_FAILURE(startQuiller());
         editor = startApp({"mousepad", "--disable-server", session.file("notes.txt")}, "Mousepad");
         ASSERT_NE(editor, 0u);
@@ -127,17 +99,8 @@ protected:
     XWindow startApp(const std::vector<std::string>& argv, const std::string& wmClass)
     {
         apps.push_back(session.launch(argv, wmClass));
-        std::optional<XWindow> window;
-        EXPECT_TRUE(XSession::waitUntil(
-            [&] {
-                for (XWindow w : session.windowsOfClass(wmClass)) {
-                    if (session.viewable(w))
-                        window = w;
-                }
-                return window.has_value();
-            },
-            std::chrono::seconds(20)))
-            << wmClass << " did not show its window";
+        const std::optional<XWindow> window = waitForWindow(session, wmClass);
+        EXPECT_TRUE(window) << wmClass << " did not show its window";
         if (window) {
             EXPECT_TRUE(focusOn(*window));
         }

@@ -13,6 +13,8 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using testsupport::savedHistory;
+using testsupport::seedDataFile;
 using testsupport::XWindow;
 
 namespace {
@@ -72,7 +74,7 @@ TEST_F(ClipboardE2ETest, EachCopyAddsOneItemAndTheBoundDropsTheOldest)
         ASSERT_NO_FATAL_FAILURE(pasteRow(row));
     // A paste-back is no copy of the user's: the history is as the copies left it.
     ASSERT_NO_FATAL_FAILURE(quitQuiller());
-    EXPECT_EQ(savedRows(dataFile), (History{"saved 1", "c1", "c2", "c3", "c4"}));
+    EXPECT_EQ(savedHistory(dataFile), (History{"saved 1", "c1", "c2", "c3", "c4"}));
     EXPECT_EQ(editorText(), "|saved 1c1c2c3c4");
 }
 
@@ -102,7 +104,7 @@ TEST_F(ClipboardE2ETest, ACopyKeyHeldUntilItRepeatsAddsOneItem)
     ASSERT_NO_FATAL_FAILURE(copyIntoHistory("after"));
     EXPECT_EQ(logCount("added a copy to the history"), 2u);
     ASSERT_NO_FATAL_FAILURE(quitQuiller());
-    EXPECT_EQ(savedRows(dataFile), (History{"saved 0", "held", "after"}));
+    EXPECT_EQ(savedHistory(dataFile), (History{"saved 0", "held", "after"}));
 }
 
 TEST_F(ClipboardE2ETest, WhileDisabledAtTheTrayNeitherCopiesNorThePasteKeysDoAnything)
@@ -128,7 +130,7 @@ TEST_F(ClipboardE2ETest, WhileDisabledAtTheTrayNeitherCopiesNorThePasteKeysDoAny
     setText("");
     ASSERT_NO_FATAL_FAILURE(pasteRow(0));
     ASSERT_NO_FATAL_FAILURE(quitQuiller());
-    EXPECT_EQ(savedRows(dataFile), (History{"saved 0", "enabled again"}));
+    EXPECT_EQ(savedHistory(dataFile), (History{"saved 0", "enabled again"}));
     EXPECT_EQ(editorText(), "saved 0");
 }
 
@@ -163,7 +165,7 @@ TEST_F(ClipboardE2ETest, ACopyInAProgramThatThenExitsStaysOnTheClipboard)
         << "clipboard: " << session.clipboardText().value_or("<none>");
     EXPECT_EQ(logCount("took over the clipboard from an application that exited"), 1u);
     ASSERT_NO_FATAL_FAILURE(quitQuiller());
-    EXPECT_EQ(savedRows(dataFile), History{"vanishing text"});
+    EXPECT_EQ(savedHistory(dataFile), History{"vanishing text"});
 }
 
 TEST_F(ClipboardE2ETest, ATextItsOwnerMarksSecretIsNeverRecordedAnUnmarkedOneIs)
@@ -187,7 +189,7 @@ TEST_F(ClipboardE2ETest, ATextItsOwnerMarksSecretIsNeverRecordedAnUnmarkedOneIs)
     setText("");
     ASSERT_NO_FATAL_FAILURE(pasteRow(1));
     ASSERT_NO_FATAL_FAILURE(quitQuiller());
-    EXPECT_EQ(savedRows(dataFile), (History{"saved 0", "public text"}));
+    EXPECT_EQ(savedHistory(dataFile), (History{"saved 0", "public text"}));
     EXPECT_EQ(editorText(), "public text");
 }
 

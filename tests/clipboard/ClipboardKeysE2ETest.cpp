@@ -11,6 +11,8 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using testsupport::savedHistory;
+using testsupport::seedDataFile;
 using testsupport::XSession;
 using testsupport::XWindow;
 
@@ -59,7 +61,7 @@ protected:
 TEST_F(ClipboardKeysE2ETest, ApplicationsKeepTheirChordsAndTheChordAloneOpensTheManager)
 {
     writePreferences(0);
-    saveRows(dataFile, {});
+    seedDataFile(dataFile, {}, {});
     startQuiller();
 
     struct Editor
@@ -110,7 +112,7 @@ TEST_F(ClipboardKeysE2ETest, ApplicationsKeepTheirChordsAndTheChordAloneOpensThe
 TEST_F(ClipboardKeysE2ETest, TerminalCopiesOnlyWhatItPutsOnTheClipboard)
 {
     writePreferences(1);
-    saveRows(dataFile, {});
+    seedDataFile(dataFile, {}, {});
     startQuiller();
     // An earlier copy that the history does not have: a Ctrl+C that copies nothing must not
     // take it.
@@ -146,15 +148,15 @@ TEST_F(ClipboardKeysE2ETest, TerminalCopiesOnlyWhatItPutsOnTheClipboard)
 
     // Auto-save keeps the copies since its last tick when the program quits.
     quitQuiller();
-    EXPECT_EQ(savedRows(dataFile), std::vector<std::string>{"selectme"});
+    EXPECT_EQ(savedHistory(dataFile), std::vector<std::string>{"selectme"});
 }
 
 TEST_F(ClipboardKeysE2ETest, HistoryFollowsTheDataFileChosenInProperties)
 {
     writePreferences(1);
-    saveRows(dataFile, {"first file's item"});
+    seedDataFile(dataFile, {}, {"first file's item"});
     const std::string other = session.workDir() + "/other.dbf";
-    saveRows(other, {"other file's item 1", "other file's item 2"});
+    seedDataFile(other, {}, {"other file's item 1", "other file's item 2"});
     startQuiller();
     editor = startApp({"mousepad", "--disable-server", session.file("notes.txt")}, "Mousepad");
     ASSERT_NE(editor, 0u);
@@ -192,9 +194,9 @@ TEST_F(ClipboardKeysE2ETest, HistoryFollowsTheDataFileChosenInProperties)
     session.key("ctrl+a");
     ASSERT_EQ(copied(), "after the switch");
     quitQuiller();
-    EXPECT_EQ(savedRows(dataFile),
+    EXPECT_EQ(savedHistory(dataFile),
               (std::vector<std::string>{"first file's item", "before the switch"}));
-    EXPECT_EQ(savedRows(other),
+    EXPECT_EQ(savedHistory(other),
               (std::vector<std::string>{"other file's item 1", "other file's item 2",
                                         "after the switch"}));
 }
