@@ -4,9 +4,9 @@
 // messages delivered as the keyboard hook posts them.
 #pragma once
 
-#include "app/ui/CQuillerDlg.h"
-#include "app/ui/SheetKind.h"
-#include "app/ui/WindowMessage.h"
+#include "app/CQuillerDlg.h"
+#include "widgets/SheetKind.h"
+#include "widgets/WindowMessage.h"
 #include "clipboard/ui/CClipboardManagerPage.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
@@ -75,7 +75,7 @@ protected:
     }
     void deliver(unsigned message, std::uintptr_t w, std::intptr_t l)
     {
-        app::postWindowMessage(window.get(), message, w, l);
+        widgets::postWindowMessage(window.get(), message, w, l);
         QCoreApplication::sendPostedEvents(window.get());
     }
     void endCopyWindow()

@@ -6,7 +6,6 @@
 namespace {
 
 using clipboard::ui::CClipboardPropSheet;
-using clipboard::ui::ClipboardSubsystem;
 using testsupport::ClipboardHotKeysTest;
 using testsupport::kCtrlAlt;
 using testsupport::kCtrlShift;
@@ -26,7 +25,7 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
         // The sheet asks the window manager for the foreground until it has it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.active == sheetWindow; }, 2000));
         focusInList = sheet.focusWidget() == sheet.managerPage()->list();
-        EXPECT_TRUE(window->sheetOpen(app::SheetKind::Clipboard));
+        EXPECT_TRUE(window->sheetOpen(widgets::SheetKind::Clipboard));
         // The keys again while the sheet is open open no second sheet.
         bool second = false;
         QTimer::singleShot(0, [&] {
@@ -41,13 +40,13 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
         chooseRow(sheet, 0);
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(page, app::kListPage);
+    EXPECT_EQ(page, widgets::kListPage);
     EXPECT_TRUE(focusInList);
     EXPECT_EQ(desktop.pastes, (std::vector<RecordingDesktop::Paste>{{kEditor, "older"}}));
     EXPECT_EQ(desktop.activations, (std::vector<RecordingDesktop::WindowId>{sheetWindow, kEditor}))
         << "one request for the sheet, then the editor back in front";
     EXPECT_EQ(main->GetClipboardUseCount(0), 1);
-    EXPECT_FALSE(window->sheetOpen(app::SheetKind::Clipboard));
+    EXPECT_FALSE(window->sheetOpen(widgets::SheetKind::Clipboard));
     EXPECT_FALSE(subsystem->previousForeground().has_value());
 }
 

@@ -5,14 +5,7 @@
 
 namespace {
 
-using clipboard::ui::CClipboardPropSheet;
-using clipboard::ui::ClipboardSubsystem;
 using testsupport::ClipboardHotKeysTest;
-using testsupport::kCtrlAlt;
-using testsupport::kCtrlShift;
-using testsupport::kEditor;
-using testsupport::openSheet;
-using testsupport::RecordingDesktop;
 
 TEST_F(ClipboardHotKeysTest, AutoSaveWritesTheHistoryAndReportsAFailure)
 {
@@ -52,10 +45,10 @@ TEST_F(ClipboardHotKeysTest, HistoryFollowsTheDataFileChosenInProperties)
 {
     const std::string first = main->preferences().database;
     const std::string second = dir.file("second.dbf");
-    ASSERT_TRUE(app::createDatabase(second).isOk());
+    ASSERT_TRUE(base::createDatabase(second).isOk());
     const auto writeSaved = [](const std::string& path, const std::vector<std::string>& texts) {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(path, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(path, status);
         ASSERT_TRUE(db.has_value()) << status.message();
         ASSERT_TRUE(db->execute("delete from Clipboard").isOk());
         std::int64_t id = 0;

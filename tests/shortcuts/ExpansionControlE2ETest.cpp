@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <thread>
 
 using namespace std::chrono_literals;
 using testsupport::countOf;
 using testsupport::kFeatherPad;
 using testsupport::kMousepad;
 using testsupport::kUserText;
-using testsupport::Process;
 using testsupport::readFile;
 using testsupport::XSession;
 using testsupport::XWindow;
@@ -95,8 +93,9 @@ TEST_F(ExpansionControlE2ETest, AHotKeyReportedTwiceExpandsOnce)
     auto keys = session.launch(
         {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "grave", "keyup", "ctrl"},
         "xdotool");
+    // Once xdotool has exited the server has the keys, and the reports wait on the stopped
+    // program's connection: both are there when it runs again.
     ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
-    std::this_thread::sleep_for(200ms);
     quiller->signal(SIGCONT);
     ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s));
     EXPECT_TRUE(XSession::waitUntil(

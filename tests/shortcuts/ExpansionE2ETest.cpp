@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using testsupport::countOf;
 using testsupport::Editor;
 using testsupport::kFeatherPad;
 using testsupport::kMousepad;
 using testsupport::kUserText;
-using testsupport::Process;
-using testsupport::readFile;
 using testsupport::XSession;
 using testsupport::XWindow;
 

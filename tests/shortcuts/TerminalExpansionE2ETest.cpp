@@ -9,7 +9,6 @@
 
 using namespace std::chrono_literals;
 using testsupport::countOf;
-using testsupport::kFeatherPad;
 using testsupport::kMousepad;
 using testsupport::kUserText;
 using testsupport::Process;
@@ -143,8 +142,8 @@ TEST_F(TerminalExpansionE2ETest, APasteBackFromTheHistoryGoesInThroughXtermsPast
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(session.workDir() + "/qxdat.dbf", status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(session.workDir() + "/qxdat.dbf", status);
         ASSERT_TRUE(db) << status.message();
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(0, ?)",
                                 {std::string("echo from the history > history.txt")}));

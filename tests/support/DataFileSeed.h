@@ -3,8 +3,8 @@
 // read back after it has quit.
 #pragma once
 
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +24,10 @@ inline void seedDataFile(const std::string& path,
                          const std::vector<std::string>& history = {})
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const app::Status created = app::createDatabase(path);
+    const base::Status created = base::createDatabase(path);
     ASSERT_TRUE(created.isOk()) << created.message();
-    app::Status status = app::Status::ok();
-    auto db = app::Database::open(path, status);
+    base::Status status = base::Status::ok();
+    auto db = base::Database::open(path, status);
     ASSERT_TRUE(db.has_value()) << status.message();
     std::int64_t id = 0;
     for (const auto& [shortcut, text] : shortcuts)
@@ -42,13 +42,13 @@ inline void seedDataFile(const std::string& path,
 // The clipboard history kept in the data file, oldest first.
 inline std::vector<std::string> savedHistory(const std::string& path)
 {
-    app::Status status = app::Status::ok();
-    auto db = app::Database::open(path, status);
+    base::Status status = base::Status::ok();
+    auto db = base::Database::open(path, status);
     if (!db)
         return {"<" + status.message() + ">"};
     std::vector<std::string> texts;
     EXPECT_TRUE(
-        db->query("select c_text from Clipboard order by c_id", {}, [&](const app::SqlRow& row) {
+        db->query("select c_text from Clipboard order by c_id", {}, [&](const base::SqlRow& row) {
               texts.push_back(row.text(0));
           }).isOk());
     return texts;

@@ -46,15 +46,30 @@ bool pressResolveHotKey(XSession& session, const Process& quiller,
                                timeout);
 }
 
-std::optional<std::string> pastedAs(XSession& session, const std::string& target,
-                                    std::chrono::milliseconds timeout)
+namespace {
+
+std::optional<std::string> pasteWith(XSession& session, std::vector<std::string> argv,
+                                     std::chrono::milliseconds timeout)
 {
     static int pastes = 0;
     const std::string log = "paste-" + std::to_string(++pastes);
-    auto reader = session.launch({"xclip", "-selection", "clipboard", "-t", target, "-o"}, log);
+    auto reader = session.launch(argv, log);
     if (!reader || reader->waitForExit(timeout) != 0)
         return std::nullopt;
     return readFile(session.file("logs/" + log + ".log"));
+}
+
+} // namespace
+
+std::optional<std::string> pastedAs(XSession& session, const std::string& target,
+                                    std::chrono::milliseconds timeout)
+{
+    return pasteWith(session, {"xclip", "-selection", "clipboard", "-t", target, "-o"}, timeout);
+}
+
+std::optional<std::string> primarySelection(XSession& session)
+{
+    return pasteWith(session, {"xclip", "-selection", "primary", "-o"}, std::chrono::seconds(10));
 }
 
 } // namespace testsupport

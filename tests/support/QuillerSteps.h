@@ -32,4 +32,7 @@ bool pressResolveHotKey(XSession& session, const Process& quiller,
 std::optional<std::string> pastedAs(XSession& session, const std::string& target,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// What another application pastes from the primary selection (the text last selected).
+std::optional<std::string> primarySelection(XSession& session);
+
 } // namespace testsupport
