@@ -34,12 +34,11 @@ bool bringToFront(XSession& session, XWindow window, std::chrono::milliseconds t
 }
 
 bool pressResolveHotKey(XSession& session, const Process& quiller,
-                        std::chrono::milliseconds timeout)
+                        std::chrono::milliseconds timeout, const std::string& key)
 {
     const std::size_t before = countOf(quiller.log(), "resolution done:");
     auto keys = session.launch(
-        {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "ctrl", "keyup", "grave"},
-        "xdotool");
+        {"xdotool", "keydown", "ctrl", "keydown", key, "keyup", "ctrl", "keyup", key}, "xdotool");
     if (!keys || !keys->waitForExit(std::chrono::seconds(5)).has_value())
         return false;
     return XSession::waitUntil([&] { return countOf(quiller.log(), "resolution done:") > before; },
