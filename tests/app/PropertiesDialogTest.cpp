@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The Properties dialog as the user works it: values shown, changed, kept or cancelled.
+#include "base/DataFile.h"
+#include "hotkeys/HotKeys.h"
 #include "app/CMain.h"
 #include "app/CQuillerDlg.h"
-#include "base/DataFile.h"
+#include "widgets/QuitWatch.h"
+#include "widgets/WindowMessage.h"
 #include "hook/HookMessages.h"
-#include "hotkeys/HotKeys.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
-#include "widgets/QuitWatch.h"
-#include "widgets/WindowMessage.h"
 
 #include <QAction>
 #include <QApplication>
