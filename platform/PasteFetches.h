@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -26,6 +27,8 @@ public:
 
     // How long after the content is put back a read of it still belongs to the paste before.
     static constexpr std::chrono::milliseconds kLateReadWindow{500};
+    // The longest quiet asked of an application that reads by habit (see quietAfter).
+    static constexpr std::chrono::milliseconds kLongestSettle{500};
 
     // New content is put up. `pasteAwaited`: keys that paste it are about to be sent;
     // otherwise it is content put back.
@@ -42,6 +45,7 @@ public:
         m_reads.clear();
         m_counted = 0;
         m_passedOver = 0;
+        m_settle = {};
     }
 
     // A request for the content's data from `requestor`. True when it counts as a paste's
@@ -60,11 +64,24 @@ public:
             ++m_passedOver;
             return false;
         }
-        ++m_counted;
+        if (++m_counted == 1 && habit != m_habits.end())
+            m_settle = std::min<std::chrono::milliseconds>(
+                kLongestSettle,
+                3 * std::chrono::duration_cast<std::chrono::milliseconds>(now - m_offeredAt));
         return true;
     }
 
     int counted() const { return m_counted; }
+
+    // How long no request must come after the last one before the content may be taken back.
+    // An application that reads by habit (a browser) is not done with a paste at its last
+    // request: it hands the text on to another process of its own, which drops the paste
+    // when the clipboard changed meanwhile, and that takes the longer the slower the
+    // application is now. It is given three times what its fetch took, at least `quiet`.
+    std::chrono::milliseconds quietAfter(std::chrono::milliseconds quiet) const
+    {
+        return std::max(quiet, m_settle);
+    }
 
     // No counted read came in time. True when a read passed over for the habit came: the
     // application read the content after all, so it is taken for fetched, and its habit is
@@ -95,6 +112,7 @@ private:
     bool m_pasteAwaited = false;
     int m_counted = 0;
     int m_passedOver = 0;
+    std::chrono::milliseconds m_settle{};
 };
 
 } // namespace platform
