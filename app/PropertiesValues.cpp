@@ -3,13 +3,13 @@
 
 namespace app {
 
-PropertiesValues propertiesValuesFrom(const Preferences& preferences)
+PropertiesValues propertiesValuesFrom(const base::Preferences& preferences)
 {
     PropertiesValues values;
     values.clipboardActive = preferences.ClipboardActive != 0;
     values.caseSensitive = preferences.ShortcutsCaseSensative != 0;
     values.managerKeys = preferences.ClipboardMgrKeys == 1 ? 1 : 0;
-    values.editorChoice = preferences.EditorPath == kEditorNotepad ? 0 : 1;
+    values.editorChoice = preferences.EditorPath == base::kEditorNotepad ? 0 : 1;
     values.maxItems = preferences.MaxClipboardItems;
     values.autoPaste = preferences.AutoPasteShortcut != 0;
     values.dataFile = preferences.database;
@@ -19,14 +19,14 @@ PropertiesValues propertiesValuesFrom(const Preferences& preferences)
     values.uses = values.upgradeOn ? preferences.UpgradeToShortcut : kUsesShownWhenOff;
     values.terminalClasses = preferences.TerminalClasses;
     values.recordEveryChange = preferences.RecordEveryClipboardChange != 0;
-    for (int i = 0; i < kHotKeyCount; ++i)
+    for (int i = 0; i < hotkeys::kHotKeyCount; ++i)
         values.hotKeys[static_cast<std::size_t>(i)] =
-            preferences.*(hotKeys()[static_cast<std::size_t>(i)].field) != 0;
+            preferences.*(hotkeys::hotKeys()[static_cast<std::size_t>(i)].field) != 0;
     return values;
 }
 
 std::vector<PropertiesMessage> storePropertiesValues(const PropertiesValues& values,
-                                                     Preferences& preferences)
+                                                     base::Preferences& preferences)
 {
     std::vector<PropertiesMessage> messages;
     preferences.ClipboardActive = values.clipboardActive ? 1 : 0;
@@ -49,8 +49,8 @@ std::vector<PropertiesMessage> storePropertiesValues(const PropertiesValues& val
     preferences.LoadClipboardOnStartup = values.loadOnStartup ? 1 : 0;
     preferences.ClipboardAutoSave = values.autoSave ? 1 : 0;
     preferences.RecordEveryClipboardChange = values.recordEveryChange ? 1 : 0;
-    for (int i = 0; i < kHotKeyCount; ++i)
-        preferences.*(hotKeys()[static_cast<std::size_t>(i)].field) =
+    for (int i = 0; i < hotkeys::kHotKeyCount; ++i)
+        preferences.*(hotkeys::hotKeys()[static_cast<std::size_t>(i)].field) =
             values.hotKeys[static_cast<std::size_t>(i)] ? 1 : 0;
 
     if (!values.upgradeOn)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/HotKeys.h"
-#include "app/Preferences.h"
+#include "base/Preferences.h"
+#include "hotkeys/HotKeys.h"
 
 #include <optional>
 #include <string>
@@ -28,7 +28,7 @@ struct PropertiesValues
     std::string terminalClasses;
     bool recordEveryChange = false;
     // On or off, in the order of hotKeys().
-    std::array<bool, kHotKeyCount> hotKeys{};
+    std::array<bool, hotkeys::kHotKeyCount> hotKeys{};
 };
 
 struct PropertiesMessage
@@ -47,11 +47,11 @@ inline constexpr int kMaxClipboardItems = 500;
 inline constexpr int kUsesShownWhenOff = 5;
 
 // The values the dialog shows for these preferences.
-PropertiesValues propertiesValuesFrom(const Preferences& preferences);
+PropertiesValues propertiesValuesFrom(const base::Preferences& preferences);
 
 // Takes the dialog's values into the preferences. A value out of range is refused with a
 // message and its preference keeps its value; everything else is taken regardless.
 std::vector<PropertiesMessage> storePropertiesValues(const PropertiesValues& values,
-                                                     Preferences& preferences);
+                                                     base::Preferences& preferences);
 
 } // namespace app

@@ -3,8 +3,8 @@
 // a real GTK editor on a private desktop, against the floor (a bare Ctrl+V of the same text
 // served by an application of its own), idle and with both cores busy, with the count of
 // rounds that showed anything but the replacement. Printed as ratios to the floor.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/XSession.h"
 
 #include <benchmark/benchmark.h>
@@ -54,12 +54,12 @@ public:
         }
         const std::string data = session.workDir() + "/qxdat.dbf";
         std::filesystem::create_directories(session.workDir());
-        if (!app::createDatabase(data)) {
+        if (!base::createDatabase(data)) {
             why = "no data file";
             return false;
         }
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(data, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(data, status);
         (void)db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma Delta')");
         writeFile(session.preferencesFile(),
                   "[Prefrences]\nClipboardActive=1\ndatabase=" + data + "\n");

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The cost of shortcut expansion: the hook procedure that runs for every keystroke of the
 // desktop, the lookup made at every expansion, and loading a large table.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "hook/HookRecord.h"
 #include "hook/KeyboardProc.h"
 #include "platform/HookShim.h"
@@ -65,11 +65,11 @@ public:
     explicit Table(int rows)
     {
         const std::string path = dir.file("qxdat.dbf");
-        if (!app::createDatabase(path))
+        if (!base::createDatabase(path))
             return;
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(path, status);
-        app::Transaction transaction(*db);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(path, status);
+        base::Transaction transaction(*db);
         for (int i = 0; i < rows; ++i)
             (void)db->execute("insert into Shortcuts values(?, ?, '', ?)",
                               {std::int64_t(i), key(i), "replacement text " + std::to_string(i)});

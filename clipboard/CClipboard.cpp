@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/CClipboard.h"
 
-#include "app/Database.h"
-#include "app/Preferences.h"
+#include "base/Database.h"
+#include "base/Preferences.h"
 #include "clipboard/ShortcutCatalog.h"
 
 #include <algorithm>
 
 namespace clipboard {
 
-CClipboard::CClipboard(const app::Preferences& preferences, ShortcutCatalog& shortcuts)
+CClipboard::CClipboard(const base::Preferences& preferences, ShortcutCatalog& shortcuts)
     : m_preferences(preferences), m_shortcuts(shortcuts)
 {
 }
@@ -86,10 +86,10 @@ std::optional<std::string> CClipboard::GetText(int index) const
     return m_items[static_cast<std::size_t>(index)].text;
 }
 
-app::Status CClipboard::readSavedTexts(app::Database& db, std::deque<std::string>& texts) const
+base::Status CClipboard::readSavedTexts(base::Database& db, std::deque<std::string>& texts) const
 {
     return db.query("select c_text from Clipboard order by c_id", {},
-                    [&texts](const app::SqlRow& row) { texts.push_back(row.text(0)); });
+                    [&texts](const base::SqlRow& row) { texts.push_back(row.text(0)); });
 }
 
 std::optional<std::string_view> CClipboard::TextView(int index) const
@@ -99,10 +99,10 @@ std::optional<std::string_view> CClipboard::TextView(int index) const
     return std::string_view(m_items[static_cast<std::size_t>(index)].text);
 }
 
-app::Status CClipboard::Load()
+base::Status CClipboard::Load()
 {
-    app::Status status = app::Status::ok();
-    std::optional<app::Database> db = app::Database::open(m_preferences.database, status);
+    base::Status status = base::Status::ok();
+    std::optional<base::Database> db = base::Database::open(m_preferences.database, status);
     if (!db)
         return status;
     std::deque<std::string> texts;
@@ -114,21 +114,21 @@ app::Status CClipboard::Load()
     m_holdsSaved = true;
     m_savedBefore.reset();
     rewind();
-    return app::Status::ok();
+    return base::Status::ok();
 }
 
-app::Status CClipboard::Save()
+base::Status CClipboard::Save()
 {
     return SaveTo(m_preferences.database);
 }
 
-app::Status CClipboard::SaveTo(const std::string& dataFile)
+base::Status CClipboard::SaveTo(const std::string& dataFile)
 {
-    app::Status status = app::Status::ok();
-    std::optional<app::Database> db = app::Database::open(dataFile, status);
+    base::Status status = base::Status::ok();
+    std::optional<base::Database> db = base::Database::open(dataFile, status);
     if (!db)
         return status;
-    app::Transaction transaction(*db);
+    base::Transaction transaction(*db);
     if (!transaction.beginStatus())
         return transaction.beginStatus();
     std::deque<std::string> before;
@@ -162,7 +162,7 @@ app::Status CClipboard::SaveTo(const std::string& dataFile)
         return status;
     if (!m_holdsSaved)
         m_savedBefore = std::move(before);
-    return app::Status::ok();
+    return base::Status::ok();
 }
 
 void CClipboard::StartOver(bool keepItems)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Status.h"
+#include "base/Status.h"
 #include "clipboard/ClipboardItem.h"
 #include "clipboard/ShortcutPromotion.h"
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace base {
 class Database;
 struct Preferences;
-} // namespace app
+} // namespace base
 
 namespace clipboard {
 
@@ -30,7 +30,7 @@ inline constexpr const char* kEndOfListing = "FAIL";
 class CClipboard
 {
 public:
-    CClipboard(const app::Preferences& preferences, ShortcutCatalog& shortcuts);
+    CClipboard(const base::Preferences& preferences, ShortcutCatalog& shortcuts);
     virtual ~CClipboard();
     CClipboard(const CClipboard&) = delete;
     CClipboard& operator=(const CClipboard&) = delete;
@@ -57,13 +57,13 @@ public:
 
     // Replaces the history by the saved one, in its saved order. On failure the history
     // stays as it was.
-    app::Status Load();
+    base::Status Load();
     // Writes the history into the data file, all or nothing. A history that was loaded from
     // the file replaces the saved one. One that was not (no load at start-up, another data
     // file chosen since) never destroys it: the saved items are kept before this session's,
     // the oldest of them dropped to stay within MaxClipboardItems.
-    app::Status Save();
-    app::Status SaveTo(const std::string& dataFile);
+    base::Status Save();
+    base::Status SaveTo(const std::string& dataFile);
     // Another data file is in use: the history starts over, not loaded from it, and empty
     // unless keepItems (then the next save puts them after the new file's saved items).
     void StartOver(bool keepItems);
@@ -71,9 +71,9 @@ public:
 private:
     bool valid(int index) const { return index >= 0 && index < GetCount(); }
     void rewind();
-    app::Status readSavedTexts(app::Database& db, std::deque<std::string>& texts) const;
+    base::Status readSavedTexts(base::Database& db, std::deque<std::string>& texts) const;
 
-    const app::Preferences& m_preferences;
+    const base::Preferences& m_preferences;
     ShortcutCatalog& m_shortcuts;
     std::deque<ClipboardItem> m_items;
     std::optional<std::size_t> m_cursor;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Status.h"
+#include "base/Status.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ public:
     // lookup that expansion makes).
     virtual bool containsKey(const std::string& key) const = 0;
     // Stores a new shortcut with an empty description, under the table's case rule.
-    virtual app::Status addShortcut(const std::string& key, const std::string& text) = 0;
+    virtual base::Status addShortcut(const std::string& key, const std::string& text) = 0;
 };
 
 } // namespace clipboard

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ShortcutPromotion.h"
 
-#include "app/PathParts.h"
+#include "base/PathParts.h"
 #include "clipboard/ShortcutCatalog.h"
 
 namespace clipboard {
@@ -12,7 +12,7 @@ Promotion UpgradeClipboardItem(const std::string& text, ShortcutCatalog& catalog
     // Checked before any other work: a text of any size costs no more than this (a character
     // takes at most four bytes, so a longer text is too long without counting).
     const auto width = static_cast<std::size_t>(kShortcutTextWidth);
-    if (text.size() > 4 * width || app::characterCount(text) > width) {
+    if (text.size() > 4 * width || base::characterCount(text) > width) {
         result.outcome = Promotion::Outcome::TooLong;
         return result;
     }
@@ -22,7 +22,7 @@ Promotion UpgradeClipboardItem(const std::string& text, ShortcutCatalog& catalog
         result.outcome = Promotion::Outcome::NoAbbreviation;
         return result;
     }
-    if (app::Status status = catalog.addShortcut(*key, text); !status) {
+    if (base::Status status = catalog.addShortcut(*key, text); !status) {
         result.outcome = Promotion::Outcome::Failed;
         result.message = status.message();
         return result;

@@ -8,10 +8,10 @@ set(SCRIVLET_PRIVATE_DIR lib/scrivlet)
 install(TARGETS Quiller RUNTIME DESTINATION ${SCRIVLET_PRIVATE_DIR} COMPONENT deb)
 install(TARGETS qxhook qxshim LIBRARY DESTINATION ${SCRIVLET_PRIVATE_DIR} COMPONENT deb
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-install(FILES ${PROJECT_SOURCE_DIR}/app/ui/qxhlp.html DESTINATION ${SCRIVLET_PRIVATE_DIR}
+install(FILES ${PROJECT_SOURCE_DIR}/app/qxhlp.html DESTINATION ${SCRIVLET_PRIVATE_DIR}
     COMPONENT deb)
 install(FILES ${SCRIVLET_DEB_DIR}/scrivlet.desktop DESTINATION share/applications COMPONENT deb)
-install(FILES ${PROJECT_SOURCE_DIR}/app/ui/icons/app.svg DESTINATION
+install(FILES ${PROJECT_SOURCE_DIR}/app/icons/app.svg DESTINATION
     share/icons/hicolor/scalable/apps RENAME scrivlet.svg COMPONENT deb)
 install(FILES ${SCRIVLET_DEB_DIR}/copyright DESTINATION share/doc/scrivlet COMPONENT deb)
 # The command on the PATH is a relative link to the program.

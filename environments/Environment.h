@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/FieldWidth.h"
-#include "app/RowId.h"
+#include "base/FieldWidth.h"
+#include "base/RowId.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@ namespace environments {
 // A stored environment as the list shows it.
 struct Environment
 {
-    app::RowId id; // as the data file holds it: a text id from another tool stays a text
+    base::RowId id; // as the data file holds it: a text id from another tool stays a text
     std::string name;
     std::string description;
 };
@@ -29,11 +29,11 @@ struct Application
 };
 
 // The widths of the columns of Env and EnvApps.
-inline constexpr app::FieldWidth kEnvironmentName{"environment name", 20};
-inline constexpr app::FieldWidth kEnvironmentDescription{"description", 60};
-inline constexpr app::FieldWidth kApplicationName{"application name", 20};
-inline constexpr app::FieldWidth kCommandLine{"command line", 60};
-inline constexpr app::FieldWidth kApplicationPath{"path", app::kPathBytes,
-                                                  app::FieldWidth::Unit::Bytes};
+inline constexpr base::FieldWidth kEnvironmentName{"environment name", 20};
+inline constexpr base::FieldWidth kEnvironmentDescription{"description", 60};
+inline constexpr base::FieldWidth kApplicationName{"application name", 20};
+inline constexpr base::FieldWidth kCommandLine{"command line", 60};
+inline constexpr base::FieldWidth kApplicationPath{"path", base::kPathBytes,
+                                                   base::FieldWidth::Unit::Bytes};
 
 } // namespace environments

@@ -1,38 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "environments/EnvironmentStore.h"
 
-#include "app/Database.h"
+#include "base/Database.h"
 
 namespace environments {
 
-using app::Status;
+using base::Status;
 
 std::vector<Environment> EnvironmentStore::list(Status& status) const
 {
     std::vector<Environment> environments;
-    auto db = app::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile(), status);
     if (!db)
         return environments;
-    status = db->query("select e_id, e_name, e_desc from Env", {}, [&](const app::SqlRow& row) {
-        environments.push_back({app::rowIdAt(row, 0), row.text(1), row.text(2)});
+    status = db->query("select e_id, e_name, e_desc from Env", {}, [&](const base::SqlRow& row) {
+        environments.push_back({base::rowIdAt(row, 0), row.text(1), row.text(2)});
     });
     return environments;
 }
 
-std::vector<Application> EnvironmentStore::applicationsOf(const app::RowId& id,
+std::vector<Application> EnvironmentStore::applicationsOf(const base::RowId& id,
                                                           Status& status) const
 {
     std::vector<Application> applications;
-    if (!app::isUsable(id)) {
-        status = Status::error(app::unusableIdMessage("environment"));
+    if (!base::isUsable(id)) {
+        status = Status::error(base::unusableIdMessage("environment"));
         return applications;
     }
-    auto db = app::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile(), status);
     if (!db)
         return applications;
     status = db->query("select a_name, a_cmdline, a_path from EnvApps where a_e_id=? "
                        "order by a_id",
-                       {id}, [&](const app::SqlRow& row) {
+                       {id}, [&](const base::SqlRow& row) {
                            applications.push_back({row.text(0), row.text(1), row.text(2)});
                        });
     return applications;
@@ -40,19 +40,19 @@ std::vector<Application> EnvironmentStore::applicationsOf(const app::RowId& id,
 
 Status EnvironmentStore::checkWidths(const Application& application)
 {
-    if (Status s = app::checkWidth(application.path, kApplicationPath); !s)
+    if (Status s = base::checkWidth(application.path, kApplicationPath); !s)
         return s;
-    if (Status s = app::checkWidth(application.commandLine, kCommandLine); !s)
+    if (Status s = base::checkWidth(application.commandLine, kCommandLine); !s)
         return s;
-    return app::checkWidth(application.name, kApplicationName);
+    return base::checkWidth(application.name, kApplicationName);
 }
 
 Status EnvironmentStore::checkWidths(const std::string& name, const std::string& description,
                                      const std::vector<Application>& applications)
 {
-    if (Status s = app::checkWidth(name, kEnvironmentName); !s)
+    if (Status s = base::checkWidth(name, kEnvironmentName); !s)
         return s;
-    if (Status s = app::checkWidth(description, kEnvironmentDescription); !s)
+    if (Status s = base::checkWidth(description, kEnvironmentDescription); !s)
         return s;
     for (const Application& application : applications) {
         if (Status s = checkWidths(application); !s)
@@ -67,10 +67,10 @@ std::int64_t EnvironmentStore::add(const std::string& name, const std::string& d
     status = checkWidths(name, description, applications);
     if (!status)
         return -1;
-    auto db = app::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile(), status);
     if (!db)
         return -1;
-    app::Transaction transaction(*db);
+    base::Transaction transaction(*db);
     if (status = transaction.beginStatus(); !status)
         return -1;
     const auto envId = db->nextId("Env", "e_id", status);
@@ -96,15 +96,15 @@ std::int64_t EnvironmentStore::add(const std::string& name, const std::string& d
     return status ? *envId : -1;
 }
 
-Status EnvironmentStore::remove(const app::RowId& id)
+Status EnvironmentStore::remove(const base::RowId& id)
 {
-    if (!app::isUsable(id))
-        return Status::error(app::unusableIdMessage("environment"));
+    if (!base::isUsable(id))
+        return Status::error(base::unusableIdMessage("environment"));
     Status status = Status::ok();
-    auto db = app::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile(), status);
     if (!db)
         return status;
-    return app::Transaction::run(*db, [&] {
+    return base::Transaction::run(*db, [&] {
         if (Status deleted = db->execute("delete from Env where e_id=?", {id}); !deleted)
             return deleted;
         return db->execute("delete from EnvApps where a_e_id=?", {id});
@@ -114,10 +114,10 @@ Status EnvironmentStore::remove(const app::RowId& id)
 Status EnvironmentStore::removeAll()
 {
     Status status = Status::ok();
-    auto db = app::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile(), status);
     if (!db)
         return status;
-    return app::Transaction::run(*db, [&] {
+    return base::Transaction::run(*db, [&] {
         if (Status deleted = db->execute("delete from Env"); !deleted)
             return deleted;
         return db->execute("delete from EnvApps");

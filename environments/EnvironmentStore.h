@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Status.h"
+#include "base/Status.h"
 #include "environments/Environment.h"
 
 #include <functional>
@@ -18,24 +18,24 @@ public:
     using DataFilePath = std::function<std::string()>;
     explicit EnvironmentStore(DataFilePath dataFile) : m_dataFile(std::move(dataFile)) {}
 
-    std::vector<Environment> list(app::Status& status) const;
+    std::vector<Environment> list(base::Status& status) const;
     // The environment's applications in the order they were added. An id that names no row
     // exactly is refused.
-    std::vector<Application> applicationsOf(const app::RowId& id, app::Status& status) const;
+    std::vector<Application> applicationsOf(const base::RowId& id, base::Status& status) const;
 
     // Stores a new environment with its applications, all or nothing. A value too long for
     // its column is refused before anything is written. Returns the new environment's id.
     std::int64_t add(const std::string& name, const std::string& description,
-                     const std::vector<Application>& applications, app::Status& status);
+                     const std::vector<Application>& applications, base::Status& status);
     // Removes the environment and exactly its applications. An unknown id removes nothing; an
     // id that names no row exactly is refused.
-    app::Status remove(const app::RowId& id);
-    app::Status removeAll();
+    base::Status remove(const base::RowId& id);
+    base::Status removeAll();
 
     // Ok when every value fits its column; otherwise the message for the first that does not.
-    static app::Status checkWidths(const std::string& name, const std::string& description,
-                                   const std::vector<Application>& applications);
-    static app::Status checkWidths(const Application& application);
+    static base::Status checkWidths(const std::string& name, const std::string& description,
+                                    const std::vector<Application>& applications);
+    static base::Status checkWidths(const Application& application);
 
 private:
     DataFilePath m_dataFile;

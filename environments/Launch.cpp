@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "environments/Launch.h"
 
-#include "app/PathParts.h"
+#include "base/PathParts.h"
 #include "environments/EnvironmentStore.h"
 
 #include <filesystem>
@@ -20,12 +20,12 @@ bool isExecutableFile(const std::string& path)
 
 } // namespace
 
-app::Status checkApplication(const Application& application)
+base::Status checkApplication(const Application& application)
 {
     if (application.path.empty())
-        return app::Status::error(kNoPathMessage);
-    if (!app::hasFolderPart(application.path))
-        return app::Status::error(kInvalidPathMessage);
+        return base::Status::error(kNoPathMessage);
+    if (!base::hasFolderPart(application.path))
+        return base::Status::error(kInvalidPathMessage);
     return EnvironmentStore::checkWidths(application);
 }
 
@@ -36,7 +36,7 @@ platform::LaunchOutcome startApplication(platform::Launcher& launcher,
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return platform::LaunchOutcome::failed("it does not exist");
-    const std::string folder = app::folderPart(path);
+    const std::string folder = base::folderPart(path);
     if (isExecutableFile(path)) {
         std::vector<std::string> arguments;
         // The whole command line is one argument, spaces and quotes included.

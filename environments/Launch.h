@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Status.h"
+#include "base/Status.h"
 #include "environments/Environment.h"
 #include "platform/Launcher.h"
 
@@ -13,7 +13,7 @@ namespace environments {
 
 // The checks of the "Application properties" dialog, in their order: an empty path, then a
 // path with no folder part ("Invalid path"), then the column widths.
-app::Status checkApplication(const Application& application);
+base::Status checkApplication(const Application& application);
 
 // Starts one application: an executable file as a program, with its command line as one
 // argument, anything else with the application associated with its type; either in the

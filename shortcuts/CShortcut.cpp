@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/CShortcut.h"
 
-#include "app/Database.h"
+#include "base/Database.h"
 
 #include <limits>
 
@@ -17,15 +17,15 @@ CShortcut::~CShortcut() = default;
 
 void CShortcut::load()
 {
-    app::Status status = app::Status::ok();
-    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    base::Status status = base::Status::ok();
+    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
     if (!db) {
         m_loadStatus = status;
         return;
     }
     // In row order, so that of two rows with one abbreviation the later one wins.
     status = db->query("select s_id, s_shortcut, s_desc, s_text from Shortcuts order by rowid", {},
-                       [this](const app::SqlRow& row) {
+                       [this](const base::SqlRow& row) {
                            auto item = std::make_unique<ShortcutItem>();
                            item->id = row.integer(0);
                            item->shortcut = row.text(1);
@@ -49,11 +49,11 @@ void CShortcut::load()
     }
 }
 
-std::optional<std::int64_t> CShortcut::freeId(app::Database& db, app::Status& status) const
+std::optional<std::int64_t> CShortcut::freeId(base::Database& db, base::Status& status) const
 {
     bool taken = false;
     status = db.query("select 1 from Shortcuts where s_id=?", {m_nextId},
-                      [&](const app::SqlRow&) { taken = true; });
+                      [&](const base::SqlRow&) { taken = true; });
     if (!status)
         return std::nullopt;
     // Another program may have added rows, or the count has reached the end of the ids.
@@ -68,26 +68,26 @@ const ShortcutItem* CShortcut::Lookup(const std::string& key) const
     return found == m_items.end() ? nullptr : found->second.get();
 }
 
-app::Status CShortcut::validate(const ShortcutItem& item)
+base::Status CShortcut::validate(const ShortcutItem& item)
 {
     if (characterCount(item.shortcut) > kShortcutWidth)
-        return app::Status::error("The shortcut holds at most 12 characters.");
+        return base::Status::error("The shortcut holds at most 12 characters.");
     if (characterCount(item.description) > kDescriptionWidth)
-        return app::Status::error("The description holds at most 64 characters.");
+        return base::Status::error("The description holds at most 64 characters.");
     if (characterCount(item.text) > kTextWidth)
-        return app::Status::error("The text holds at most 255 characters.");
-    return app::Status::ok();
+        return base::Status::error("The text holds at most 255 characters.");
+    return base::Status::ok();
 }
 
-app::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
+base::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
 {
     if (!item)
-        return app::Status::error("No shortcut was given.");
-    if (app::Status valid = validate(*item); !valid)
+        return base::Status::error("No shortcut was given.");
+    if (base::Status valid = validate(*item); !valid)
         return valid;
 
-    app::Status status = app::Status::ok();
-    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    base::Status status = base::Status::ok();
+    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
     if (!db)
         return status;
     const std::optional<std::int64_t> id = insertRow(*db, *item, status);
@@ -95,11 +95,11 @@ app::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
         return status;
     ++m_rowCount;
     adopt(std::move(item), *id);
-    return app::Status::ok();
+    return base::Status::ok();
 }
 
-std::optional<std::int64_t> CShortcut::insertRow(app::Database& db, const ShortcutItem& item,
-                                                 app::Status& status) const
+std::optional<std::int64_t> CShortcut::insertRow(base::Database& db, const ShortcutItem& item,
+                                                 base::Status& status) const
 {
     // Another program may hold the counted id, or the count may be at the end.
     const std::optional<std::int64_t> id = freeId(db, status);
@@ -122,24 +122,24 @@ void CShortcut::adopt(std::unique_ptr<ShortcutItem> item, std::int64_t id)
     m_cursor = m_items.begin();
 }
 
-app::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
+base::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
 {
     if (!item)
-        return app::Status::error("No shortcut was given.");
-    if (app::Status valid = validate(*item); !valid)
+        return base::Status::error("No shortcut was given.");
+    if (base::Status valid = validate(*item); !valid)
         return valid;
 
-    app::Status status = app::Status::ok();
-    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    base::Status status = base::Status::ok();
+    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
     if (!db)
         return status;
     std::int64_t id = m_nextId;
-    status = app::Transaction::run(*db, [&] {
-        if (app::Status removed =
+    status = base::Transaction::run(*db, [&] {
+        if (base::Status removed =
                 db->execute("delete from Shortcuts where s_shortcut=?", {item->shortcut});
             !removed)
             return removed;
-        app::Status inserted = app::Status::ok();
+        base::Status inserted = base::Status::ok();
         const std::optional<std::int64_t> row = insertRow(*db, *item, inserted);
         if (row)
             id = *row;
@@ -148,17 +148,17 @@ app::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
     if (!status)
         return status;
     adopt(std::move(item), id);
-    return app::Status::ok();
+    return base::Status::ok();
 }
 
-app::Status CShortcut::Remove(const std::string& key)
+base::Status CShortcut::Remove(const std::string& key)
 {
     const auto found = m_items.find(key);
     if (found == m_items.end())
-        return app::Status::error(kRemoveError);
+        return base::Status::error(kRemoveError);
 
-    app::Status status = app::Status::ok();
-    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    base::Status status = base::Status::ok();
+    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
     if (!db)
         return status;
     status = db->execute("delete from Shortcuts where s_shortcut=?", {key});
@@ -166,13 +166,13 @@ app::Status CShortcut::Remove(const std::string& key)
         return status;
     m_items.erase(found);
     m_cursor = m_items.begin();
-    return app::Status::ok();
+    return base::Status::ok();
 }
 
-app::Status CShortcut::RemoveAll()
+base::Status CShortcut::RemoveAll()
 {
-    app::Status status = app::Status::ok();
-    std::optional<app::Database> db = app::Database::open(m_databasePath, status);
+    base::Status status = base::Status::ok();
+    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
     if (!db)
         return status;
     status = db->execute("delete from Shortcuts");
@@ -180,7 +180,7 @@ app::Status CShortcut::RemoveAll()
         return status;
     m_items.clear();
     m_cursor = m_items.begin();
-    return app::Status::ok();
+    return base::Status::ok();
 }
 
 const ShortcutItem* CShortcut::GetNext()

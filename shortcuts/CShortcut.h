@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Status.h"
+#include "base/Status.h"
 #include "shortcuts/ShortcutItem.h"
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace app {
+namespace base {
 class Database;
 }
 
@@ -34,38 +34,38 @@ public:
     // Stores the item and inserts its row. An item under the same abbreviation is displaced
     // (its row stays). Refused, with nothing changed, when a field is longer than its column
     // or the file refuses the row.
-    app::Status Add(std::unique_ptr<ShortcutItem> item);
+    base::Status Add(std::unique_ptr<ShortcutItem> item);
     // Stores the item in place of the one under the same abbreviation: every row of that
     // abbreviation goes and the item's row comes, all or nothing. Refused as Add is.
-    app::Status Replace(std::unique_ptr<ShortcutItem> item);
+    base::Status Replace(std::unique_ptr<ShortcutItem> item);
     // Removes the item and every row with that abbreviation.
-    app::Status Remove(const std::string& key);
+    base::Status Remove(const std::string& key);
     // Removes every item and row; the numbering of later rows goes on from where it was.
-    app::Status RemoveAll();
+    base::Status RemoveAll();
     // The next item of the current enumeration, or null at its end (the next call starts a
     // new one).
     const ShortcutItem* GetNext();
     // True when some item's text equals text exactly.
     bool ContainsText(const std::string& text) const;
 
-    const app::Status& loadStatus() const { return m_loadStatus; }
+    const base::Status& loadStatus() const { return m_loadStatus; }
     std::int64_t nextId() const { return m_nextId; }
     std::size_t size() const { return m_items.size(); }
 
     static constexpr const char* kRemoveError = "Error occured:\nCannot remove from collection";
 
     // Why the item cannot be stored, or ok.
-    static app::Status validate(const ShortcutItem& item);
+    static base::Status validate(const ShortcutItem& item);
 
 private:
     using Items = std::map<std::string, std::unique_ptr<ShortcutItem>>;
 
     void load();
     // The counted id if no row holds it, else the next id the table gives.
-    std::optional<std::int64_t> freeId(app::Database& db, app::Status& status) const;
+    std::optional<std::int64_t> freeId(base::Database& db, base::Status& status) const;
     // Inserts item under a free id; the id, or nothing with the reason in status.
-    std::optional<std::int64_t> insertRow(app::Database& db, const ShortcutItem& item,
-                                          app::Status& status) const;
+    std::optional<std::int64_t> insertRow(base::Database& db, const ShortcutItem& item,
+                                          base::Status& status) const;
     // Takes item into memory after its row was written under id.
     void adopt(std::unique_ptr<ShortcutItem> item, std::int64_t id);
 
@@ -74,7 +74,7 @@ private:
     Items::const_iterator m_cursor;
     std::int64_t m_nextId = 0;
     std::int64_t m_rowCount = 0;
-    app::Status m_loadStatus = app::Status::ok();
+    base::Status m_loadStatus = base::Status::ok();
 };
 
 } // namespace shortcuts

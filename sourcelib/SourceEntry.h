@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/FieldWidth.h"
-#include "app/RowId.h"
+#include "base/FieldWidth.h"
+#include "base/RowId.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,7 @@ struct NewSource
 // One row of the catalogue.
 struct SourceEntry
 {
-    app::RowId id; // as the data file holds it: a text id from another tool stays a text
+    base::RowId id; // as the data file holds it: a text id from another tool stays a text
     std::string language;
     std::string category;
     std::string description;
@@ -36,11 +36,12 @@ struct SourceEntry
 };
 
 // The widths of the columns of SourceLib.
-inline constexpr app::FieldWidth kLanguage{"language", 20};
-inline constexpr app::FieldWidth kCategory{"category", 30};
-inline constexpr app::FieldWidth kDescription{"description", 120};
-inline constexpr app::FieldWidth kPath{"file path", app::kPathBytes, app::FieldWidth::Unit::Bytes};
-inline constexpr app::FieldWidth kFileName{"file name", 30};
+inline constexpr base::FieldWidth kLanguage{"language", 20};
+inline constexpr base::FieldWidth kCategory{"category", 30};
+inline constexpr base::FieldWidth kDescription{"description", 120};
+inline constexpr base::FieldWidth kPath{"file path", base::kPathBytes,
+                                        base::FieldWidth::Unit::Bytes};
+inline constexpr base::FieldWidth kFileName{"file name", 30};
 
 inline constexpr const char* kNoLanguageMessage = "Please select a language from the combo box.";
 inline constexpr const char* kNoCategoryMessage = "Please select a category.";

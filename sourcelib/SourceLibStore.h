@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Status.h"
+#include "base/Status.h"
 #include "sourcelib/SourceEntry.h"
 
 #include <functional>
@@ -21,16 +21,16 @@ public:
 
     // The checks of the add page, in their order: language, category and file given, then
     // every value (the file name included) fits its column. No field is trimmed.
-    static app::Status check(const NewSource& source);
+    static base::Status check(const NewSource& source);
 
     // Adds the file under the next free id and returns that id.
-    std::int64_t add(const NewSource& source, app::Status& status);
-    std::vector<SourceEntry> list(app::Status& status) const;
-    // An id that names no row exactly (see app::RowId) is refused by find and remove.
-    std::optional<SourceEntry> find(const app::RowId& id, app::Status& status) const;
+    std::int64_t add(const NewSource& source, base::Status& status);
+    std::vector<SourceEntry> list(base::Status& status) const;
+    // An id that names no row exactly (see base::RowId) is refused by find and remove.
+    std::optional<SourceEntry> find(const base::RowId& id, base::Status& status) const;
     // Removes catalogue entries only; the files themselves are never touched.
-    app::Status remove(const app::RowId& id);
-    app::Status removeAll();
+    base::Status remove(const base::RowId& id);
+    base::Status removeAll();
 
 private:
     DataFilePath m_dataFile;

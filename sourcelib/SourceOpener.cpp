@@ -1,26 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "sourcelib/SourceOpener.h"
 
-#include "app/PathParts.h"
-#include "app/Preferences.h"
+#include "base/PathParts.h"
+#include "base/Preferences.h"
 
 namespace sourcelib {
 
 platform::LaunchOutcome openSource(platform::Launcher& launcher, const SourceEntry& entry,
                                    const std::string& editorPath)
 {
-    const std::string folder = app::folderPart(entry.path);
+    const std::string folder = base::folderPart(entry.path);
     if (entry.openWith != kOpenWithTextEditor)
         return launcher.openDocument(entry.path, folder);
-    if (editorPath == app::kEditorNotepad)
+    if (editorPath == base::kEditorNotepad)
         return launcher.openInTextEditor(entry.path, folder);
     return launcher.startProgram(editorPath, {entry.path}, folder);
 }
 
 std::string folderToExplore(const std::string& path)
 {
-    if (app::hasFolderPart(path))
-        return app::folderPart(path);
+    if (base::hasFolderPart(path))
+        return base::folderPart(path);
     return !path.empty() && path.front() == '/' ? "/" : ".";
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The history's Save and Load against a real data file, and the memory a full history takes.
-#include "app/DataFile.h"
-#include "app/Preferences.h"
+#include "base/DataFile.h"
+#include "base/Preferences.h"
 #include "clipboard/CClipboard.h"
 #include "clipboard/ShortcutCatalog.h"
 #include "tests/support/TempDir.h"
@@ -19,9 +19,9 @@ class NoShortcuts final : public clipboard::ShortcutCatalog
 public:
     bool containsText(const std::string&) const override { return false; }
     bool containsKey(const std::string&) const override { return false; }
-    app::Status addShortcut(const std::string&, const std::string&) override
+    base::Status addShortcut(const std::string&, const std::string&) override
     {
-        return app::Status::ok();
+        return base::Status::ok();
     }
 };
 
@@ -31,14 +31,14 @@ struct Fixture
     {
         prefs.database = dir.file("qxdat.dbf");
         prefs.MaxClipboardItems = items;
-        if (!app::createDatabase(prefs.database).isOk())
+        if (!base::createDatabase(prefs.database).isOk())
             throw std::runtime_error("cannot create the data file");
         for (int i = 0; i < items; ++i)
             history.Add(std::string(bytes, static_cast<char>('a' + i % 26)));
     }
 
     testsupport::TempDir dir;
-    app::Preferences prefs;
+    base::Preferences prefs;
     NoShortcuts shortcuts;
     clipboard::CClipboard history{prefs, shortcuts};
 };
@@ -75,7 +75,7 @@ void BM_Save500ItemsOf1KB(benchmark::State& state)
 {
     Fixture fixture(500, 1024);
     for (auto _ : state) {
-        const app::Status status = fixture.history.Save();
+        const base::Status status = fixture.history.Save();
         if (!status)
             state.SkipWithError(status.message().c_str());
     }
@@ -89,7 +89,7 @@ void BM_Load500ItemsOf1KB(benchmark::State& state)
     if (!fixture.history.Save().isOk())
         state.SkipWithError("save failed");
     for (auto _ : state) {
-        const app::Status status = fixture.history.Load();
+        const base::Status status = fixture.history.Load();
         if (!status)
             state.SkipWithError(status.message().c_str());
     }

@@ -2,15 +2,15 @@
 // Large items in the clipboard manager: pasting back a 50 MB item with promotion on, and
 // opening the manager over a 150 MB history. Prints the time and the peak resident memory
 // each takes above what the history itself holds; asserts nothing.
-#include "app/DataFile.h"
-#include "app/ui/CMain.h"
-#include "app/ui/SheetKind.h"
+#include "app/CMain.h"
+#include "base/DataFile.h"
 #include "clipboard/ui/CClipboardManagerPage.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "platform/Clipboard.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XSession.h"
+#include "widgets/SheetKind.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -63,7 +63,7 @@ struct History
         main->preferences().database = dir.file("qxdat.dbf");
         main->preferences().UpgradeToShortcut = upgradeAt;
         main->preferences().MaxClipboardItems = items;
-        if (!app::createDatabase(main->preferences().database).isOk())
+        if (!base::createDatabase(main->preferences().database).isOk())
             throw std::runtime_error("cannot create the data file");
         for (int i = 0; i < items; ++i) {
             std::string text(kItemBytes, static_cast<char>('a' + i));
@@ -98,7 +98,7 @@ void BM_PasteBackLargeItemWithPromotion(benchmark::State& state)
         state.PauseTiming();
         history.main->preferences().UpgradeToShortcut = history.main->GetClipboardUseCount(0) + 1;
         auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(*history.main, nullptr);
-        sheet->setCurrentPage(app::kListPage);
+        sheet->setCurrentPage(widgets::kListPage);
         sheet->managerPage()->list()->setCurrentItem(sheet->managerPage()->list()->topLevelItem(0));
         before = currentResident();
         resetPeak();
@@ -133,7 +133,7 @@ void BM_PasteBackLargeItemOntoTheClipboard(benchmark::State& state)
         state.PauseTiming();
         history.main->preferences().UpgradeToShortcut = history.main->GetClipboardUseCount(0) + 1;
         auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(*history.main, nullptr);
-        sheet->setCurrentPage(app::kListPage);
+        sheet->setCurrentPage(widgets::kListPage);
         sheet->managerPage()->list()->setCurrentItem(sheet->managerPage()->list()->topLevelItem(0));
         before = currentResident();
         resetPeak();
@@ -165,7 +165,7 @@ void BM_OpenManagerOver150MBHistory(benchmark::State& state)
         before = currentResident();
         resetPeak();
         auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(*history.main, nullptr);
-        sheet->setCurrentPage(app::kListPage);
+        sheet->setCurrentPage(widgets::kListPage);
         benchmark::DoNotOptimize(sheet->managerPage()->list()->topLevelItemCount());
         peak = peakResident();
         state.PauseTiming();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/CClipboardManagerPage.h"
 
-#include "app/ui/CMain.h"
+#include "app/CMain.h"
 #include "clipboard/Preview.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
@@ -42,7 +42,7 @@ QString shownText(std::string_view text)
 } // namespace
 
 CClipboardManagerPage::CClipboardManagerPage(app::CMain& main, QWidget* parent)
-    : app::PropertyPage(parent), m_main(main)
+    : widgets::PropertyPage(parent), m_main(main)
 {
     setObjectName(QStringLiteral("Clipboard manager"));
     m_list = new QTreeWidget(this);

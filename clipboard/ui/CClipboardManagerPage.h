@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -15,7 +15,7 @@ namespace clipboard::ui {
 // "Clipboard manager": lists the history, oldest first, and pastes, deletes, loads and
 // saves its items. Each row keeps the item's history index in the hidden "ID" column, so
 // that a sorted list still acts on the item shown.
-class CClipboardManagerPage : public app::PropertyPage
+class CClipboardManagerPage : public widgets::PropertyPage
 {
     Q_OBJECT
 public:

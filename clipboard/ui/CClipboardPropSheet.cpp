@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/CClipboardPropSheet.h"
 
-#include "app/ui/CMain.h"
+#include "app/CMain.h"
 #include "clipboard/ui/CClipboardManagerPage.h"
 #include "clipboard/ui/CNewClipboardPage.h"
 
@@ -10,8 +10,8 @@
 namespace clipboard::ui {
 
 CClipboardPropSheet::CClipboardPropSheet(app::CMain& main, QWidget* parent)
-    : app::PropertySheet(QStringLiteral("Clipboard"), parent,
-                         [&main] { return main.quitRequested(); })
+    : widgets::PropertySheet(QStringLiteral("Clipboard"), parent,
+                             [&main] { return main.quitRequested(); })
 {
     m_newText = new CNewClipboardPage(main);
     m_manager = new CClipboardManagerPage(main);

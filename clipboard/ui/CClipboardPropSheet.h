@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@ class CNewClipboardPage;
 // The "Clipboard" sheet: "New clipboard text" (page 0) and "Clipboard manager" (page 1).
 // Choosing an item ends the sheet; the caller pastes chosenText() once the sheet is gone, so
 // that the paste never lands in the sheet.
-class CClipboardPropSheet : public app::PropertySheet
+class CClipboardPropSheet : public widgets::PropertySheet
 {
     Q_OBJECT
 public:

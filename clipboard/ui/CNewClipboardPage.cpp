@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/CNewClipboardPage.h"
 
-#include "app/ui/CMain.h"
+#include "app/CMain.h"
 #include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -30,7 +30,7 @@ QString firstCharacters(const QString& text, int count)
 } // namespace
 
 CNewClipboardPage::CNewClipboardPage(app::CMain& main, QWidget* parent)
-    : app::PropertyPage(parent), m_main(main)
+    : widgets::PropertyPage(parent), m_main(main)
 {
     setObjectName(QStringLiteral("New clipboard text"));
     auto* label = new QLabel(QStringLiteral("Type in the text:"), this);

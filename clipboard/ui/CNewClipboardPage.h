@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,7 +14,7 @@ class CMain;
 namespace clipboard::ui {
 
 // "New clipboard text": a text typed here is added to the history.
-class CNewClipboardPage : public app::PropertyPage
+class CNewClipboardPage : public widgets::PropertyPage
 {
     Q_OBJECT
 public:

@@ -7,7 +7,7 @@
 namespace clipboard::ui {
 namespace {
 
-bool report(QWidget* parent, const app::Status& status, const QString& what)
+bool report(QWidget* parent, const base::Status& status, const QString& what)
 {
     if (status)
         return true;
@@ -19,13 +19,13 @@ bool report(QWidget* parent, const app::Status& status, const QString& what)
 
 } // namespace
 
-bool reportSave(QWidget* parent, const app::Status& status)
+bool reportSave(QWidget* parent, const base::Status& status)
 {
     return report(parent, status,
                   QStringLiteral("The clipboard could not be saved to the database file."));
 }
 
-bool reportLoad(QWidget* parent, const app::Status& status)
+bool reportLoad(QWidget* parent, const base::Status& status)
 {
     return report(parent, status,
                   QStringLiteral("The clipboard could not be loaded from the database file; "

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Status.h"
+#include "base/Status.h"
 
 class QWidget;
 
@@ -9,7 +9,7 @@ namespace clipboard::ui {
 
 // Tells the user that saving or loading the history failed, with the engine's reason. The
 // program keeps running and the history in memory is unchanged. False when status failed.
-bool reportSave(QWidget* parent, const app::Status& status);
-bool reportLoad(QWidget* parent, const app::Status& status);
+bool reportSave(QWidget* parent, const base::Status& status);
+bool reportLoad(QWidget* parent, const base::Status& status);
 
 } // namespace clipboard::ui

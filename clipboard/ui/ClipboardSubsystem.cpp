@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/ClipboardSubsystem.h"
 
-#include "app/ui/CMain.h"
-#include "app/ui/CQuillerDlg.h"
+#include "app/CMain.h"
+#include "app/CQuillerDlg.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
 #include "clipboard/ui/PlatformClipboardDesktop.h"
@@ -19,7 +19,7 @@ namespace clipboard::ui {
 
 ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window,
                                        platform::Clipboard* clipboard, ClipboardDesktop* desktop,
-                                       const app::Clock& clock)
+                                       const base::Clock& clock)
     : QObject(window), m_main(main), m_window(window), m_clipboard(clipboard), m_desktop(desktop),
       m_clock(clock)
 {
@@ -36,7 +36,7 @@ void ClipboardSubsystem::start()
 {
     app::CQuillerDlg* window = m_window;
     if (window) {
-        window->setSheetRunner(app::SheetKind::Clipboard,
+        window->setSheetRunner(widgets::SheetKind::Clipboard,
                                [this](QWidget* parent, int page) { runSheet(parent, page); });
         window->setMessageHandler(hook::WM_HOOK_COPY,
                                   [this](std::uintptr_t, std::intptr_t l) { OnCopyMsg(l); });
@@ -185,13 +185,13 @@ void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
         qCDebug(lcClipboard) << "paste keys ignored: not the chosen pair";
         return;
     }
-    if (window->sheetOpen(app::SheetKind::Clipboard))
+    if (window->sheetOpen(widgets::SheetKind::Clipboard))
         return;
     if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
         return;
     m_previousForeground = m_desktop ? m_desktop->activeWindow() : std::nullopt;
     qCDebug(lcClipboard) << "paste keys over window" << m_previousForeground.value_or(0);
-    window->openSheetByHotKey(app::SheetKind::Clipboard);
+    window->openSheetByHotKey(widgets::SheetKind::Clipboard);
     if (m_previousForeground && m_desktop)
         m_desktop->activate(*m_previousForeground);
     m_previousForeground.reset();
@@ -236,7 +236,7 @@ void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
 
 void ClipboardSubsystem::autoSave()
 {
-    const app::Status status = m_main.SaveClipboard();
+    const base::Status status = m_main.SaveClipboard();
     // One report at a time: a data file that stays unusable must not stack a box a minute.
     if (status || m_reportingAutoSave) {
         if (!status)

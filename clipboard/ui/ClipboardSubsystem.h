@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "clipboard/ui/ClipboardDesktop.h"
 #include "platform/Clipboard.h"
 
@@ -44,7 +44,7 @@ public:
     // clipboard and desktop may be null (no desktop): copies then take nothing and chosen
     // items are not pasted.
     ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window, platform::Clipboard* clipboard,
-                       ClipboardDesktop* desktop, const app::Clock& clock = app::Clock::steady());
+                       ClipboardDesktop* desktop, const base::Clock& clock = base::Clock::steady());
 
     // Registers the sheet, the hot keys and the auto-save with the main window, and loads
     // the saved history when the preferences ask for it.
@@ -80,12 +80,12 @@ private:
     app::CQuillerDlg* m_window;
     platform::Clipboard* m_clipboard;
     ClipboardDesktop* m_desktop;
-    const app::Clock& m_clock;
+    const base::Clock& m_clock;
     std::optional<ClipboardDesktop::WindowId> m_previousForeground;
     // Foreign owner changes: the count when one was last seen here and when that was, and
     // the count when a copy last took the clipboard's text.
     platform::Clipboard::Serial m_seenSerial = 0;
-    app::Clock::TimePoint m_seenAt{};
+    base::Clock::TimePoint m_seenAt{};
     platform::Clipboard::Serial m_takenSerial = 0;
     // The text the last copy took, while its owner is still the latest foreign owner: what
     // the clipboard is given back when that owner exits.
@@ -96,7 +96,7 @@ private:
     };
     std::optional<Copied> m_lastCopy;
     std::unique_ptr<ClipboardDesktop> m_ownedDesktop;
-    std::optional<app::Clock::TimePoint> m_lastCopyKeyRelease;
+    std::optional<base::Clock::TimePoint> m_lastCopyKeyRelease;
     bool m_reportingAutoSave = false;
 };
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "environments/ui/CAppPropertiesDlg.h"
 
-#include "app/PathParts.h"
-#include "app/ui/PageWidgets.h"
+#include "base/PathParts.h"
 #include "environments/Launch.h"
 #include "environments/ui/Icons.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "widgets/PageWidgets.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -27,15 +27,15 @@ CAppPropertiesDlg::CAppPropertiesDlg(QWidget* parent) : QDialog(parent)
 
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("path"));
-    app::limitToWidth(m_path, kApplicationPath);
-    m_browse = app::iconButton(this, environmentIcon("browse"), QStringLiteral("Browse"),
-                               QStringLiteral("browseButton"));
+    widgets::limitToWidth(m_path, kApplicationPath);
+    m_browse = widgets::iconButton(this, environmentIcon("browse"), QStringLiteral("Browse"),
+                                   QStringLiteral("browseButton"));
     m_commandLine = new QLineEdit(this);
     m_commandLine->setObjectName(QStringLiteral("commandLine"));
-    app::limitToWidth(m_commandLine, kCommandLine);
+    widgets::limitToWidth(m_commandLine, kCommandLine);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("name"));
-    app::limitToWidth(m_name, kApplicationName);
+    widgets::limitToWidth(m_name, kApplicationName);
 
     auto* grid = new QGridLayout;
     auto label = [this](const char* text, QWidget* buddy) {
@@ -65,8 +65,8 @@ CAppPropertiesDlg::CAppPropertiesDlg(QWidget* parent) : QDialog(parent)
 
 Application CAppPropertiesDlg::application() const
 {
-    return {app::toUtf8(m_name->text()), app::toUtf8(m_commandLine->text()),
-            app::toUtf8(m_path->text())};
+    return {widgets::toUtf8(m_name->text()), widgets::toUtf8(m_commandLine->text()),
+            widgets::toUtf8(m_path->text())};
 }
 
 void CAppPropertiesDlg::browse()
@@ -78,11 +78,11 @@ void CAppPropertiesDlg::browse()
 void CAppPropertiesDlg::accept()
 {
     const Application chosen = application();
-    if (const app::Status status = checkApplication(chosen); !status) {
-        platform::MessageBox::warning(this, app::fromUtf8(status.message()));
+    if (const base::Status status = checkApplication(chosen); !status) {
+        platform::MessageBox::warning(this, widgets::fromUtf8(status.message()));
         return;
     }
-    m_fileName = app::fromUtf8(app::fileNamePart(chosen.path));
+    m_fileName = widgets::fromUtf8(base::fileNamePart(chosen.path));
     QDialog::accept();
 }
 

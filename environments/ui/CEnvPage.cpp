@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "environments/ui/CEnvPage.h"
 
-#include "app/ui/PageWidgets.h"
-#include "app/ui/RowIdItem.h"
 #include "environments/EnvironmentStore.h"
 #include "environments/Launch.h"
 #include "environments/ui/Icons.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
+#include "widgets/PageWidgets.h"
+#include "widgets/RowIdItem.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -17,23 +17,23 @@
 
 namespace environments {
 CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidget* parent)
-    : app::PropertyPage(parent), m_store(store), m_launcher(launcher)
+    : widgets::PropertyPage(parent), m_store(store), m_launcher(launcher)
 {
     setObjectName(QStringLiteral("Environments"));
-    m_list = app::reportList(
+    m_list = widgets::reportList(
         this, {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("ID")},
         QStringLiteral("environments"));
-    app::hideColumn(m_list, IdColumn);
-    app::shareColumnWidths(m_list, {1, 3});
+    widgets::hideColumn(m_list, IdColumn);
+    widgets::shareColumnWidths(m_list, {1, 3});
     m_remove =
-        app::iconButton(this, environmentIcon("delete"), QStringLiteral("Delete environment"),
-                        QStringLiteral("removeButton"));
-    m_removeAll = app::iconButton(this, environmentIcon("remove-all"),
-                                  QStringLiteral("Remove all environments"),
-                                  QStringLiteral("removeAllButton"));
+        widgets::iconButton(this, environmentIcon("delete"), QStringLiteral("Delete environment"),
+                            QStringLiteral("removeButton"));
+    m_removeAll = widgets::iconButton(this, environmentIcon("remove-all"),
+                                      QStringLiteral("Remove all environments"),
+                                      QStringLiteral("removeAllButton"));
     connect(m_remove, &QPushButton::clicked, this, &CEnvPage::removeSelected);
     connect(m_removeAll, &QPushButton::clicked, this, &CEnvPage::removeAll);
-    app::onRowChosen(m_list, [this] { launchSelected(); });
+    widgets::onRowChosen(m_list, [this] { launchSelected(); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_remove);
@@ -64,24 +64,24 @@ void CEnvPage::onCancel()
 void CEnvPage::refill()
 {
     m_list->clear();
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     const std::vector<Environment> environments = m_store.list(status);
-    if (app::reportFailure(this, status))
+    if (widgets::reportFailure(this, status))
         return;
     for (const Environment& environment : environments) {
-        auto* row = new app::ReportRow(
-            {app::fromUtf8(environment.name), app::fromUtf8(environment.description), QString()});
-        app::setRowId(row, IdColumn, environment.id);
+        auto* row = new widgets::ReportRow({widgets::fromUtf8(environment.name),
+                                            widgets::fromUtf8(environment.description), QString()});
+        widgets::setRowId(row, IdColumn, environment.id);
         m_list->addTopLevelItem(row);
     }
 }
 
 void CEnvPage::removeSelected()
 {
-    const QTreeWidgetItem* row = app::selectedRow(m_list);
+    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
     if (!row)
         return;
-    if (app::reportFailure(this, m_store.remove(app::rowIdOf(row, IdColumn))))
+    if (widgets::reportFailure(this, m_store.remove(widgets::rowIdOf(row, IdColumn))))
         return;
     refill();
 }
@@ -91,22 +91,22 @@ void CEnvPage::removeAll()
     if (!platform::MessageBox::question(
             this, QStringLiteral("Are you sure you want to remove all environment items?")))
         return;
-    if (app::reportFailure(this, m_store.removeAll()))
+    if (widgets::reportFailure(this, m_store.removeAll()))
         return;
     refill();
 }
 
 void CEnvPage::launchSelected()
 {
-    const QTreeWidgetItem* row = app::selectedRow(m_list);
+    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
     if (!row)
         return;
-    const app::RowId id = app::rowIdOf(row, IdColumn);
-    app::Status status = app::Status::ok();
+    const base::RowId id = widgets::rowIdOf(row, IdColumn);
+    base::Status status = base::Status::ok();
     const std::vector<Application> applications = m_store.applicationsOf(id, status);
-    if (app::reportFailure(this, status))
+    if (widgets::reportFailure(this, status))
         return;
-    qCInfo(lcApp) << "launching environment" << app::describe(id).c_str() << "with"
+    qCInfo(lcApp) << "launching environment" << base::describe(id).c_str() << "with"
                   << applications.size() << "applications";
     std::size_t failures = 0;
     launchApplications(
@@ -114,7 +114,7 @@ void CEnvPage::launchSelected()
         [this, &failures](const Application& failed, const platform::LaunchOutcome& why) {
             ++failures;
             platform::MessageBox::warning(
-                this, app::fromUtf8(launchFailureMessage(failed.path, why.reason)));
+                this, widgets::fromUtf8(launchFailureMessage(failed.path, why.reason)));
         });
     // When nothing could be started the user stays on the list to fix or choose again; once
     // anything started, the sheet has done its work.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 #include <functional>
 
@@ -17,7 +17,7 @@ namespace environments {
 class EnvironmentStore;
 
 // "Environments": the stored environments; a double-click starts one and closes the sheet.
-class CEnvPage : public app::PropertyPage
+class CEnvPage : public widgets::PropertyPage
 {
     Q_OBJECT
 public:

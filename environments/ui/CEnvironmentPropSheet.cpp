@@ -8,7 +8,7 @@ namespace environments {
 
 CEnvironmentPropSheet::CEnvironmentPropSheet(EnvironmentStore& store, platform::Launcher& launcher,
                                              QWidget* parent, std::function<bool()> quitRequested)
-    : app::PropertySheet(QStringLiteral("Environments"), parent, std::move(quitRequested))
+    : widgets::PropertySheet(QStringLiteral("Environments"), parent, std::move(quitRequested))
 {
     m_newPage = new CNewEnvPage(store);
     m_listPage = new CEnvPage(store, launcher);

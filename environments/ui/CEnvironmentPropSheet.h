@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 namespace platform {
 class Launcher;
@@ -14,7 +14,7 @@ class CNewEnvPage;
 class EnvironmentStore;
 
 // "Environments": the new-environment page (0) and the list page (1).
-class CEnvironmentPropSheet : public app::PropertySheet
+class CEnvironmentPropSheet : public widgets::PropertySheet
 {
     Q_OBJECT
 public:

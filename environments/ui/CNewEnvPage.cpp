@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "environments/ui/CNewEnvPage.h"
 
-#include "app/ui/PageWidgets.h"
 #include "environments/EnvironmentStore.h"
 #include "environments/ui/CAppPropertiesDlg.h"
 #include "environments/ui/Icons.h"
 #include "platform/MessageBox.h"
+#include "widgets/PageWidgets.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,32 +20,32 @@
 
 namespace environments {
 CNewEnvPage::CNewEnvPage(EnvironmentStore& store, QWidget* parent)
-    : app::PropertyPage(parent), m_store(store),
+    : widgets::PropertyPage(parent), m_store(store),
       m_runAppDialog([](CAppPropertiesDlg& dialog) { return dialog.exec(); })
 {
     setObjectName(QStringLiteral("New environment"));
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("name"));
-    app::limitToWidth(m_name, kEnvironmentName);
+    widgets::limitToWidth(m_name, kEnvironmentName);
     m_description = new QPlainTextEdit(this);
     m_description->setObjectName(QStringLiteral("description"));
     m_description->setTabChangesFocus(true);
-    app::limitToWidth(m_description, kEnvironmentDescription);
+    widgets::limitToWidth(m_description, kEnvironmentDescription);
     m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 3 + 12);
-    m_applications = app::reportList(this,
-                                     {QStringLiteral("Filename"), QStringLiteral("Name"),
-                                      QStringLiteral("CmdLine"), QStringLiteral("Path")},
-                                     QStringLiteral("applications"));
-    app::hideColumn(m_applications, PathColumn);
-    app::shareColumnWidths(m_applications);
-    m_new = app::iconButton(this, environmentIcon("add"), QStringLiteral("Add an application"),
-                            QStringLiteral("newButton"));
+    m_applications = widgets::reportList(this,
+                                         {QStringLiteral("Filename"), QStringLiteral("Name"),
+                                          QStringLiteral("CmdLine"), QStringLiteral("Path")},
+                                         QStringLiteral("applications"));
+    widgets::hideColumn(m_applications, PathColumn);
+    widgets::shareColumnWidths(m_applications);
+    m_new = widgets::iconButton(this, environmentIcon("add"), QStringLiteral("Add an application"),
+                                QStringLiteral("newButton"));
     m_remove =
-        app::iconButton(this, environmentIcon("remove"), QStringLiteral("Remove application"),
-                        QStringLiteral("removeButton"));
-    m_addEnvironment =
-        app::iconButton(this, environmentIcon("add-environment"), QStringLiteral("Add environment"),
-                        QStringLiteral("addEnvironmentButton"));
+        widgets::iconButton(this, environmentIcon("remove"), QStringLiteral("Remove application"),
+                            QStringLiteral("removeButton"));
+    m_addEnvironment = widgets::iconButton(this, environmentIcon("add-environment"),
+                                           QStringLiteral("Add environment"),
+                                           QStringLiteral("addEnvironmentButton"));
     connect(m_new, &QPushButton::clicked, this, &CNewEnvPage::addApplication);
     connect(m_remove, &QPushButton::clicked, this, &CNewEnvPage::removeApplication);
     connect(m_addEnvironment, &QPushButton::clicked, this, &CNewEnvPage::addEnvironment);
@@ -94,21 +94,21 @@ void CNewEnvPage::addApplication()
     if (m_runAppDialog(dialog) != QDialog::Accepted)
         return;
     const Application chosen = dialog.application();
-    m_applications->addTopLevelItem(
-        new app::ReportRow({dialog.fileName(), app::fromUtf8(chosen.name),
-                            app::fromUtf8(chosen.commandLine), app::fromUtf8(chosen.path)}));
+    m_applications->addTopLevelItem(new widgets::ReportRow(
+        {dialog.fileName(), widgets::fromUtf8(chosen.name), widgets::fromUtf8(chosen.commandLine),
+         widgets::fromUtf8(chosen.path)}));
 }
 
 void CNewEnvPage::removeApplication()
 {
-    if (QTreeWidgetItem* row = app::selectedRow(m_applications))
+    if (QTreeWidgetItem* row = widgets::selectedRow(m_applications))
         delete row;
 }
 
 void CNewEnvPage::addEnvironment()
 {
-    const std::string name = app::toUtf8(m_name->text());
-    const std::string description = app::plainText(m_description);
+    const std::string name = widgets::toUtf8(m_name->text());
+    const std::string description = widgets::plainText(m_description);
     if (name.empty()) {
         platform::MessageBox::warning(
             this, QStringLiteral("You must select a name for this environment item."));
@@ -123,20 +123,20 @@ void CNewEnvPage::addEnvironment()
     std::vector<Application> applications;
     for (int i = 0; i < m_applications->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = m_applications->topLevelItem(i);
-        applications.push_back({app::toUtf8(row->text(NameColumn)),
-                                app::toUtf8(row->text(CommandLineColumn)),
-                                app::toUtf8(row->text(PathColumn))});
+        applications.push_back({widgets::toUtf8(row->text(NameColumn)),
+                                widgets::toUtf8(row->text(CommandLineColumn)),
+                                widgets::toUtf8(row->text(PathColumn))});
     }
-    if (const app::Status fits = EnvironmentStore::checkWidths(name, description, applications);
+    if (const base::Status fits = EnvironmentStore::checkWidths(name, description, applications);
         !fits) {
-        platform::MessageBox::warning(this, app::fromUtf8(fits.message()));
+        platform::MessageBox::warning(this, widgets::fromUtf8(fits.message()));
         return;
     }
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     m_store.add(name, description, applications, status);
     if (!status) {
         platform::MessageBox::critical(this, QStringLiteral("The environment was not stored: %1")
-                                                 .arg(app::fromUtf8(status.message())));
+                                                 .arg(widgets::fromUtf8(status.message())));
         return;
     }
     m_name->clear();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 #include <functional>
 
@@ -16,7 +16,7 @@ class CAppPropertiesDlg;
 class EnvironmentStore;
 
 // "New environment": a name, a description and the applications, stored together.
-class CNewEnvPage : public app::PropertyPage
+class CNewEnvPage : public widgets::PropertyPage
 {
     Q_OBJECT
 public:

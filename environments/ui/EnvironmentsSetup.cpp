@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "environments/ui/EnvironmentsSetup.h"
 
-#include "app/ui/CMain.h"
-#include "app/ui/CQuillerDlg.h"
+#include "app/CMain.h"
+#include "app/CQuillerDlg.h"
 #include "environments/EnvironmentStore.h"
 #include "environments/ui/CEnvPage.h"
 #include "environments/ui/CEnvironmentPropSheet.h"
@@ -12,7 +12,7 @@ namespace environments {
 void setUpEnvironments(app::CMain& main, platform::Launcher& launcher)
 {
     main.mainWindow()->setSheetRunner(
-        app::SheetKind::Environments, [&main, &launcher](QWidget* parent, int startPage) {
+        widgets::SheetKind::Environments, [&main, &launcher](QWidget* parent, int startPage) {
             // The data file is looked up at each operation: the Properties dialog may
             // change it between two of them.
             EnvironmentStore store([&main] { return main.preferences().database; });

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/CAvailableShortcutsPage.h"
 
-#include "app/ui/CMain.h"
-#include "app/ui/PageWidgets.h"
+#include "app/CMain.h"
 #include "platform/Clipboard.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "shortcuts/ShortcutItem.h"
+#include "widgets/PageWidgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,7 +33,7 @@ QPushButton* iconButton(QWidget* parent, const char* name, const char* icon, con
 } // namespace
 
 CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* parent)
-    : app::PropertyPage(parent), m_main(main)
+    : widgets::PropertyPage(parent), m_main(main)
 {
     setObjectName(QStringLiteral("Available shortcuts"));
     m_list = new QTreeWidget(this);
@@ -45,7 +45,7 @@ CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* pare
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setStretchLastSection(false);
     m_list->setColumnCount(3);
-    app::shareColumnWidths(m_list, {1, 2, 3});
+    widgets::shareColumnWidths(m_list, {1, 2, 3});
     connect(m_list->header(), &QHeaderView::sectionClicked, this,
             &CAvailableShortcutsPage::OnColumnClick);
 
@@ -55,7 +55,7 @@ CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* pare
     connect(m_remove, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnRemove);
     connect(m_removeAll, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnRemoveAll);
     connect(m_insert, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnInsertText);
-    app::onRowChosen(m_list, [this] { OnInsertText(); });
+    widgets::onRowChosen(m_list, [this] { OnInsertText(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_remove);
@@ -123,7 +123,8 @@ void CAvailableShortcutsPage::OnRemove()
     QTreeWidgetItem* selected = m_list->currentItem();
     if (!selected || !selected->isSelected())
         return;
-    const app::Status removed = m_main.RemoveShortcut(selected->text(ShortcutColumn).toStdString());
+    const base::Status removed =
+        m_main.RemoveShortcut(selected->text(ShortcutColumn).toStdString());
     if (!removed) {
         platform::MessageBox::warning(this, QString::fromStdString(removed.message()));
         return;
@@ -136,7 +137,7 @@ void CAvailableShortcutsPage::OnRemoveAll()
     if (!platform::MessageBox::question(
             this, QStringLiteral("Are you sure you want to delete all shortcuts?")))
         return;
-    if (const app::Status removed = m_main.RemoveAllShortcuts(); !removed)
+    if (const base::Status removed = m_main.RemoveAllShortcuts(); !removed)
         platform::MessageBox::warning(this, QString::fromStdString(removed.message()));
     fill();
 }
@@ -152,7 +153,7 @@ void CAvailableShortcutsPage::OnInsertText()
             this, QStringLiteral("The text could not be put on the clipboard."));
         return;
     }
-    if (app::PropertySheet* owner = sheet())
+    if (widgets::PropertySheet* owner = sheet())
         owner->done(0);
     // The user pastes next, where the hot key was pressed.
     m_main.RestoreForeground();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -15,7 +15,7 @@ namespace shortcuts {
 // "Available shortcuts": the table as a list, refilled each time the page is shown, sorted
 // by a click on a column header; removes one or all shortcuts, or puts one's text on the
 // clipboard and closes the sheet.
-class CAvailableShortcutsPage : public app::PropertyPage
+class CAvailableShortcutsPage : public widgets::PropertyPage
 {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/CNewShortcutPage.h"
 
-#include "app/ui/CMain.h"
+#include "app/CMain.h"
 #include "platform/MessageBox.h"
 #include "shortcuts/Abbreviation.h"
 #include "shortcuts/CShortcut.h"
@@ -17,7 +17,7 @@
 namespace shortcuts {
 
 CNewShortcutPage::CNewShortcutPage(app::CMain& main, QWidget* parent)
-    : app::PropertyPage(parent), m_main(main)
+    : widgets::PropertyPage(parent), m_main(main)
 {
     setObjectName(QStringLiteral("New shortcut"));
     m_shortcut = new QLineEdit(this);
@@ -78,7 +78,7 @@ void CNewShortcutPage::OnAdd()
     // An abbreviation already in use is replaced only when the user says so.
     const bool exists = m_main.FindShortcut(item->shortcut) != nullptr;
     if (exists) {
-        if (const app::Status valid = CShortcut::validate(*item); !valid) {
+        if (const base::Status valid = CShortcut::validate(*item); !valid) {
             platform::MessageBox::warning(this, QString::fromStdString(valid.message()));
             return;
         }
@@ -87,7 +87,7 @@ void CNewShortcutPage::OnAdd()
                           .arg(QString::fromStdString(m_main.applyCaseRule(item->shortcut)))))
             return;
     }
-    const app::Status added =
+    const base::Status added =
         exists ? m_main.ReplaceShortcut(std::move(item)) : m_main.AddShortcut(std::move(item));
     if (!added) {
         // Nothing was stored: the fields keep what the user typed.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 #include <QLineEdit>
 
@@ -16,7 +16,7 @@ namespace shortcuts {
 
 // "New shortcut": an abbreviation (made from the text when left empty), a description and
 // the text; Add stores it through the controller, so the case rule applies.
-class CNewShortcutPage : public app::PropertyPage
+class CNewShortcutPage : public widgets::PropertyPage
 {
     Q_OBJECT
 public:

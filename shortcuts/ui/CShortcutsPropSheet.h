@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 namespace app {
 class CMain;
@@ -13,7 +13,7 @@ class CNewShortcutPage;
 class CAvailableShortcutsPage;
 
 // The "Shortcuts" sheet: "New shortcut" (page 0) and "Available shortcuts" (page 1).
-class CShortcutsPropSheet : public app::PropertySheet
+class CShortcutsPropSheet : public widgets::PropertySheet
 {
     Q_OBJECT
 public:

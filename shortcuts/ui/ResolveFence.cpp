@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/ResolveFence.h"
 
-#include "app/ui/WindowMessage.h"
+#include "widgets/WindowMessage.h"
 
 namespace shortcuts {
 
@@ -18,8 +18,8 @@ bool ResolveFence::absorbing() const
 
 bool ResolveFence::event(QEvent* event)
 {
-    if (event->type() == app::WindowMessageEvent::eventType()) {
-        if (static_cast<app::WindowMessageEvent*>(event)->message() == kFenceMessage)
+    if (event->type() == widgets::WindowMessageEvent::eventType()) {
+        if (static_cast<widgets::WindowMessageEvent*>(event)->message() == kFenceMessage)
             m_raised.reset();
         return true;
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 
 #include <QObject>
 
@@ -29,7 +29,7 @@ public:
     // Should the fence ever be lost, new presses are not absorbed for longer than this.
     static constexpr std::chrono::seconds kFenceLifetime{2};
 
-    explicit ResolveFence(Send send, const app::Clock& clock = app::Clock::steady())
+    explicit ResolveFence(Send send, const base::Clock& clock = base::Clock::steady())
         : m_send(std::move(send)), m_clock(clock)
     {
     }
@@ -44,8 +44,8 @@ protected:
 
 private:
     Send m_send;
-    const app::Clock& m_clock;
-    std::optional<app::Clock::TimePoint> m_raised;
+    const base::Clock& m_clock;
+    std::optional<base::Clock::TimePoint> m_raised;
 };
 
 } // namespace shortcuts

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/ShortcutExpansion.h"
 
-#include "app/ui/CMain.h"
-#include "app/ui/CQuillerDlg.h"
-#include "app/ui/WindowMessage.h"
+#include "app/CMain.h"
+#include "app/CQuillerDlg.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/HookShim.h"
 #include "platform/KeyboardHookHost.h"
@@ -16,6 +15,7 @@
 #include "shortcuts/ui/ResolveFence.h"
 #include "shortcuts/ui/ShortcutResolver.h"
 #include "shortcuts/ui/ShortcutsSubsystem.h"
+#include "widgets/WindowMessage.h"
 
 #include <QPointer>
 
@@ -57,9 +57,9 @@ void ShortcutExpansion::setUp(app::CMain& main)
     m_receiver = platform::createWindowMessageReceiver(
         window, [this, target](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
             if (message == ResolveFence::kFenceMessage)
-                app::postWindowMessage(m_fence.get(), message);
+                widgets::postWindowMessage(m_fence.get(), message);
             else
-                app::postWindowMessage(target.data(), message, wParam, lParam);
+                widgets::postWindowMessage(target.data(), message, wParam, lParam);
         });
     m_fence = std::make_unique<ResolveFence>([windowId = m_receiver->windowId()](unsigned message) {
         platform::hookshim::postMessage(windowId, message, 0, 0);

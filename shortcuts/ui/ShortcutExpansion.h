@@ -33,7 +33,7 @@ public:
                       platform::ForegroundWindow& foreground);
     ~ShortcutExpansion();
 
-    app::HookBackend& hookBackend() { return m_hook; }
+    hotkeys::HookBackend& hookBackend() { return m_hook; }
     // Called once the main window exists and the hook is installed.
     void setUp(app::CMain& main);
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/ShortcutsSubsystem.h"
 
-#include "app/ui/CMain.h"
-#include "app/ui/CQuillerDlg.h"
+#include "app/CMain.h"
+#include "app/CQuillerDlg.h"
 #include "shortcuts/ui/CShortcutsPropSheet.h"
 
 namespace shortcuts {
@@ -10,7 +10,7 @@ namespace shortcuts {
 void setUpShortcutSheet(app::CMain& main)
 {
     app::CQuillerDlg* window = main.mainWindow();
-    window->setSheetRunner(app::SheetKind::Shortcuts, [&main](QWidget* parent, int page) {
+    window->setSheetRunner(widgets::SheetKind::Shortcuts, [&main](QWidget* parent, int page) {
         CShortcutsPropSheet sheet(main, parent);
         sheet.run(page);
     });

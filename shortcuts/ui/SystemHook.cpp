@@ -12,12 +12,12 @@
 
 namespace shortcuts {
 
-std::optional<app::HookHandle> SystemHook::install()
+std::optional<hotkeys::HookHandle> SystemHook::install()
 {
     return m_host.install(&KeyboardProc);
 }
 
-void SystemHook::remove(app::HookHandle handle)
+void SystemHook::remove(hotkeys::HookHandle handle)
 {
     m_host.remove(handle);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/HookSwitch.h"
 #include "hook/HookRecord.h"
+#include "hotkeys/HookSwitch.h"
 #include "platform/SharedRecord.h"
 
 #include <optional>
@@ -16,13 +16,13 @@ namespace shortcuts {
 
 // Installs libqxhook's KeyboardProc through the desktop's hook host, and publishes the record
 // that tells the hook where to post.
-class SystemHook : public app::HookBackend
+class SystemHook : public hotkeys::HookBackend
 {
 public:
     explicit SystemHook(platform::KeyboardHookHost& host) : m_host(host) {}
 
-    std::optional<app::HookHandle> install() override;
-    void remove(app::HookHandle handle) override;
+    std::optional<hotkeys::HookHandle> install() override;
+    void remove(hotkeys::HookHandle handle) override;
     void release() override;
 
     // Writes the record to "fm.tmp" in directory and publishes it as the current user's

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "sourcelib/ui/CNewSourcePage.h"
 
-#include "app/ui/PageWidgets.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "sourcelib/Languages.h"
 #include "sourcelib/SourceLibStore.h"
 #include "sourcelib/ui/Icons.h"
+#include "widgets/PageWidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,7 +21,7 @@
 namespace sourcelib {
 
 CNewSourcePage::CNewSourcePage(SourceLibStore& store, QWidget* parent)
-    : app::PropertyPage(parent), m_store(store), m_openWith(kOpenWithTextEditor)
+    : widgets::PropertyPage(parent), m_store(store), m_openWith(kOpenWithTextEditor)
 {
     setObjectName(QStringLiteral("New source file"));
     m_language = new QComboBox(this);
@@ -30,23 +30,23 @@ CNewSourcePage::CNewSourcePage(SourceLibStore& store, QWidget* parent)
     // A typed language is stored as typed; it does not join the list.
     m_language->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string& language : languageChoices())
-        m_language->addItem(app::fromUtf8(language));
-    app::limitToWidth(m_language->lineEdit(), kLanguage);
+        m_language->addItem(widgets::fromUtf8(language));
+    widgets::limitToWidth(m_language->lineEdit(), kLanguage);
 
-    auto lineEdit = [this](const char* name, app::FieldWidth width) {
+    auto lineEdit = [this](const char* name, base::FieldWidth width) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
-        app::limitToWidth(edit, width);
+        widgets::limitToWidth(edit, width);
         return edit;
     };
     m_category = lineEdit("category", kCategory);
     m_description = lineEdit("description", kDescription);
     m_path = lineEdit("path", kPath);
-    m_browse = app::iconButton(this, sourceLibIcon("browse"), QStringLiteral("Browse"),
-                               QStringLiteral("browseButton"));
-    m_add =
-        app::iconButton(this, sourceLibIcon("add"), QStringLiteral("Add source file to library"),
-                        QStringLiteral("addButton"));
+    m_browse = widgets::iconButton(this, sourceLibIcon("browse"), QStringLiteral("Browse"),
+                                   QStringLiteral("browseButton"));
+    m_add = widgets::iconButton(this, sourceLibIcon("add"),
+                                QStringLiteral("Add source file to library"),
+                                QStringLiteral("addButton"));
     m_textEditor = new QRadioButton(QStringLiteral("&Text editor"), this);
     m_textEditor->setObjectName(QStringLiteral("textEditor"));
     m_associatedApp = new QRadioButton(QStringLiteral("A&ssociated application"), this);
@@ -125,21 +125,21 @@ void CNewSourcePage::browse()
 void CNewSourcePage::add()
 {
     NewSource source;
-    source.language = app::toUtf8(m_language->currentText());
-    source.category = app::toUtf8(m_category->text());
-    source.description = app::toUtf8(m_description->text());
-    source.path = app::toUtf8(m_path->text());
+    source.language = widgets::toUtf8(m_language->currentText());
+    source.category = widgets::toUtf8(m_category->text());
+    source.description = widgets::toUtf8(m_description->text());
+    source.path = widgets::toUtf8(m_path->text());
     source.openWith = m_openWith;
-    if (const app::Status valid = SourceLibStore::check(source); !valid) {
-        platform::MessageBox::warning(this, app::fromUtf8(valid.message()));
+    if (const base::Status valid = SourceLibStore::check(source); !valid) {
+        platform::MessageBox::warning(this, widgets::fromUtf8(valid.message()));
         return;
     }
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     m_store.add(source, status);
     if (!status) {
         platform::MessageBox::critical(
             this,
-            QStringLiteral("The file was not added: %1").arg(app::fromUtf8(status.message())));
+            QStringLiteral("The file was not added: %1").arg(widgets::fromUtf8(status.message())));
         return;
     }
     clearFields();

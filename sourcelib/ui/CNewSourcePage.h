@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ namespace sourcelib {
 class SourceLibStore;
 
 // "New source file": adds a file to the catalogue.
-class CNewSourcePage : public app::PropertyPage
+class CNewSourcePage : public widgets::PropertyPage
 {
     Q_OBJECT
 public:

@@ -9,7 +9,7 @@ namespace sourcelib {
 CSourceLibPropSheet::CSourceLibPropSheet(SourceLibStore& store, platform::Launcher& launcher,
                                          std::function<std::string()> editorPath, QWidget* parent,
                                          std::function<bool()> quitRequested)
-    : app::PropertySheet(QStringLiteral("Source library"), parent, std::move(quitRequested))
+    : widgets::PropertySheet(QStringLiteral("Source library"), parent, std::move(quitRequested))
 {
     m_newPage = new CNewSourcePage(store);
     m_viewPage = new CViewSourcesPage(store, launcher, std::move(editorPath));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ class CViewSourcesPage;
 class SourceLibStore;
 
 // "Source library": the add page (0) and the list of catalogued files (1).
-class CSourceLibPropSheet : public app::PropertySheet
+class CSourceLibPropSheet : public widgets::PropertySheet
 {
     Q_OBJECT
 public:

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "sourcelib/ui/CViewSourcesPage.h"
 
-#include "app/ui/PageWidgets.h"
-#include "app/ui/RowIdItem.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "sourcelib/SourceLibStore.h"
 #include "sourcelib/SourceOpener.h"
 #include "sourcelib/ui/Icons.h"
+#include "widgets/PageWidgets.h"
+#include "widgets/RowIdItem.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -18,28 +18,28 @@ namespace sourcelib {
 
 CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& launcher,
                                    EditorPath editorPath, QWidget* parent)
-    : app::PropertyPage(parent), m_store(store), m_launcher(launcher),
+    : widgets::PropertyPage(parent), m_store(store), m_launcher(launcher),
       m_editorPath(std::move(editorPath))
 {
     setObjectName(QStringLiteral("Available sources"));
-    m_list = app::reportList(this,
-                             {QStringLiteral("Language"), QStringLiteral("Category"),
-                              QStringLiteral("Filename"), QStringLiteral("Description"),
-                              QStringLiteral("ID"), QStringLiteral("Path")},
-                             QStringLiteral("sources"));
-    app::hideColumn(m_list, IdColumn);
-    app::hideColumn(m_list, PathColumn);
-    app::shareColumnWidths(m_list);
-    m_open = app::iconButton(this, sourceLibIcon("open"), QStringLiteral("Open source file"),
-                             QStringLiteral("openButton"));
-    m_explore = app::iconButton(this, sourceLibIcon("explore"), QStringLiteral("Explore"),
-                                QStringLiteral("exploreButton"));
-    m_delete = app::iconButton(this, sourceLibIcon("delete"),
-                               QStringLiteral("Remove source file from library"),
-                               QStringLiteral("deleteButton"));
+    m_list = widgets::reportList(this,
+                                 {QStringLiteral("Language"), QStringLiteral("Category"),
+                                  QStringLiteral("Filename"), QStringLiteral("Description"),
+                                  QStringLiteral("ID"), QStringLiteral("Path")},
+                                 QStringLiteral("sources"));
+    widgets::hideColumn(m_list, IdColumn);
+    widgets::hideColumn(m_list, PathColumn);
+    widgets::shareColumnWidths(m_list);
+    m_open = widgets::iconButton(this, sourceLibIcon("open"), QStringLiteral("Open source file"),
+                                 QStringLiteral("openButton"));
+    m_explore = widgets::iconButton(this, sourceLibIcon("explore"), QStringLiteral("Explore"),
+                                    QStringLiteral("exploreButton"));
+    m_delete = widgets::iconButton(this, sourceLibIcon("delete"),
+                                   QStringLiteral("Remove source file from library"),
+                                   QStringLiteral("deleteButton"));
     m_removeAll =
-        app::iconButton(this, sourceLibIcon("remove-all"), QStringLiteral("Remove all items"),
-                        QStringLiteral("removeAllButton"));
+        widgets::iconButton(this, sourceLibIcon("remove-all"), QStringLiteral("Remove all items"),
+                            QStringLiteral("removeAllButton"));
     connect(m_open, &QPushButton::clicked, this, &CViewSourcesPage::openSelected);
     connect(m_explore, &QPushButton::clicked, this, &CViewSourcesPage::exploreSelected);
     connect(m_delete, &QPushButton::clicked, this, &CViewSourcesPage::deleteSelected);
@@ -49,7 +49,7 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
         if (openSelected() && sheet())
             sheet()->done(0);
     };
-    app::onRowChosen(m_list, openAndClose);
+    widgets::onRowChosen(m_list, openAndClose);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {m_open, m_explore, m_delete, m_removeAll})
@@ -84,35 +84,35 @@ void CViewSourcesPage::onCancel()
 void CViewSourcesPage::refill()
 {
     m_list->clear();
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     const std::vector<SourceEntry> entries = m_store.list(status);
-    if (app::reportFailure(this, status))
+    if (widgets::reportFailure(this, status))
         return;
     for (const SourceEntry& entry : entries) {
-        auto* row =
-            new app::ReportRow({app::fromUtf8(entry.language), app::fromUtf8(entry.category),
-                                app::fromUtf8(entry.fileName), app::fromUtf8(entry.description),
-                                QString(), app::fromUtf8(entry.path)});
-        app::setRowId(row, IdColumn, entry.id);
+        auto* row = new widgets::ReportRow(
+            {widgets::fromUtf8(entry.language), widgets::fromUtf8(entry.category),
+             widgets::fromUtf8(entry.fileName), widgets::fromUtf8(entry.description), QString(),
+             widgets::fromUtf8(entry.path)});
+        widgets::setRowId(row, IdColumn, entry.id);
         m_list->addTopLevelItem(row);
     }
 }
 
 void CViewSourcesPage::reportFailure(const std::string& path, const std::string& reason)
 {
-    platform::MessageBox::warning(
-        this,
-        QStringLiteral("Cannot open %1: %2.").arg(app::fromUtf8(path), app::fromUtf8(reason)));
+    platform::MessageBox::warning(this,
+                                  QStringLiteral("Cannot open %1: %2.")
+                                      .arg(widgets::fromUtf8(path), widgets::fromUtf8(reason)));
 }
 
 bool CViewSourcesPage::openSelected()
 {
-    const QTreeWidgetItem* row = app::selectedRow(m_list);
+    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
     if (!row)
         return false;
-    app::Status status = app::Status::ok();
-    const std::optional<SourceEntry> entry = m_store.find(app::rowIdOf(row, IdColumn), status);
-    if (app::reportFailure(this, status))
+    base::Status status = base::Status::ok();
+    const std::optional<SourceEntry> entry = m_store.find(widgets::rowIdOf(row, IdColumn), status);
+    if (widgets::reportFailure(this, status))
         return false;
     if (!entry) {
         refill();
@@ -126,10 +126,10 @@ bool CViewSourcesPage::openSelected()
 
 void CViewSourcesPage::exploreSelected()
 {
-    const QTreeWidgetItem* row = app::selectedRow(m_list);
+    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
     if (!row)
         return;
-    const std::string path = app::toUtf8(row->text(PathColumn));
+    const std::string path = widgets::toUtf8(row->text(PathColumn));
     const platform::LaunchOutcome outcome = exploreFolderOf(m_launcher, path);
     if (!outcome.started)
         reportFailure(folderToExplore(path), outcome.reason);
@@ -137,10 +137,10 @@ void CViewSourcesPage::exploreSelected()
 
 void CViewSourcesPage::deleteSelected()
 {
-    const QTreeWidgetItem* row = app::selectedRow(m_list);
+    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
     if (!row)
         return;
-    if (app::reportFailure(this, m_store.remove(app::rowIdOf(row, IdColumn))))
+    if (widgets::reportFailure(this, m_store.remove(widgets::rowIdOf(row, IdColumn))))
         return;
     refill();
 }
@@ -150,7 +150,7 @@ void CViewSourcesPage::removeAll()
     if (!platform::MessageBox::question(
             this, QStringLiteral("Are you sure you want to remove all source files?")))
         return;
-    if (app::reportFailure(this, m_store.removeAll()))
+    if (widgets::reportFailure(this, m_store.removeAll()))
         return;
     refill();
 }

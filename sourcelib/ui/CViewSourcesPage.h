@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/PropertySheet.h"
+#include "widgets/PropertySheet.h"
 
 #include <functional>
 #include <string>
@@ -18,7 +18,7 @@ namespace sourcelib {
 class SourceLibStore;
 
 // "Available sources": the catalogue; opens a file or its folder, removes entries.
-class CViewSourcesPage : public app::PropertyPage
+class CViewSourcesPage : public widgets::PropertyPage
 {
     Q_OBJECT
 public:

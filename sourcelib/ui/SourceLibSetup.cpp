@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sourcelib/ui/SourceLibSetup.h"
 
-#include "app/ui/CMain.h"
-#include "app/ui/CQuillerDlg.h"
+#include "app/CMain.h"
+#include "app/CQuillerDlg.h"
 #include "sourcelib/SourceLibStore.h"
 #include "sourcelib/ui/CSourceLibPropSheet.h"
 #include "sourcelib/ui/CViewSourcesPage.h"
@@ -12,7 +12,7 @@ namespace sourcelib {
 void setUpSourceLibrary(app::CMain& main, platform::Launcher& launcher)
 {
     main.mainWindow()->setSheetRunner(
-        app::SheetKind::SourceLibrary, [&main, &launcher](QWidget* parent, int startPage) {
+        widgets::SheetKind::SourceLibrary, [&main, &launcher](QWidget* parent, int startPage) {
             // Data file and editor are looked up at each use: the Properties dialog may
             // change them while the sheet is open.
             SourceLibStore store([&main] { return main.preferences().database; });

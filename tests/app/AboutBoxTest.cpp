@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The About box opened from the tray menu: one at a time, brought forward when asked again.
-#include "app/DataFile.h"
-#include "app/ui/CMain.h"
-#include "app/ui/CQuillerDlg.h"
+#include "app/CMain.h"
+#include "app/CQuillerDlg.h"
+#include "base/DataFile.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
 
@@ -30,8 +30,8 @@ TEST(AboutBoxTest, RepeatedClicksShowOneBoxAndBringItForward)
     testsupport::TempDir dir;
     testsupport::MemoryProfileStore store;
     app::CMain main{store, dir.path().string()};
-    main.preferences() = app::loadPreferences(store, dir.path().string()).values;
-    ASSERT_TRUE(app::createDatabase(main.preferences().database).isOk());
+    main.preferences() = base::loadPreferences(store, dir.path().string()).values;
+    ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
     app::CQuillerDlg dialog(main);
 
     // Something else takes the front while the box is open.

@@ -2,9 +2,8 @@
 // The list pages over a data file whose rows another program numbered: a row whose id is a
 // text is removed, launched and opened by that id and no other; a row whose id is neither a
 // whole number nor a text is refused with a message and kept.
-#include "app/DataFile.h"
-#include "app/RowId.h"
-#include "app/ui/SheetKind.h"
+#include "base/DataFile.h"
+#include "base/RowId.h"
 #include "environments/EnvironmentStore.h"
 #include "environments/ui/CEnvPage.h"
 #include "environments/ui/CEnvironmentPropSheet.h"
@@ -16,6 +15,7 @@
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/SqlFixture.h"
 #include "tests/support/TempDir.h"
+#include "widgets/SheetKind.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -28,7 +28,7 @@
 
 namespace {
 
-using app::Status;
+using base::Status;
 using platform::MessageBox;
 using testsupport::RecordingLauncher;
 namespace fs = std::filesystem;
@@ -38,7 +38,7 @@ class OddIdsPagesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app::createDatabase(path).isOk());
+        ASSERT_TRUE(base::createDatabase(path).isOk());
         const Status loaded = testsupport::runSqlFixture(path, "app/data/odd-ids.sql");
         ASSERT_TRUE(loaded) << loaded.message();
         // The environment with the text id gets a program of its own, and each list a row
@@ -47,7 +47,7 @@ protected:
         std::ofstream(program) << "#!/bin/sh\n";
         fs::permissions(program, fs::perms::owner_all);
         Status status = Status::ok();
-        auto db = app::Database::open(path, status);
+        auto db = base::Database::open(path, status);
         ASSERT_TRUE(db) << status.message();
         ASSERT_TRUE(
             db->execute("insert into EnvApps values(5, 'abc', 'abc app', '', ?)", {program}));
@@ -64,10 +64,10 @@ protected:
     {
         std::vector<std::string> found;
         Status status = Status::ok();
-        auto db = app::Database::open(path, status);
+        auto db = base::Database::open(path, status);
         EXPECT_TRUE(db);
         EXPECT_TRUE(db->query("select " + name + " from " + table + " order by rowid", {},
-                              [&](const app::SqlRow& row) { found.push_back(row.text(0)); }));
+                              [&](const base::SqlRow& row) { found.push_back(row.text(0)); }));
         return found;
     }
     static void choose(QTreeWidget* list, int textColumn, const QString& text)
@@ -89,7 +89,7 @@ TEST_F(OddIdsPagesTest, EnvironmentsAreLaunchedAndRemovedByTheirOwnId)
     environments::CEnvironmentPropSheet sheet{store, launcher, nullptr, [] { return false; }};
     environments::CEnvPage* page = sheet.environmentsPage();
     QTreeWidget* list = page->list();
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     ASSERT_EQ(list->topLevelItemCount(), 3);
 
@@ -98,7 +98,7 @@ TEST_F(OddIdsPagesTest, EnvironmentsAreLaunchedAndRemovedByTheirOwnId)
     page->removeButton()->click();
     const QPoint centre = list->visualItemRect(list->currentItem()).center();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-    const QString refusal = QString::fromStdString(app::unusableIdMessage("environment"));
+    const QString refusal = QString::fromStdString(base::unusableIdMessage("environment"));
     EXPECT_EQ(MessageBox::takeShownTexts(), (QStringList{refusal, refusal}));
     EXPECT_TRUE(launcher.requests.empty());
     EXPECT_EQ(column("Env", "e_id"), (std::vector<std::string>{"abc", "1", "0.5"}));
@@ -118,7 +118,7 @@ TEST_F(OddIdsPagesTest, AnEnvironmentWithATextIdStartsItsOwnPrograms)
     environments::EnvironmentStore store([this] { return path; });
     environments::CEnvironmentPropSheet sheet{store, launcher, nullptr, [] { return false; }};
     QTreeWidget* list = sheet.environmentsPage()->list();
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     choose(list, environments::CEnvPage::NameColumn, "text id");
     QTest::keyClick(list, Qt::Key_Return);
@@ -136,14 +136,14 @@ TEST_F(OddIdsPagesTest, SourceFilesAreOpenedAndDeletedByTheirOwnId)
                                          nullptr, [] { return false; }};
     CViewSourcesPage* page = sheet.viewSourcesPage();
     QTreeWidget* list = page->list();
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     ASSERT_EQ(list->topLevelItemCount(), 5);
 
     choose(list, CViewSourcesPage::CategoryColumn, "fraction");
     page->openButton()->click();
     page->deleteButton()->click();
-    const QString refusal = QString::fromStdString(app::unusableIdMessage("source file"));
+    const QString refusal = QString::fromStdString(base::unusableIdMessage("source file"));
     EXPECT_EQ(MessageBox::takeShownTexts(), (QStringList{refusal, refusal}));
     EXPECT_TRUE(launcher.requests.empty());
 
@@ -165,7 +165,7 @@ TEST_F(OddIdsPagesTest, RemoveAllTakesEveryRowWhateverItsId)
     environments::EnvironmentStore environments([this] { return path; });
     environments::CEnvironmentPropSheet envSheet{environments, launcher, nullptr,
                                                  [] { return false; }};
-    envSheet.setCurrentPage(app::kListPage);
+    envSheet.setCurrentPage(widgets::kListPage);
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     envSheet.environmentsPage()->removeAllButton()->click();
     EXPECT_TRUE(column("Env", "e_id").empty());
@@ -175,7 +175,7 @@ TEST_F(OddIdsPagesTest, RemoveAllTakesEveryRowWhateverItsId)
     sourcelib::SourceLibStore sources([this] { return path; });
     sourcelib::CSourceLibPropSheet sourceSheet{
         sources, launcher, [] { return std::string("editor"); }, nullptr, [] { return false; }};
-    sourceSheet.setCurrentPage(app::kListPage);
+    sourceSheet.setCurrentPage(widgets::kListPage);
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     sourceSheet.viewSourcesPage()->removeAllButton()->click();
     EXPECT_TRUE(column("SourceLib", "l_id").empty());

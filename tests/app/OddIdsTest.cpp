@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A data file whose rows another program numbered: ids at the end of the range and ids that
 // are text. Every store still adds rows, each with an id no row holds.
-#include "app/DataFile.h"
-#include "app/Database.h"
-#include "app/RowId.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
+#include "base/RowId.h"
 #include "environments/EnvironmentStore.h"
 #include "shortcuts/CShortcut.h"
 #include "sourcelib/SourceLibStore.h"
@@ -17,20 +17,20 @@
 
 namespace {
 
-using app::Status;
+using base::Status;
 
 class OddIdsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app::createDatabase(path).isOk());
+        ASSERT_TRUE(base::createDatabase(path).isOk());
         const char* source = std::getenv("SCRIVLET_SOURCE_DIR");
         const std::string fixture = testsupport::readFile(std::string(source ? source : ".") +
                                                           "/tests/app/data/odd-ids.sql");
         ASSERT_FALSE(fixture.empty());
         Status status = Status::ok();
-        auto db = app::Database::open(path, status);
+        auto db = base::Database::open(path, status);
         ASSERT_TRUE(db) << status.message();
         // One statement per line; the comment lines are statements of their own to the engine.
         std::size_t start = 0;
@@ -48,10 +48,10 @@ protected:
     {
         std::vector<std::string> found;
         Status status = Status::ok();
-        auto db = app::Database::open(path, status);
+        auto db = base::Database::open(path, status);
         EXPECT_TRUE(db);
         EXPECT_TRUE(db->query("select " + column + " from " + table + " order by rowid", {},
-                              [&](const app::SqlRow& row) { found.push_back(row.text(0)); }));
+                              [&](const base::SqlRow& row) { found.push_back(row.text(0)); }));
         return found;
     }
 
@@ -75,7 +75,7 @@ TEST_F(OddIdsTest, TheNextIdIsTheLargestWholeNumberPlusOneOrTheLowestUnused)
         {"Clipboard", "c_id", 0},
     };
     Status status = Status::ok();
-    auto db = app::Database::open(path, status);
+    auto db = base::Database::open(path, status);
     ASSERT_TRUE(db);
     for (const Case& c : cases) {
         EXPECT_EQ(db->nextId(c.table, c.column, status), c.expected) << c.table;
@@ -116,7 +116,7 @@ TEST_F(OddIdsTest, ARowIsRemovedOrReadByItsOwnIdAndAnIdThatNamesNoRowIsRefused)
 {
     {
         Status status = Status::ok();
-        auto db = app::Database::open(path, status);
+        auto db = base::Database::open(path, status);
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->execute("insert into EnvApps values(5, 'abc', 'abc app', '', '/bin/abc')"));
         ASSERT_TRUE(db->execute("insert into Env values(0.5, 'fraction', '')"));
@@ -127,22 +127,22 @@ TEST_F(OddIdsTest, ARowIsRemovedOrReadByItsOwnIdAndAnIdThatNamesNoRowIsRefused)
     Status status = Status::ok();
 
     environments::EnvironmentStore environments(dataFile);
-    std::vector<app::RowId> listed;
+    std::vector<base::RowId> listed;
     for (const environments::Environment& e : environments.list(status))
         listed.push_back(e.id);
     ASSERT_TRUE(status) << status.message();
-    EXPECT_EQ(listed, (std::vector<app::RowId>{std::string("abc"), 1, std::monostate{}}));
+    EXPECT_EQ(listed, (std::vector<base::RowId>{std::string("abc"), 1, std::monostate{}}));
 
     const auto apps = environments.applicationsOf(std::string("abc"), status);
     EXPECT_TRUE(status) << status.message();
     ASSERT_EQ(apps.size(), 1u);
     EXPECT_EQ(apps[0].path, "/bin/abc");
     EXPECT_TRUE(environments.applicationsOf(std::monostate{}, status).empty());
-    EXPECT_EQ(status.message(), app::unusableIdMessage("environment"));
+    EXPECT_EQ(status.message(), base::unusableIdMessage("environment"));
 
     const Status refused = environments.remove(std::monostate{});
     EXPECT_FALSE(refused);
-    EXPECT_EQ(refused.message(), app::unusableIdMessage("environment"));
+    EXPECT_EQ(refused.message(), base::unusableIdMessage("environment"));
     EXPECT_EQ(ids("Env", "e_id"), (std::vector<std::string>{"abc", "1", "0.5"}));
     ASSERT_TRUE(environments.remove(std::string("abc")));
     EXPECT_EQ(ids("Env", "e_id"), (std::vector<std::string>{"1", "0.5"}));
@@ -154,7 +154,7 @@ TEST_F(OddIdsTest, ARowIsRemovedOrReadByItsOwnIdAndAnIdThatNamesNoRowIsRefused)
     ASSERT_TRUE(found) << status.message();
     EXPECT_EQ(found->path, "/src/a.c");
     EXPECT_FALSE(sources.find(std::monostate{}, status));
-    EXPECT_EQ(status.message(), app::unusableIdMessage("source file"));
+    EXPECT_EQ(status.message(), base::unusableIdMessage("source file"));
     EXPECT_FALSE(sources.remove(std::monostate{}));
     ASSERT_TRUE(sources.remove(std::string("abc")));
     EXPECT_EQ(ids("SourceLib", "l_id"),
@@ -163,12 +163,12 @@ TEST_F(OddIdsTest, ARowIsRemovedOrReadByItsOwnIdAndAnIdThatNamesNoRowIsRefused)
 
 TEST_F(OddIdsTest, TablesWhoseNumberingCannotGoOnAreNamedOnceAtStart)
 {
-    app::DataFilePrompts prompts;
+    base::DataFilePrompts prompts;
     prompts.confirmCreateMissing = [](const std::string&) { return false; };
     prompts.confirmReplaceUnusable = [](const std::string&, const std::string&,
                                         const std::string&) { return false; };
-    const auto result = app::ensureDataFile(path, false, dir.path().string(), prompts);
-    ASSERT_EQ(result.outcome, app::DataFileOutcome::Ready) << result.message;
+    const auto result = base::ensureDataFile(path, false, dir.path().string(), prompts);
+    ASSERT_EQ(result.outcome, base::DataFileOutcome::Ready) << result.message;
     ASSERT_EQ(result.notes.size(), 3u);
     for (const char* table : {"Shortcuts", "EnvApps", "SourceLib"}) {
         EXPECT_EQ(std::count_if(result.notes.begin(), result.notes.end(),

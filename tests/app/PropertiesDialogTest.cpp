@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The Properties dialog as the user works it: values shown, changed, kept or cancelled.
-#include "app/DataFile.h"
-#include "app/HotKeys.h"
-#include "app/ui/CMain.h"
-#include "app/ui/CQuillerDlg.h"
-#include "app/ui/QuitWatch.h"
-#include "app/ui/WindowMessage.h"
+#include "app/CMain.h"
+#include "app/CQuillerDlg.h"
+#include "base/DataFile.h"
 #include "hook/HookMessages.h"
+#include "hotkeys/HotKeys.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
+#include "widgets/QuitWatch.h"
+#include "widgets/WindowMessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,8 +43,8 @@ protected:
     {
         MessageBox::setAutomaticAnswer(MessageBox::Answer::Ok);
         MessageBox::takeShownTexts();
-        main.preferences() = app::loadPreferences(store, dir.path().string()).values;
-        ASSERT_TRUE(app::createDatabase(main.preferences().database).isOk());
+        main.preferences() = base::loadPreferences(store, dir.path().string()).values;
+        ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
         dialog = std::make_unique<app::CQuillerDlg>(main);
         store.writes = 0;
     }
@@ -198,7 +198,7 @@ TEST_F(PropertiesDialogTest, DataFileButtonTakesOnlyAUsableFile)
     EXPECT_EQ(changed.count(), 0);
 
     const std::string other = dir.file("other.dbf");
-    ASSERT_TRUE(app::createDatabase(other).isOk());
+    ASSERT_TRUE(base::createDatabase(other).isOk());
     FileDialogs::answerNext(QString::fromStdString(other));
     control<QPushButton>("browseDataFile")->click();
     EXPECT_EQ(main.preferences().database, other);
@@ -250,20 +250,20 @@ TEST_F(PropertiesDialogTest, ToggleSwitchesEnabledAndSheetsOpenOncePerKind)
     EXPECT_EQ(dialog->trayIcon()->toolTip(), "Scrivlet (Enabled)");
 
     int runs = 0;
-    dialog->setSheetRunner(app::SheetKind::Shortcuts, [&](QWidget*, int page) {
+    dialog->setSheetRunner(widgets::SheetKind::Shortcuts, [&](QWidget*, int page) {
         ++runs;
-        EXPECT_EQ(page, app::kListPage);
-        EXPECT_TRUE(dialog->sheetOpen(app::SheetKind::Shortcuts));
+        EXPECT_EQ(page, widgets::kListPage);
+        EXPECT_TRUE(dialog->sheetOpen(widgets::SheetKind::Shortcuts));
         // The same sheet asked for again while open does nothing.
         dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSHORTCUTS);
     });
     dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSHORTCUTS);
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(dialog->sheetOpen(app::SheetKind::Shortcuts));
+    EXPECT_FALSE(dialog->sheetOpen(widgets::SheetKind::Shortcuts));
 
     // While disabled, the hot key does nothing but the menu still opens the sheet.
     dialog->OnSystrayIconClicked();
-    dialog->openSheetByHotKey(app::SheetKind::Shortcuts);
+    dialog->openSheetByHotKey(widgets::SheetKind::Shortcuts);
     EXPECT_EQ(runs, 1);
     dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSHORTCUTS);
     EXPECT_EQ(runs, 2);
@@ -281,21 +281,21 @@ TEST_F(PropertiesDialogTest, EachHotKeyCanBeSwitchedOffInItsTab)
     for (const unsigned message : {hook::WM_HOOK_COPY, hook::WM_HOOK_PASTE})
         dialog->setMessageHandler(
             message, [&reached, message](std::uintptr_t, std::intptr_t) { ++reached[message]; });
-    const std::pair<app::SheetKind, unsigned> sheets[] = {
-        {app::SheetKind::Shortcuts, hook::WM_HOOK_SHORTCUTS},
-        {app::SheetKind::SourceLibrary, hook::WM_HOOK_SOURCES},
-        {app::SheetKind::Environments, hook::WM_HOOK_ENVIRONMENTS}};
+    const std::pair<widgets::SheetKind, unsigned> sheets[] = {
+        {widgets::SheetKind::Shortcuts, hook::WM_HOOK_SHORTCUTS},
+        {widgets::SheetKind::SourceLibrary, hook::WM_HOOK_SOURCES},
+        {widgets::SheetKind::Environments, hook::WM_HOOK_ENVIRONMENTS}};
     for (const auto& [kind, message] : sheets)
         dialog->setSheetRunner(
             kind, [&reached, message = message](QWidget*, int) { ++reached[message]; });
     const auto press = [&](unsigned message) {
         reached.clear();
-        app::postWindowMessage(dialog.get(), message, 0, 0);
+        widgets::postWindowMessage(dialog.get(), message, 0, 0);
         QCoreApplication::sendPostedEvents(dialog.get());
         return reached[message] == 1;
     };
 
-    for (const app::HotKey& hotKey : app::hotKeys()) {
+    for (const hotkeys::HotKey& hotKey : hotkeys::hotKeys()) {
         SCOPED_TRACE(hotKey.preference);
         show();
         auto* box = control<QCheckBox>(hotKey.preference);
@@ -309,7 +309,7 @@ TEST_F(PropertiesDialogTest, EachHotKeyCanBeSwitchedOffInItsTab)
                   0);
         EXPECT_FALSE(press(hotKey.message));
         // The others are still on.
-        for (const app::HotKey& other : app::hotKeys()) {
+        for (const hotkeys::HotKey& other : hotkeys::hotKeys()) {
             if (other.message != hotKey.message) {
                 EXPECT_TRUE(press(other.message)) << other.preference;
             }
@@ -333,11 +333,11 @@ TEST_F(PropertiesDialogTest, OnlyTheHotKeyRemembersTheForegroundWindow)
 {
     testsupport::FakeForegroundWindow foreground;
     main.setForegroundWindow(&foreground);
-    dialog->setSheetRunner(app::SheetKind::SourceLibrary, [](QWidget*, int) {});
+    dialog->setSheetRunner(widgets::SheetKind::SourceLibrary, [](QWidget*, int) {});
     foreground.current = 11;
     dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSOURCES);
     EXPECT_FALSE(main.previousForeground().has_value());
-    dialog->openSheetByHotKey(app::SheetKind::SourceLibrary);
+    dialog->openSheetByHotKey(widgets::SheetKind::SourceLibrary);
     EXPECT_EQ(main.previousForeground(), 11u);
     foreground.current = 12;
     dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSOURCES);
@@ -351,7 +351,7 @@ TEST(QuitWatchTest, ClosesTheDialogWithinASecondOfTheQuit)
 {
     bool quit = false;
     QDialog dialog;
-    new app::QuitWatch(&dialog, [&] { return quit; });
+    new widgets::QuitWatch(&dialog, [&] { return quit; });
     QTimer::singleShot(200, [&] { quit = true; });
     QElapsedTimer clock;
     clock.start();

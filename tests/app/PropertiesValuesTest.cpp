@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-using app::Preferences;
 using app::propertiesValuesFrom;
 using app::storePropertiesValues;
+using base::Preferences;
 
 namespace {
 

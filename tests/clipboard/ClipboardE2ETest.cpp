@@ -2,8 +2,8 @@
 // The clipboard manager as a user meets it: copies with Ctrl+C in real editors, the paste
 // keys over the editor, items pasted back into it, promotion to a shortcut that then
 // expands, and the clipboard kept alive when the copying program exits.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "platform/Clipboard.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/XSession.h"
@@ -74,9 +74,9 @@ protected:
 
     void saveHistory(const std::vector<std::string>& texts)
     {
-        ASSERT_TRUE(app::createDatabase(dataFile).isOk());
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(dataFile, status);
+        ASSERT_TRUE(base::createDatabase(dataFile).isOk());
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(dataFile, status);
         ASSERT_TRUE(db.has_value()) << status.message();
         std::int64_t id = 0;
         for (const std::string& text : texts)

@@ -3,8 +3,8 @@
 // and clicks with Ctrl+Shift do what the application does and open nothing, the chord alone
 // opens the manager, a terminal's Ctrl+C copies nothing and its Ctrl+Shift+C copies; and the
 // history follows the data file chosen in Properties.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/TrayDriver.h"
 #include "tests/support/XSession.h"
 
@@ -67,9 +67,9 @@ protected:
 
     static void saveRows(const std::string& path, const std::vector<std::string>& texts)
     {
-        ASSERT_TRUE(app::createDatabase(path).isOk());
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(path, status);
+        ASSERT_TRUE(base::createDatabase(path).isOk());
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(path, status);
         ASSERT_TRUE(db.has_value()) << status.message();
         std::int64_t id = 0;
         for (const std::string& text : texts)
@@ -80,13 +80,13 @@ protected:
 
     static std::vector<std::string> savedRows(const std::string& path)
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(path, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(path, status);
         if (!db)
             return {"<" + status.message() + ">"};
         std::vector<std::string> texts;
         EXPECT_TRUE(db->query("select c_text from Clipboard order by c_id", {},
-                              [&](const app::SqlRow& row) { texts.push_back(row.text(0)); })
+                              [&](const base::SqlRow& row) { texts.push_back(row.text(0)); })
                         .isOk());
         return texts;
     }

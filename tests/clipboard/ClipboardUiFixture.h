@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/DataFile.h"
-#include "app/Database.h"
-#include "app/ui/CMain.h"
+#include "app/CMain.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "platform/MessageBox.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
@@ -28,7 +28,7 @@ protected:
         platform::MessageBox::takeShownTexts();
         main = std::make_unique<app::CMain>(profile, dir.path().string());
         main->preferences().database = dir.file("qxdat.dbf");
-        EXPECT_TRUE(app::createDatabase(main->preferences().database).isOk());
+        EXPECT_TRUE(base::createDatabase(main->preferences().database).isOk());
     }
     ~ClipboardUiFixture() override { platform::MessageBox::setAutomaticAnswer(std::nullopt); }
 
@@ -48,13 +48,13 @@ protected:
 
     std::vector<std::string> savedTexts() const
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(main->preferences().database, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(main->preferences().database, status);
         std::vector<std::string> texts;
         if (!db)
             return {"<no data file: " + status.message() + ">"};
         EXPECT_TRUE(db->query("select c_text from Clipboard order by c_id", {},
-                              [&](const app::SqlRow& row) { texts.push_back(row.text(0)); })
+                              [&](const base::SqlRow& row) { texts.push_back(row.text(0)); })
                         .isOk());
         return texts;
     }

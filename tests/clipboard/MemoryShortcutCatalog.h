@@ -25,12 +25,12 @@ public:
     {
         return shortcuts.count(fold(key)) != 0;
     }
-    app::Status addShortcut(const std::string& key, const std::string& text) override
+    base::Status addShortcut(const std::string& key, const std::string& text) override
     {
         if (refuseWith)
-            return app::Status::error(*refuseWith);
+            return base::Status::error(*refuseWith);
         shortcuts[fold(key)] = text;
-        return app::Status::ok();
+        return base::Status::ok();
     }
 
     std::string fold(std::string key) const

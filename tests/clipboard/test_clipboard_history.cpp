@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "app/DataFile.h"
-#include "app/Database.h"
-#include "app/Preferences.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
+#include "base/Preferences.h"
 #include "clipboard/CClipboard.h"
 #include "tests/clipboard/MemoryShortcutCatalog.h"
 #include "tests/support/TempDir.h"
@@ -23,7 +23,7 @@ protected:
     ClipboardHistoryTest()
     {
         prefs.database = dir.file("qxdat.dbf");
-        EXPECT_TRUE(app::createDatabase(prefs.database).isOk());
+        EXPECT_TRUE(base::createDatabase(prefs.database).isOk());
     }
 
     // Every text, oldest first, as a caller that lists until the end marker sees it.
@@ -46,13 +46,13 @@ protected:
 
     std::vector<std::pair<std::int64_t, std::string>> savedRows()
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(prefs.database, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(prefs.database, status);
         EXPECT_TRUE(db.has_value()) << status.message();
         std::vector<std::pair<std::int64_t, std::string>> rows;
         if (db) {
             EXPECT_TRUE(db->query("select c_id, c_text from Clipboard order by c_id", {},
-                                  [&](const app::SqlRow& row) {
+                                  [&](const base::SqlRow& row) {
                                       rows.emplace_back(row.integer(0), row.text(1));
                                   })
                             .isOk());
@@ -67,7 +67,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    app::Preferences prefs;
+    base::Preferences prefs;
     testsupport::MemoryShortcutCatalog catalog;
     CClipboard history{prefs, catalog};
 };
@@ -212,8 +212,8 @@ TEST_F(ClipboardHistoryTest, SaveThenLoadKeepsOrderAndEveryText)
 TEST_F(ClipboardHistoryTest, SavedRowsWithOddIdsAreEachLoadedAndKeptByTheNextSave)
 {
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(prefs.database, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(prefs.database, status);
         ASSERT_TRUE(db.has_value());
         // Ids another program may leave: a text, a fraction, the largest there can be.
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values('abc', 'text id'), "
@@ -239,8 +239,8 @@ TEST_F(ClipboardHistoryTest, LoadIgnoresTheBoundAndSaveOfEmptyEmptiesTheTable)
 {
     prefs.MaxClipboardItems = 10;
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(prefs.database, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(prefs.database, status);
         ASSERT_TRUE(db.has_value());
         // Rows written out of id order still load in id order.
         for (int id = 19; id >= 0; --id)
@@ -269,15 +269,15 @@ TEST_F(ClipboardHistoryTest, DataFileFailuresLeaveHistoryAndFileAsTheyWere)
 
     // The table refuses one row (a NULL text) in the middle of a save: nothing is written.
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(prefs.database, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(prefs.database, status);
         ASSERT_TRUE(db.has_value());
         ASSERT_TRUE(db->execute("create trigger refuse before insert on Clipboard "
                                 "when new.c_text = 'kept 3' begin "
                                 "select raise(abort, 'the disk is full'); end")
                         .isOk());
     }
-    const app::Status refused = history.Save();
+    const base::Status refused = history.Save();
     EXPECT_FALSE(refused.isOk());
     EXPECT_NE(refused.message().find("the disk is full"), std::string::npos) << refused.message();
     EXPECT_EQ(savedRows().size(), 2u) << "a failed save keeps the rows saved before";
@@ -300,15 +300,15 @@ TEST_F(ClipboardHistoryTest, DataFileFailuresLeaveHistoryAndFileAsTheyWere)
         {"no Clipboard table",
          [&] {
              std::filesystem::remove(path);
-             app::Status status = app::Status::ok();
-             auto db = app::Database::create(path, status);
+             base::Status status = base::Status::ok();
+             auto db = base::Database::create(path, status);
              ASSERT_TRUE(db.has_value());
              ASSERT_TRUE(db->execute("create table Other(x int)").isOk());
          }},
     };
     for (const Case& c : cases) {
         c.breakFile();
-        const app::Status load = history.Load();
+        const base::Status load = history.Load();
         EXPECT_FALSE(load.isOk()) << c.name;
         EXPECT_FALSE(load.message().empty()) << c.name;
         EXPECT_EQ(contents(), (std::vector<std::string>{"kept 1", "kept 2", "kept 3"})) << c.name;
@@ -318,8 +318,8 @@ TEST_F(ClipboardHistoryTest, DataFileFailuresLeaveHistoryAndFileAsTheyWere)
 
 void saveRows(const std::string& path, const std::vector<std::string>& texts)
 {
-    app::Status status = app::Status::ok();
-    auto db = app::Database::open(path, status);
+    base::Status status = base::Status::ok();
+    auto db = base::Database::open(path, status);
     ASSERT_TRUE(db.has_value()) << status.message();
     ASSERT_TRUE(db->execute("delete from Clipboard").isOk());
     std::int64_t id = 0;
@@ -374,7 +374,7 @@ TEST_F(ClipboardHistoryTest, StartingOverOnAnotherDataFileNeverOverwritesItsSave
     addAll({"copied before the switch"});
 
     const std::string other = dir.file("other.dbf");
-    ASSERT_TRUE(app::createDatabase(other).isOk());
+    ASSERT_TRUE(base::createDatabase(other).isOk());
     saveRows(other, {"other 1", "other 2"});
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "items kept" : "items dropped");

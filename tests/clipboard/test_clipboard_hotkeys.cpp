@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/ui/CQuillerDlg.h"
-#include "app/ui/SheetKind.h"
-#include "app/ui/WindowMessage.h"
+#include "app/CQuillerDlg.h"
 #include "clipboard/ui/CClipboardManagerPage.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
@@ -11,6 +9,8 @@
 #include "tests/clipboard/ClipboardUiFixture.h"
 #include "tests/clipboard/FakeDesktop.h"
 #include "tests/support/ManualClock.h"
+#include "widgets/SheetKind.h"
+#include "widgets/WindowMessage.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -73,7 +73,7 @@ protected:
     }
     void deliver(unsigned message, std::uintptr_t w, std::intptr_t l)
     {
-        app::postWindowMessage(window.get(), message, w, l);
+        widgets::postWindowMessage(window.get(), message, w, l);
         QCoreApplication::sendPostedEvents(window.get());
     }
     void endCopyWindow()
@@ -322,7 +322,7 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
         // The sheet asks the window manager for the foreground until it has it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.active == sheetWindow; }, 2000));
         focusInList = sheet.focusWidget() == sheet.managerPage()->list();
-        EXPECT_TRUE(window->sheetOpen(app::SheetKind::Clipboard));
+        EXPECT_TRUE(window->sheetOpen(widgets::SheetKind::Clipboard));
         // The keys again while the sheet is open open no second sheet.
         bool second = false;
         QTimer::singleShot(0, [&] {
@@ -337,13 +337,13 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
         chooseRow(sheet, 0);
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(page, app::kListPage);
+    EXPECT_EQ(page, widgets::kListPage);
     EXPECT_TRUE(focusInList);
     EXPECT_EQ(desktop.pastes, (std::vector<RecordingDesktop::Paste>{{kEditor, "older"}}));
     EXPECT_EQ(desktop.activations, (std::vector<RecordingDesktop::WindowId>{sheetWindow, kEditor}))
         << "one request for the sheet, then the editor back in front";
     EXPECT_EQ(main->GetClipboardUseCount(0), 1);
-    EXPECT_FALSE(window->sheetOpen(app::SheetKind::Clipboard));
+    EXPECT_FALSE(window->sheetOpen(widgets::SheetKind::Clipboard));
     EXPECT_FALSE(subsystem->previousForeground().has_value());
 }
 
@@ -477,10 +477,10 @@ TEST_F(ClipboardHotKeysTest, HistoryFollowsTheDataFileChosenInProperties)
 {
     const std::string first = main->preferences().database;
     const std::string second = dir.file("second.dbf");
-    ASSERT_TRUE(app::createDatabase(second).isOk());
+    ASSERT_TRUE(base::createDatabase(second).isOk());
     const auto writeSaved = [](const std::string& path, const std::vector<std::string>& texts) {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(path, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(path, status);
         ASSERT_TRUE(db.has_value()) << status.message();
         ASSERT_TRUE(db->execute("delete from Clipboard").isOk());
         std::int64_t id = 0;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "app/ui/SheetKind.h"
 #include "clipboard/ui/CClipboardManagerPage.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/CNewClipboardPage.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
+#include "widgets/SheetKind.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +25,7 @@ using platform::MessageBox;
 class ClipboardPagesTest : public testsupport::ClipboardUiFixture
 {
 protected:
-    void open(int page = app::kListPage)
+    void open(int page = widgets::kListPage)
     {
         sheet = std::make_unique<CClipboardPropSheet>(*main, nullptr);
         sheet->setCurrentPage(page);
@@ -204,7 +204,7 @@ TEST_F(ClipboardPagesTest, DataFileErrorsAreReportedAndChangeNothing)
 
 TEST_F(ClipboardPagesTest, NewTextPageAddsRefusesEmptyAndLimitsTo256Characters)
 {
-    open(app::kAddPage);
+    open(widgets::kAddPage);
     auto* page = sheet->newTextPage();
     EXPECT_EQ(sheet->currentPage(), 0);
 
@@ -215,11 +215,11 @@ TEST_F(ClipboardPagesTest, NewTextPageAddsRefusesEmptyAndLimitsTo256Characters)
     page->editor()->setPlainText("abc");
     page->addButton()->click();
     EXPECT_TRUE(page->editor()->toPlainText().isEmpty());
-    sheet->setCurrentPage(app::kListPage);
+    sheet->setCurrentPage(widgets::kListPage);
     EXPECT_EQ(rows().back(), "abc");
 
     // A typed line break stays in the text; typing past the limit is cut, and said so.
-    sheet->setCurrentPage(app::kAddPage);
+    sheet->setCurrentPage(widgets::kAddPage);
     sheet->show();
     page->editor()->setFocus();
     QTest::keyClicks(page->editor(), "it's");

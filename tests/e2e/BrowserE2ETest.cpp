@@ -3,8 +3,8 @@
 // textarea among the browser's own Ctrl+Shift+arrow selections and clicks, a Ctrl+C entering
 // the clipboard history, and an item pasted back from the manager with Enter. The page shows
 // the textarea's value in its title, so every result is read back from the page itself.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/XSession.h"
 
@@ -90,10 +90,10 @@ protected:
     {
         std::filesystem::create_directories(session.workDir());
         const std::string data = session.workDir() + "/qxdat.dbf";
-        const app::Status created = app::createDatabase(data);
+        const base::Status created = base::createDatabase(data);
         ASSERT_TRUE(created) << created.message();
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(data, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(data, status);
         ASSERT_TRUE(db) << status.message();
         const std::vector<std::pair<std::string, std::string>> shortcuts = {
             {"abc", "Alpha Beta Gamma"},

@@ -2,8 +2,8 @@
 // The program against a hostile desktop: a link planted where it writes its record, a
 // clipboard too large to keep, owners that send their content slowly or never. Quiller runs
 // on a private desktop with a tray and a real editor.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/FileText.h"
 #include "tests/support/XSession.h"
@@ -33,10 +33,10 @@ protected:
         ASSERT_TRUE(session.ready()) << session.why();
         std::filesystem::create_directories(session.workDir());
         const std::string data = session.workDir() + "/qxdat.dbf";
-        const app::Status created = app::createDatabase(data);
+        const base::Status created = base::createDatabase(data);
         ASSERT_TRUE(created) << created.message();
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(data, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(data, status);
         ASSERT_TRUE(db) << status.message();
         ASSERT_TRUE(db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
         std::filesystem::create_directories(

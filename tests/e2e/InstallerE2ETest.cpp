@@ -211,7 +211,7 @@ protected:
         const std::pair<std::string, std::string> files[] = {
             {"license.txt", sourceDir() + "/installer/license.txt"},
             {"Quiller", binDir() + "/Quiller"},
-            {"qxhlp.html", sourceDir() + "/app/ui/qxhlp.html"},
+            {"qxhlp.html", sourceDir() + "/app/qxhlp.html"},
             {"libqxhook.so", binDir() + "/libqxhook.so"},
             {"libqxshim.so", binDir() + "/libqxshim.so"}};
         for (const auto& [name, source] : files) {
@@ -332,7 +332,7 @@ TEST_F(InstallerE2ETest, OverwritePromptsYesNoAndYesToAll)
     EXPECT_NE(log().find("The file license.txt already exists, overwrite?"), std::string::npos);
     EXPECT_EQ(readFile(appFolder() + "/license.txt"), oldLicense) << "No keeps the file as it was";
     EXPECT_TRUE(readFile(appFolder() + "/Quiller") == readFile(binDir() + "/Quiller"));
-    EXPECT_EQ(readFile(appFolder() + "/qxhlp.html"), readFile(sourceDir() + "/app/ui/qxhlp.html"));
+    EXPECT_EQ(readFile(appFolder() + "/qxhlp.html"), readFile(sourceDir() + "/app/qxhlp.html"));
     EXPECT_TRUE(readFile(appFolder() + "/libqxhook.so") == readFile(binDir() + "/libqxhook.so"));
     EXPECT_TRUE(processesOf(appFolder() + "/Quiller").empty()) << "not asked to run";
 }
@@ -418,7 +418,7 @@ TEST_F(InstallerE2ETest, ProgramInASystemFolderKeepsItsFilesInTheUsersFolder)
     // Started by its command's name, its windows' class is the application's.
     EXPECT_TRUE(
         XSession::waitUntil([&] { return session.trayIconOf("Scrivlet").has_value(); }, 15s));
-    EXPECT_EQ(readFile(userFolder + "/qxhlp.html"), readFile(sourceDir() + "/app/ui/qxhlp.html"));
+    EXPECT_EQ(readFile(userFolder + "/qxhlp.html"), readFile(sourceDir() + "/app/qxhlp.html"));
     EXPECT_EQ(workingDirectoryOf(program->pid()), userFolder);
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing in the folder it was started from";
     program->stop();

@@ -2,8 +2,8 @@
 // Every sheet a hot key opens, driven by the keyboard alone over a real editor: the focus
 // starts in the list, Down and Enter do the page's work on the chosen row, Escape closes the
 // sheet and gives the editor the foreground back.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "environments/EnvironmentStore.h"
 #include "shortcuts/CShortcut.h"
 #include "sourcelib/SourceLibStore.h"
@@ -30,8 +30,8 @@ protected:
         ASSERT_TRUE(session.ready()) << session.why();
         fs::create_directories(session.file("src"));
         std::ofstream(m_source) << "int main() { return 0; }\n";
-        ASSERT_TRUE(app::createDatabase(m_dataFile).isOk());
-        app::Status status = app::Status::ok();
+        ASSERT_TRUE(base::createDatabase(m_dataFile).isOk());
+        base::Status status = base::Status::ok();
 
         environments::EnvironmentStore environments([this] { return m_dataFile; });
         environments.add("terminal", "one xterm", {{"xterm", "", "/usr/bin/xterm"}}, status);
@@ -47,7 +47,7 @@ protected:
         item->text = "Best regards, Alex";
         ASSERT_TRUE(table.Add(std::move(item)));
 
-        auto db = app::Database::open(m_dataFile, status);
+        auto db = base::Database::open(m_dataFile, status);
         ASSERT_TRUE(db) << status.message();
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(0, 'first saved')"));
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(1, 'second saved')"));

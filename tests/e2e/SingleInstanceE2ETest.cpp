@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One Scrivlet per user and display: a second start says so and ends, touching nothing, and
 // the first goes on expanding.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/FileText.h"
 #include "tests/support/XSession.h"
 
@@ -57,10 +57,10 @@ protected:
 TEST_F(SingleInstanceE2ETest, SecondStartSaysSoEndsAndLeavesTheFirstWorking)
 {
     const std::string data = session.workDir() + "/qxdat.dbf";
-    ASSERT_TRUE(app::createDatabase(data).isOk());
+    ASSERT_TRUE(base::createDatabase(data).isOk());
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(data, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(data, status);
         ASSERT_TRUE(db) << status.message();
         ASSERT_TRUE(db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
     }

@@ -3,8 +3,8 @@
 // another program holds, a full disk, a named pipe in place of the data file, and quit
 // signals while a message box waits for the user. The user's data file is never moved aside
 // without a word.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TrayDriver.h"
 #include "tests/support/XSession.h"
@@ -32,9 +32,9 @@ protected:
     // A data file holding one shortcut, "sig".
     void makeDataFile()
     {
-        ASSERT_TRUE(app::createDatabase(dataFile).isOk());
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(dataFile, status);
+        ASSERT_TRUE(base::createDatabase(dataFile).isOk());
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(dataFile, status);
         ASSERT_TRUE(db) << status.message();
         ASSERT_TRUE(db->execute("insert into Shortcuts values(0, 'sig', '', 'Regards')"));
     }
@@ -121,8 +121,8 @@ TEST_F(StartupE2ETest, ADataFileInUseIsWaitedForAndOfferedRetryOrQuitNeverReplac
 {
     makeDataFile();
     writePreferences("ClipboardActive=1\ndatabase=" + dataFile + "\n");
-    app::Status status = app::Status::ok();
-    auto holder = app::Database::open(dataFile, status);
+    base::Status status = base::Status::ok();
+    auto holder = base::Database::open(dataFile, status);
     ASSERT_TRUE(holder) << status.message();
     ASSERT_TRUE(holder->execute("begin exclusive"));
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/DataFile.h"
-#include "app/ui/SheetKind.h"
+#include "base/DataFile.h"
 #include "environments/EnvironmentStore.h"
 #include "environments/ui/CAppPropertiesDlg.h"
 #include "environments/ui/CEnvPage.h"
@@ -12,6 +11,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/TempDir.h"
+#include "widgets/SheetKind.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,7 +44,7 @@ class EnvironmentPagesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app::createDatabase(m_file).isOk());
+        ASSERT_TRUE(base::createDatabase(m_file).isOk());
         MessageBox::setAutomaticAnswer(MessageBox::Answer::Ok);
         MessageBox::takeShownTexts();
         // The "Application properties" dialog is answered by the queued entries.
@@ -73,19 +73,19 @@ protected:
 
     std::vector<environments::Environment> stored()
     {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         auto all = store.list(status);
         EXPECT_TRUE(status.isOk());
         return all;
     }
     std::vector<Application> storedApps(std::int64_t id)
     {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         return store.applicationsOf(id, status);
     }
     std::int64_t storeEnvironment(const std::string& name, const std::vector<Application>& apps)
     {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         const auto id = store.add(name, name + " description", apps, status);
         EXPECT_TRUE(status.isOk()) << status.message();
         return id;
@@ -124,8 +124,8 @@ protected:
 TEST_F(EnvironmentPagesTest, TheSheetHasItsCaptionPagesHiddenIdsAndExplainedButtons)
 {
     EXPECT_EQ(sheet.windowTitle(), "Environments");
-    EXPECT_EQ(sheet.page(app::kAddPage), newPage);
-    EXPECT_EQ(sheet.page(app::kListPage), listPage);
+    EXPECT_EQ(sheet.page(widgets::kAddPage), newPage);
+    EXPECT_EQ(sheet.page(widgets::kListPage), listPage);
     EXPECT_TRUE(sheet.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(sheet.closeButton()->text(), "Close");
 
@@ -292,13 +292,13 @@ TEST_F(EnvironmentPagesTest, AddingAnEnvironmentValidatesStoresAndClears)
 
 TEST_F(EnvironmentPagesTest, TheListRefillsOnActivationAndActsOnTheRowShownAfterSorting)
 {
-    sheet.setCurrentPage(app::kAddPage);
+    sheet.setCurrentPage(widgets::kAddPage);
     sheet.show();
     for (const char* name : {"b", "C", "a"})
         storeEnvironment(name, {{"x", "", "/bin/x"}});
     QTreeWidget* list = listPage->list();
     EXPECT_EQ(list->topLevelItemCount(), 0);
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     EXPECT_EQ(listColumn(list, CEnvPage::NameColumn), (QStringList{"b", "C", "a"}));
 
     clickHeader(list, CEnvPage::NameColumn);
@@ -325,7 +325,7 @@ TEST_F(EnvironmentPagesTest, RemoveAllAsksFirst)
 {
     storeEnvironment("one", {{"x", "", "/bin/x"}});
     storeEnvironment("two", {{"x", "", "/bin/x"}});
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     MessageBox::queueAnswer(MessageBox::Answer::No);
     listPage->removeAllButton()->click();
     EXPECT_EQ(MessageBox::takeShownTexts(),
@@ -346,7 +346,7 @@ TEST_F(EnvironmentPagesTest, ADoubleClickLaunchesTheEnvironmentShownAndClosesThe
     const std::string missing = m_dir.file("gone/program");
     storeEnvironment("zeta", {{"other", "", other}});
     storeEnvironment("alpha", {{"missing", "", missing}, {"editor", "file.txt", tool}});
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     QTreeWidget* list = listPage->list();
 
@@ -374,7 +374,7 @@ TEST_F(EnvironmentPagesTest, ADoubleClickLaunchesTheEnvironmentShownAndClosesThe
 TEST_F(EnvironmentPagesTest, ADoubleClickBelowTheLastRowLeavesTheSelectedRowAlone)
 {
     storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     QTreeWidget* list = listPage->list();
     list->setCurrentItem(list->topLevelItem(0));
@@ -389,7 +389,8 @@ TEST_F(EnvironmentPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
     storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
     auto* applications = newPage->findChild<QTreeWidget*>(QStringLiteral("applications"));
     const std::vector<std::pair<int, std::pair<QTreeWidget*, std::vector<int>>>> lists{
-        {app::kListPage, {listPage->list(), {1, 3}}}, {app::kAddPage, {applications, {1, 1, 1}}}};
+        {widgets::kListPage, {listPage->list(), {1, 3}}},
+        {widgets::kAddPage, {applications, {1, 1, 1}}}};
     for (const auto& [page, list] : lists) {
         SCOPED_TRACE(page);
         sheet.setCurrentPage(page);
@@ -406,7 +407,7 @@ TEST_F(EnvironmentPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
 TEST_F(EnvironmentPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
 {
     storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
-    for (const int page : {app::kAddPage, app::kListPage}) {
+    for (const int page : {widgets::kAddPage, widgets::kListPage}) {
         SCOPED_TRACE(page);
         environments::CEnvironmentPropSheet opened{store, launcher, nullptr, [] { return false; }};
         QWidget* focused = nullptr;
@@ -415,7 +416,7 @@ TEST_F(EnvironmentPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
             opened.closeButton()->click();
         });
         opened.run(page);
-        QWidget* expected = page == app::kAddPage
+        QWidget* expected = page == widgets::kAddPage
                                 ? static_cast<QWidget*>(opened.newEnvironmentPage()->nameEdit())
                                 : opened.environmentsPage()->list();
         EXPECT_EQ(focused, expected);
@@ -426,7 +427,7 @@ TEST_F(EnvironmentPagesTest, EnterOnTheChosenRowLaunchesItToo)
 {
     const std::string tool = executable("tools/edit");
     storeEnvironment("only", {{"editor", "", tool}});
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     QTreeWidget* list = listPage->list();
     // Current, as the list makes its first row when it gets the focus, but not selected.
@@ -455,14 +456,14 @@ TEST_F(EnvironmentPagesTest, EnterOnARowWhoseLaunchFailsKeepsTheSheetOpen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(m_file);
-        ASSERT_TRUE(app::createDatabase(m_file).isOk());
+        ASSERT_TRUE(base::createDatabase(m_file).isOk());
         const std::string tool = executable("tools/edit");
         storeEnvironment("only", {{"editor", "", tool}});
         launcher.requests.clear();
         launcher.failing.clear();
         if (c.refuseLaunch)
             launcher.failing = {tool};
-        sheet.setCurrentPage(app::kListPage);
+        sheet.setCurrentPage(widgets::kListPage);
         sheet.show();
         QTreeWidget* list = listPage->list();
         list->setCurrentItem(list->topLevelItem(0));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "environments/EnvironmentStore.h"
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +27,12 @@ struct AppRow
 class EnvironmentStoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(app::createDatabase(m_file).isOk()); }
+    void SetUp() override { ASSERT_TRUE(base::createDatabase(m_file).isOk()); }
 
     std::int64_t add(const std::string& name, const std::vector<Application>& apps,
                      const std::string& description = "desc")
     {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         const std::int64_t id = store.add(name, description, apps, status);
         EXPECT_TRUE(status.isOk()) << status.message();
         return id;
@@ -41,15 +41,15 @@ protected:
     std::vector<AppRow> appRows()
     {
         std::vector<AppRow> rows;
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(m_file, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(m_file, status);
         EXPECT_TRUE(db.has_value());
         EXPECT_TRUE(
             db->query(
                   "select a_id, a_e_id, a_name, a_cmdline, a_path from EnvApps "
                   "order by a_id",
                   {},
-                  [&](const app::SqlRow& r) {
+                  [&](const base::SqlRow& r) {
                       rows.push_back({r.integer(0), r.integer(1), r.text(2), r.text(3), r.text(4)});
                   })
                 .isOk());
@@ -58,15 +58,15 @@ protected:
 
     void execute(const std::string& sql)
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(m_file, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(m_file, status);
         ASSERT_TRUE(db.has_value());
         ASSERT_TRUE(db->execute(sql).isOk());
     }
 
     std::vector<environments::Environment> listed()
     {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         auto environments = store.list(status);
         EXPECT_TRUE(status.isOk()) << status.message();
         return environments;
@@ -131,7 +131,7 @@ TEST_F(EnvironmentStoreTest, ApplicationsComeBackInTheOrderTheyWereListed)
 {
     const Application third{"third", "", "/bin/c"};
     const auto id = add("ordered", {kShell, kEditor, third});
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     EXPECT_EQ(store.applicationsOf(id, status), (std::vector<Application>{kShell, kEditor, third}));
     EXPECT_TRUE(status.isOk());
 }
@@ -141,7 +141,7 @@ TEST_F(EnvironmentStoreTest, AFailingApplicationRowLeavesNeitherEnvironmentNorOr
     add("before", {kEditor});
     execute("create trigger refuse before insert on EnvApps when new.a_name='boom' "
             "begin select raise(abort, 'disk full'); end");
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     store.add("half", "", {kShell, {"boom", "", "/bin/x"}}, status);
     EXPECT_FALSE(status.isOk());
     EXPECT_NE(status.message().find("disk full"), std::string::npos) << status.message();
@@ -160,7 +160,7 @@ TEST_F(EnvironmentStoreTest, ApostrophesAreStoredAndReadBackAsTyped)
     ASSERT_EQ(environments.size(), 1u);
     EXPECT_EQ(environments[0].name, "Bob's env");
     EXPECT_EQ(environments[0].description, "it's; drop table Env; --");
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     EXPECT_EQ(store.applicationsOf(id, status), std::vector<Application>{quoted});
 }
 
@@ -183,7 +183,7 @@ TEST_F(EnvironmentStoreTest, ValuesOfFullWidthAreStoredWholeAndLongerOnesAreRefu
         {"path", e20, e60, {full.name, full.commandLine, full.path + "x"}},
     };
     for (const Case& c : tooLong) {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         store.add(c.name, c.description, {kShell, c.application}, status);
         ASSERT_FALSE(status.isOk()) << c.field;
         EXPECT_NE(status.message().find(std::string("The ") + c.field + " holds at most"),
@@ -196,7 +196,7 @@ TEST_F(EnvironmentStoreTest, ValuesOfFullWidthAreStoredWholeAndLongerOnesAreRefu
     const auto id = add(e20, {full}, e60);
     EXPECT_EQ(listed()[0].name, e20);
     EXPECT_EQ(listed()[0].description, e60);
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     EXPECT_EQ(store.applicationsOf(id, status), std::vector<Application>{full});
 }
 
@@ -216,7 +216,7 @@ TEST_F(EnvironmentStoreTest, EachOperationUsesTheDataFileNamedAtThatMoment)
 {
     add("in the first file", {kShell});
     const std::string second = m_dir.file("other.dbf");
-    ASSERT_TRUE(app::createDatabase(second).isOk());
+    ASSERT_TRUE(base::createDatabase(second).isOk());
     const std::string first = std::exchange(m_file, second);
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(add("in the second file", {kShell}), 0);
@@ -228,7 +228,7 @@ TEST_F(EnvironmentStoreTest, EachOperationUsesTheDataFileNamedAtThatMoment)
 TEST_F(EnvironmentStoreTest, AMissingDataFileIsReportedNotCreated)
 {
     m_file = m_dir.file("missing.dbf");
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     EXPECT_TRUE(store.list(status).empty());
     EXPECT_FALSE(status.isOk());
     store.add("x", "", {kShell}, status);

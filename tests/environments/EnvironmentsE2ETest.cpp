@@ -91,7 +91,7 @@ TEST_F(EnvironmentsE2ETest, AnEnvironmentBuiltInTheSheetStartsItsProgramAndDocum
 
     // What the sheet stored, read as the program reads it.
     environments::EnvironmentStore store([&] { return session.workDir() + "/qxdat.dbf"; });
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     ASSERT_TRUE(XSession::waitUntil([&] { return store.list(status).size() == 1; }, 5s))
         << quiller->log();
     EXPECT_EQ(store.list(status)[0].name, "Bob's build");

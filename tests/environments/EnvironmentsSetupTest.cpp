@@ -2,9 +2,9 @@
 // The "Environments" sheet as the main window opens it: from the tray menu and by hot key,
 // on the page each asks for, over the data file of the preferences.
 #include "environments/ui/EnvironmentsSetup.h"
-#include "app/DataFile.h"
-#include "app/ui/CMain.h"
-#include "app/ui/CQuillerDlg.h"
+#include "app/CMain.h"
+#include "app/CQuillerDlg.h"
+#include "base/DataFile.h"
 #include "environments/EnvironmentStore.h"
 #include "environments/ui/CEnvPage.h"
 #include "platform/MessageBox.h"
@@ -36,7 +36,7 @@ void inspectAndClose(Seen& seen)
 {
     QTimer::singleShot(0, [&seen] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* sheet = qobject_cast<app::PropertySheet*>(window);
+            auto* sheet = qobject_cast<widgets::PropertySheet*>(window);
             if (!sheet || !sheet->isVisible())
                 continue;
             seen.caption = sheet->windowTitle();
@@ -56,10 +56,10 @@ TEST(EnvironmentsSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
     testsupport::TempDir dir;
     testsupport::MemoryProfileStore profile;
     app::CMain main(profile, dir.path().string());
-    main.preferences() = app::loadPreferences(profile, dir.path().string()).values;
-    ASSERT_TRUE(app::createDatabase(main.preferences().database).isOk());
+    main.preferences() = base::loadPreferences(profile, dir.path().string()).values;
+    ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
     environments::EnvironmentStore store([&] { return main.preferences().database; });
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     store.add("in the data file", "", {{"x", "", "/bin/x"}}, status);
     ASSERT_TRUE(status.isOk());
 
@@ -73,10 +73,11 @@ TEST(EnvironmentsSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
         int page;
     };
     const std::vector<Case> cases{
-        {[&] { window.runCommand(app::CQuillerDlg::ID_SYSTRAY_ADDENVIRONMENT); }, app::kAddPage},
+        {[&] { window.runCommand(app::CQuillerDlg::ID_SYSTRAY_ADDENVIRONMENT); },
+         widgets::kAddPage},
         {[&] { window.runCommand(app::CQuillerDlg::ID_SYSTRAY_SELECTENVIRONMENT); },
-         app::kListPage},
-        {[&] { window.openSheetByHotKey(app::SheetKind::Environments); }, app::kListPage},
+         widgets::kListPage},
+        {[&] { window.openSheetByHotKey(widgets::SheetKind::Environments); }, widgets::kListPage},
     };
     for (const Case& c : cases) {
         Seen seen;
@@ -84,16 +85,16 @@ TEST(EnvironmentsSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
         c.open();
         EXPECT_EQ(seen.caption, "Environments");
         EXPECT_EQ(seen.page, c.page);
-        EXPECT_FALSE(window.sheetOpen(app::SheetKind::Environments));
-        if (c.page == app::kListPage) {
+        EXPECT_FALSE(window.sheetOpen(widgets::SheetKind::Environments));
+        if (c.page == widgets::kListPage) {
             EXPECT_EQ(seen.names, QStringList{"in the data file"});
         }
     }
 
     // A confirmed "Quit" closes an open sheet by itself (the quit watch).
-    EXPECT_TRUE(testsupport::sheetClosesItselfOnQuit(
-        main, [&] { window.openSheetByHotKey(app::SheetKind::Environments); }))
-        << "the sheet stayed open after the quit";
+    EXPECT_TRUE(testsupport::sheetClosesItselfOnQuit(main, [&] {
+        window.openSheetByHotKey(widgets::SheetKind::Environments);
+    })) << "the sheet stayed open after the quit";
     platform::MessageBox::setAutomaticAnswer(std::nullopt);
 }
 

@@ -58,7 +58,7 @@ TEST(ApplicationCheck, MessagesComeInTheirOrder)
         {{std::string(21, 'n'), "", "/bin/x"}, "The application name holds at most 20 characters."},
     };
     for (const Case& c : cases) {
-        const app::Status status = environments::checkApplication(c.application);
+        const base::Status status = environments::checkApplication(c.application);
         if (c.message.empty()) {
             EXPECT_TRUE(status.isOk()) << c.application.path << ": " << status.message();
         } else {

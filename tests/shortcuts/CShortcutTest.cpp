@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The shortcut table against a real data file.
 #include "shortcuts/CShortcut.h"
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "shortcuts/Abbreviation.h"
 #include "tests/support/TempDir.h"
 
@@ -31,7 +31,7 @@ std::unique_ptr<ShortcutItem> item(std::string shortcut, std::string text,
 class CShortcutTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(app::createDatabase(path)); }
+    void SetUp() override { ASSERT_TRUE(base::createDatabase(path)); }
 
     struct Row
     {
@@ -45,13 +45,13 @@ protected:
     std::vector<Row> rows()
     {
         std::vector<Row> result;
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(path, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(path, status);
         EXPECT_TRUE(db) << status.message();
         if (!db)
             return result;
         EXPECT_TRUE(
-            db->query("select * from Shortcuts order by rowid", {}, [&](const app::SqlRow& row) {
+            db->query("select * from Shortcuts order by rowid", {}, [&](const base::SqlRow& row) {
                 result.push_back({row.integer("s_id"), row.text("s_shortcut"), row.text("s_desc"),
                                   row.text("s_text")});
             }));
@@ -60,8 +60,8 @@ protected:
 
     void insertRow(std::int64_t id, const std::string& shortcut, const std::string& text)
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(path, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(path, status);
         ASSERT_TRUE(db) << status.message();
         ASSERT_TRUE(db->execute("insert into Shortcuts values(?, ?, '', ?)", {id, shortcut, text}));
     }
@@ -175,7 +175,7 @@ TEST_F(CShortcutTest, RemovingAnUnknownAbbreviationReportsAndChangesNothing)
 {
     CShortcut table(path);
     ASSERT_TRUE(table.Add(item("abc", "Alpha")));
-    const app::Status removed = table.Remove("xyz");
+    const base::Status removed = table.Remove("xyz");
     EXPECT_FALSE(removed);
     EXPECT_EQ(removed.message(), "Error occured:\nCannot remove from collection");
     EXPECT_EQ(rows().size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(CShortcutTest, FieldsLongerThanTheirColumnsAreRefusedBeforeAnythingChange
     std::size_t stored = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shortcut);
-        const app::Status added = table.Add(item(c.shortcut, c.text, c.description));
+        const base::Status added = table.Add(item(c.shortcut, c.text, c.description));
         if (c.message) {
             EXPECT_FALSE(added);
             EXPECT_EQ(added.message(), c.message);
@@ -237,7 +237,7 @@ TEST_F(CShortcutTest, AnInsertTheFileRefusesLeavesMemoryAsItWas)
     CShortcut table(path);
     ASSERT_TRUE(table.Add(item("abc", "Alpha")));
     std::filesystem::remove(path);
-    const app::Status added = table.Add(item("def", "Delta"));
+    const base::Status added = table.Add(item("def", "Delta"));
     EXPECT_FALSE(added);
     EXPECT_FALSE(added.message().empty());
     EXPECT_EQ(table.Lookup("def"), nullptr);

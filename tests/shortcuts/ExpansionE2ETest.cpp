@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Expansion as a user meets it: Quiller on a private desktop with a tray, real editors from
 // the distribution (GTK and Qt), abbreviations typed and expanded with Ctrl+back-quote.
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/FileText.h"
 #include "tests/support/XSession.h"
@@ -65,10 +65,10 @@ protected:
     {
         std::filesystem::create_directories(session.workDir());
         const std::string data = session.workDir() + "/qxdat.dbf";
-        const app::Status created = app::createDatabase(data);
+        const base::Status created = base::createDatabase(data);
         ASSERT_TRUE(created) << created.message();
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(data, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(data, status);
         ASSERT_TRUE(db) << status.message();
         const std::vector<std::pair<std::string, std::string>> shortcuts = {
             {"abc", "Alpha Beta Gamma"},
@@ -627,8 +627,8 @@ TEST_F(TerminalExpansionE2ETest, APasteBackFromTheHistoryGoesInThroughXtermsPast
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(session.workDir() + "/qxdat.dbf", status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(session.workDir() + "/qxdat.dbf", status);
         ASSERT_TRUE(db) << status.message();
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(0, ?)",
                                 {std::string("echo from the history > history.txt")}));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/ResolveFence.h"
-#include "app/ui/WindowMessage.h"
 #include "tests/support/ManualClock.h"
+#include "widgets/WindowMessage.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +21,7 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        if (event->type() != app::WindowMessageEvent::eventType())
+        if (event->type() != widgets::WindowMessageEvent::eventType())
             return QObject::event(event);
         absorbed.push_back(m_fence.absorbing());
         return true;
@@ -35,18 +35,18 @@ TEST(ResolveFenceTest, ReportsQueuedBeforeTheFenceAreAbsorbedAndLaterOnesAreNot)
 {
     // The desktop's queue stands in as Qt's: the fence goes behind what was posted before it.
     ResolveFence* fencePtr = nullptr;
-    ResolveFence fence([&](unsigned message) { app::postWindowMessage(fencePtr, message); });
+    ResolveFence fence([&](unsigned message) { widgets::postWindowMessage(fencePtr, message); });
     fencePtr = &fence;
     Reports reports(fence);
     EXPECT_FALSE(fence.absorbing());
 
     // Two repeats arrived while a resolution ran; then the resolution ends and a new press
     // comes after the hook is back.
-    app::postWindowMessage(&reports, 0x427);
-    app::postWindowMessage(&reports, 0x427);
+    widgets::postWindowMessage(&reports, 0x427);
+    widgets::postWindowMessage(&reports, 0x427);
     fence.raise();
     EXPECT_TRUE(fence.absorbing());
-    app::postWindowMessage(&reports, 0x427);
+    widgets::postWindowMessage(&reports, 0x427);
     QCoreApplication::processEvents();
 
     EXPECT_EQ(reports.absorbed, (std::vector<bool>{true, true, false}));
@@ -75,7 +75,8 @@ TEST(ResolveFenceTest, AFenceThatCameBackDoesNotAbsorbAfterItsLifetimeEither)
     // A returned fence stops absorbing at once, and time passing does not bring it back.
     testsupport::ManualClock clock;
     ResolveFence* fencePtr = nullptr;
-    ResolveFence fence([&](unsigned message) { app::postWindowMessage(fencePtr, message); }, clock);
+    ResolveFence fence([&](unsigned message) { widgets::postWindowMessage(fencePtr, message); },
+                       clock);
     fencePtr = &fence;
     fence.raise();
     QCoreApplication::processEvents();

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The "Shortcuts" sheet as the user works it, over a real data file; message boxes are
 // answered through their seam.
-#include "app/DataFile.h"
-#include "app/Database.h"
-#include "app/ui/CMain.h"
-#include "app/ui/SheetKind.h"
+#include "app/CMain.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "platform/MessageBox.h"
 #include "shortcuts/CShortcut.h"
 #include "shortcuts/ui/CAvailableShortcutsPage.h"
@@ -15,6 +14,7 @@
 #include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
+#include "widgets/SheetKind.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,8 +43,8 @@ protected:
     {
         MessageBox::setAutomaticAnswer(MessageBox::Answer::Ok);
         MessageBox::takeShownTexts();
-        main.preferences() = app::loadPreferences(store, dir.path().string()).values;
-        ASSERT_TRUE(app::createDatabase(main.preferences().database).isOk());
+        main.preferences() = base::loadPreferences(store, dir.path().string()).values;
+        ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
         main.CreateShortcuts();
         platform::Clipboard::setInstance(&clipboard);
         sheet = std::make_unique<CShortcutsPropSheet>(main, nullptr);
@@ -90,10 +90,11 @@ protected:
 
     std::size_t rowsInFile()
     {
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(main.preferences().database, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(main.preferences().database, status);
         std::size_t count = 0;
-        EXPECT_TRUE(db->query("select * from Shortcuts", {}, [&](const app::SqlRow&) { ++count; }));
+        EXPECT_TRUE(
+            db->query("select * from Shortcuts", {}, [&](const base::SqlRow&) { ++count; }));
         return count;
     }
 
@@ -188,11 +189,11 @@ TEST_F(ShortcutPagesTest, AnExistingAbbreviationIsReplacedOnlyWhenTheUserSaysYes
     addDirect("abc", "old");
     const auto fileRows = [&] {
         std::vector<std::string> texts;
-        app::Status status = app::Status::ok();
-        auto db = app::Database::open(main.preferences().database, status);
+        base::Status status = base::Status::ok();
+        auto db = base::Database::open(main.preferences().database, status);
         EXPECT_TRUE(db->query("select s_text from Shortcuts where s_shortcut=?",
                               {std::string("abc")},
-                              [&](const app::SqlRow& row) { texts.push_back(row.text(0)); }));
+                              [&](const base::SqlRow& row) { texts.push_back(row.text(0)); }));
         return texts;
     };
 
@@ -250,7 +251,7 @@ TEST_F(ShortcutPagesTest, TheCaseRuleBothWays)
 TEST_F(ShortcutPagesTest, ColumnsTakeTheirSharesWhenTheSheetOpensOnTheListAndWhenResized)
 {
     addDirect("br", "Best regards, Alex");
-    sheet->setCurrentPage(app::kListPage);
+    sheet->setCurrentPage(widgets::kListPage);
     sheet->show();
     QApplication::processEvents();
     EXPECT_TRUE(testsupport::holdsColumnShares(listPage().list(), {1, 2, 3}));
@@ -335,7 +336,7 @@ TEST_F(ShortcutPagesTest, InsertPutsExactlyTheTextOnTheClipboardAndClosesTheShee
     QTimer::singleShot(5000, sheet.get(), [&] { sheet->done(99); });
     QElapsedTimer elapsed;
     elapsed.start();
-    const int result = sheet->run(app::kListPage);
+    const int result = sheet->run(widgets::kListPage);
     EXPECT_EQ(result, 0);
     EXPECT_LT(elapsed.elapsed(), 4000);
     EXPECT_TRUE(clickedWithoutSelection);
@@ -348,7 +349,7 @@ TEST_F(ShortcutPagesTest, InsertPutsExactlyTheTextOnTheClipboardAndClosesTheShee
 TEST_F(ShortcutPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
 {
     addDirect("br", "Best regards, Alex");
-    for (const int page : {app::kAddPage, app::kListPage}) {
+    for (const int page : {widgets::kAddPage, widgets::kListPage}) {
         SCOPED_TRACE(page);
         CShortcutsPropSheet opened(main, nullptr);
         QWidget* focused = nullptr;
@@ -357,7 +358,7 @@ TEST_F(ShortcutPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
             opened.closeButton()->click();
         });
         opened.run(page);
-        QWidget* expected = page == app::kAddPage
+        QWidget* expected = page == widgets::kAddPage
                                 ? static_cast<QWidget*>(opened.newShortcutPage()->shortcutEdit())
                                 : opened.availablePage()->list();
         EXPECT_EQ(focused, expected);
@@ -378,7 +379,7 @@ TEST_F(ShortcutPagesTest, EnterInsertsTheRowWithTheFocusAndNeverPressesClose)
             stillOpen = empty.isVisible();
             empty.done(7);
         });
-        emptyResult = empty.run(app::kListPage);
+        emptyResult = empty.run(widgets::kListPage);
         EXPECT_TRUE(stillOpen);
     }
     EXPECT_EQ(emptyResult, 7);
@@ -393,7 +394,7 @@ TEST_F(ShortcutPagesTest, EnterInsertsTheRowWithTheFocusAndNeverPressesClose)
         QTest::keyClick(list, Qt::Key_Return);
     });
     QTimer::singleShot(5000, sheet.get(), [&] { sheet->done(99); });
-    EXPECT_EQ(sheet->run(app::kListPage), 0);
+    EXPECT_EQ(sheet->run(widgets::kListPage), 0);
     EXPECT_EQ(clipboard.text(), "Best regards, Alex");
 }
 
@@ -406,7 +407,7 @@ TEST_F(ShortcutPagesTest, TheSheetOpensOnTheAskedPageAndListsWhatTheFirstPageAdd
         EXPECT_EQ(listed(), (std::vector<std::vector<std::string>>{{"abc", "", "Alpha"}}));
         sheet->closeButton()->click();
     });
-    sheet->run(app::kAddPage);
+    sheet->run(widgets::kAddPage);
     EXPECT_EQ(sheet->windowTitle(), "Shortcuts");
 }
 
@@ -416,7 +417,7 @@ TEST_F(ShortcutPagesTest, AnOpenSheetClosesItselfWhenTheProgramIsAskedToQuit)
     QTimer::singleShot(5000, sheet.get(), [&] { sheet->done(99); });
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(sheet->run(app::kListPage), 0);
+    EXPECT_EQ(sheet->run(widgets::kListPage), 0);
     EXPECT_LT(elapsed.elapsed(), 2500);
 }
 
@@ -428,14 +429,14 @@ TEST_F(ShortcutPagesTest, CancellingTheListGivesTheForegroundBackToTheHotKeysWin
     main.rememberForeground();  // as the hot-key opener does
     foreground.current = 0x777; // the sheet took the foreground
 
-    sheet->setCurrentPage(app::kListPage);
+    sheet->setCurrentPage(widgets::kListPage);
     static_cast<QDialog*>(sheet.get())->reject(); // Escape or the close box
     EXPECT_EQ(foreground.activated, std::vector<platform::ForegroundWindow::WindowId>{0x4200001});
 
     // "Close" leaves the foreground where it is.
     foreground.activated.clear();
     auto again = std::make_unique<CShortcutsPropSheet>(main, nullptr);
-    again->setCurrentPage(app::kListPage);
+    again->setCurrentPage(widgets::kListPage);
     again->closeButton()->click();
     EXPECT_TRUE(foreground.activated.empty());
     main.setForegroundWindow(nullptr);
@@ -445,7 +446,7 @@ TEST_F(ShortcutPagesTest, ReloadReadsTheNewDataFile)
 {
     addDirect("abc", "Alpha");
     const std::string other = dir.file("other.dbf");
-    ASSERT_TRUE(app::createDatabase(other).isOk());
+    ASSERT_TRUE(base::createDatabase(other).isOk());
     main.preferences().database = other;
     main.ReloadShortcuts();
     EXPECT_EQ(main.FindShortcut("abc"), nullptr);

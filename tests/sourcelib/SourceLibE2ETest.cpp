@@ -61,7 +61,7 @@ protected:
     std::vector<sourcelib::SourceEntry> stored()
     {
         sourcelib::SourceLibStore store([&] { return session.workDir() + "/qxdat.dbf"; });
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         return store.list(status);
     }
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/DataFile.h"
-#include "app/ui/SheetKind.h"
+#include "base/DataFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "sourcelib/SourceLibStore.h"
@@ -11,6 +10,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/TempDir.h"
+#include "widgets/SheetKind.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,7 +43,7 @@ class SourceLibPagesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app::createDatabase(m_file).isOk());
+        ASSERT_TRUE(base::createDatabase(m_file).isOk());
         MessageBox::setAutomaticAnswer(MessageBox::Answer::Ok);
         MessageBox::takeShownTexts();
     }
@@ -51,7 +51,7 @@ protected:
 
     std::vector<SourceEntry> stored()
     {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         auto all = store.list(status);
         EXPECT_TRUE(status.isOk());
         std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.id < b.id; });
@@ -59,7 +59,7 @@ protected:
     }
     void storeSource(const NewSource& source)
     {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         store.add(source, status);
         ASSERT_TRUE(status.isOk()) << status.message();
     }
@@ -99,10 +99,10 @@ protected:
 TEST_F(SourceLibPagesTest, TheSheetHasItsCaptionColumnsAndExplainedButtons)
 {
     EXPECT_EQ(sheet.windowTitle(), "Source library");
-    EXPECT_EQ(sheet.page(app::kAddPage), newPage);
-    EXPECT_EQ(sheet.page(app::kListPage), viewPage);
+    EXPECT_EQ(sheet.page(widgets::kAddPage), newPage);
+    EXPECT_EQ(sheet.page(widgets::kListPage), viewPage);
     EXPECT_TRUE(sheet.windowFlags() & Qt::WindowStaysOnTopHint);
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     QStringList titles;
     for (int c = 0; c < list->columnCount(); ++c)
         titles << list->headerItem()->text(c);
@@ -221,7 +221,7 @@ TEST_F(SourceLibPagesTest, BrowseFillsThePathAndEditsStopAtTheirWidths)
 
 TEST_F(SourceLibPagesTest, AnEmptyLibraryOpensAndDeletesNothingAndADoubleClickDoesNothing)
 {
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     EXPECT_EQ(list->topLevelItemCount(), 0);
     viewPage->openButton()->click();
@@ -240,7 +240,7 @@ TEST_F(SourceLibPagesTest, OpenExploreAndDeleteActOnTheRowShownAfterSorting)
     storeSource({"Java", "web", "", "/src/java/App.java", "txt"});
     storeSource({"C++", "util", "", "/src/my util/list.cpp", "txt"});
     storeSource({"c", "kernel", "", "/src/k/main.c", "assoc_app"});
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     clickHeader(CViewSourcesPage::LanguageColumn);
     clickHeader(CViewSourcesPage::LanguageColumn);
@@ -263,10 +263,10 @@ TEST_F(SourceLibPagesTest, OpenExploreAndDeleteActOnTheRowShownAfterSorting)
 
     select(1); // Java, id 0
     viewPage->deleteButton()->click();
-    std::vector<app::RowId> ids;
+    std::vector<base::RowId> ids;
     for (const SourceEntry& e : stored())
         ids.push_back(e.id);
-    EXPECT_EQ(ids, (std::vector<app::RowId>{1, 2}));
+    EXPECT_EQ(ids, (std::vector<base::RowId>{1, 2}));
     EXPECT_EQ(column(CViewSourcesPage::IdColumn), (QStringList{"1", "2"}));
     EXPECT_TRUE(sheet.isVisible());
 }
@@ -276,7 +276,7 @@ TEST_F(SourceLibPagesTest, AFileThatCannotBeOpenedIsReported)
     storeSource({"C", "util", "", "/src/a.c", "txt"});
     m_editor = "/opt/missing editor";
     launcher.failing = {"/opt/missing editor"};
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     select(0);
     viewPage->openButton()->click();
     EXPECT_EQ(MessageBox::takeShownTexts(),
@@ -286,7 +286,7 @@ TEST_F(SourceLibPagesTest, AFileThatCannotBeOpenedIsReported)
 TEST_F(SourceLibPagesTest, ADoubleClickOpensTheRowAndClosesTheSheet)
 {
     storeSource({"C", "util", "", "/src/a.c", "assoc_app"});
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     const QRect rect = list->visualItemRect(list->topLevelItem(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -299,7 +299,7 @@ TEST_F(SourceLibPagesTest, ADoubleClickOpensTheRowAndClosesTheSheet)
 TEST_F(SourceLibPagesTest, ADoubleClickBelowTheLastRowLeavesTheSelectedRowAlone)
 {
     storeSource({"C", "util", "", "/src/a.c", "txt"});
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     select(0);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
@@ -311,7 +311,7 @@ TEST_F(SourceLibPagesTest, ADoubleClickBelowTheLastRowLeavesTheSelectedRowAlone)
 TEST_F(SourceLibPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
 {
     storeSource({"C", "util", "a description", "/src/a.c", "txt"});
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     QApplication::processEvents();
     EXPECT_TRUE(testsupport::holdsColumnShares(list, {1, 1, 1, 1}));
@@ -323,7 +323,7 @@ TEST_F(SourceLibPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
 TEST_F(SourceLibPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
 {
     storeSource({"C", "util", "", "/src/a.c", "txt"});
-    for (const int page : {app::kAddPage, app::kListPage}) {
+    for (const int page : {widgets::kAddPage, widgets::kListPage}) {
         SCOPED_TRACE(page);
         sourcelib::CSourceLibPropSheet opened{store, launcher, [this] { return m_editor; }, nullptr,
                                               [] { return false; }};
@@ -333,7 +333,7 @@ TEST_F(SourceLibPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
             opened.closeButton()->click();
         });
         opened.run(page);
-        QWidget* expected = page == app::kAddPage
+        QWidget* expected = page == widgets::kAddPage
                                 ? static_cast<QWidget*>(opened.newSourcePage()->languageBox())
                                 : opened.viewSourcesPage()->list();
         EXPECT_TRUE(focused == expected || (focused && focused->parentWidget() == expected))
@@ -344,7 +344,7 @@ TEST_F(SourceLibPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
 TEST_F(SourceLibPagesTest, RemoveAllAsksFirst)
 {
     storeSource({"C", "util", "", "/src/a.c", "txt"});
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     MessageBox::queueAnswer(MessageBox::Answer::No);
     viewPage->removeAllButton()->click();
     EXPECT_EQ(MessageBox::takeShownTexts(),
@@ -358,11 +358,11 @@ TEST_F(SourceLibPagesTest, RemoveAllAsksFirst)
 
 TEST_F(SourceLibPagesTest, AFileAddedOnTheFirstPageIsListedWhenTheSecondIsShown)
 {
-    sheet.setCurrentPage(app::kListPage);
-    sheet.setCurrentPage(app::kAddPage);
+    sheet.setCurrentPage(widgets::kListPage);
+    sheet.setCurrentPage(widgets::kAddPage);
     fill("SQL", "reports", "/db/q.sql");
     newPage->addButton()->click();
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     EXPECT_EQ(column(CViewSourcesPage::FileNameColumn), QStringList{"q.sql"});
     EXPECT_EQ(column(CViewSourcesPage::PathColumn), QStringList{"/db/q.sql"});
 }
@@ -371,7 +371,7 @@ TEST_F(SourceLibPagesTest, CancellingGivesTheForegroundBackClosingDoesNot)
 {
     int restored = 0;
     viewPage->setForegroundRestorer([&] { ++restored; });
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     sheet.closeButton()->click();
     EXPECT_EQ(restored, 0);
@@ -388,7 +388,7 @@ TEST_F(SourceLibPagesTest, EnterOnARowThatCannotBeOpenedKeepsTheSheetOpen)
     storeSource({"C", "util", "", "/src/a.c", "txt"});
     m_editor = "/opt/missing editor";
     launcher.failing = {"/opt/missing editor"};
-    sheet.setCurrentPage(app::kListPage);
+    sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     select(0);
     int closeClicks = 0;

@@ -2,9 +2,9 @@
 // The "Source library" sheet as the main window opens it: from the tray menu and by hot key,
 // on the page each asks for, over the data file of the preferences.
 #include "sourcelib/ui/SourceLibSetup.h"
-#include "app/DataFile.h"
-#include "app/ui/CMain.h"
-#include "app/ui/CQuillerDlg.h"
+#include "app/CMain.h"
+#include "app/CQuillerDlg.h"
+#include "base/DataFile.h"
 #include "platform/MessageBox.h"
 #include "sourcelib/SourceLibStore.h"
 #include "sourcelib/ui/CViewSourcesPage.h"
@@ -36,7 +36,7 @@ void inspectAndClose(Seen& seen)
 {
     QTimer::singleShot(0, [&seen] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* sheet = qobject_cast<app::PropertySheet*>(window);
+            auto* sheet = qobject_cast<widgets::PropertySheet*>(window);
             if (!sheet || !sheet->isVisible())
                 continue;
             seen.caption = sheet->windowTitle();
@@ -57,10 +57,10 @@ TEST(SourceLibSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
     testsupport::TempDir dir;
     testsupport::MemoryProfileStore profile;
     app::CMain main(profile, dir.path().string());
-    main.preferences() = app::loadPreferences(profile, dir.path().string()).values;
-    ASSERT_TRUE(app::createDatabase(main.preferences().database).isOk());
+    main.preferences() = base::loadPreferences(profile, dir.path().string()).values;
+    ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
     sourcelib::SourceLibStore store([&] { return main.preferences().database; });
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     store.add({"C++", "util", "", "/src/list.cpp", "txt"}, status);
     ASSERT_TRUE(status.isOk());
 
@@ -74,9 +74,9 @@ TEST(SourceLibSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
         int page;
     };
     const std::vector<Case> cases{
-        {[&] { window.runCommand(app::CQuillerDlg::ID_SYSTRAY_ADDSOURCE); }, app::kAddPage},
-        {[&] { window.runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSOURCES); }, app::kListPage},
-        {[&] { window.openSheetByHotKey(app::SheetKind::SourceLibrary); }, app::kListPage},
+        {[&] { window.runCommand(app::CQuillerDlg::ID_SYSTRAY_ADDSOURCE); }, widgets::kAddPage},
+        {[&] { window.runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSOURCES); }, widgets::kListPage},
+        {[&] { window.openSheetByHotKey(widgets::SheetKind::SourceLibrary); }, widgets::kListPage},
     };
     for (const Case& c : cases) {
         Seen seen;
@@ -84,16 +84,16 @@ TEST(SourceLibSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
         c.open();
         EXPECT_EQ(seen.caption, "Source library");
         EXPECT_EQ(seen.page, c.page);
-        EXPECT_FALSE(window.sheetOpen(app::SheetKind::SourceLibrary));
-        if (c.page == app::kListPage) {
+        EXPECT_FALSE(window.sheetOpen(widgets::SheetKind::SourceLibrary));
+        if (c.page == widgets::kListPage) {
             EXPECT_EQ(seen.names, QStringList{"list.cpp"});
         }
     }
 
     // A confirmed "Quit" closes an open sheet by itself (the quit watch).
-    EXPECT_TRUE(testsupport::sheetClosesItselfOnQuit(
-        main, [&] { window.openSheetByHotKey(app::SheetKind::SourceLibrary); }))
-        << "the sheet stayed open after the quit";
+    EXPECT_TRUE(testsupport::sheetClosesItselfOnQuit(main, [&] {
+        window.openSheetByHotKey(widgets::SheetKind::SourceLibrary);
+    })) << "the sheet stayed open after the quit";
     platform::MessageBox::setAutomaticAnswer(std::nullopt);
 }
 

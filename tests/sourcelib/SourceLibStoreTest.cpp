@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sourcelib/SourceLibStore.h"
-#include "app/DataFile.h"
-#include "app/Database.h"
+#include "base/DataFile.h"
+#include "base/Database.h"
 #include "sourcelib/Languages.h"
 #include "tests/support/TempDir.h"
 
@@ -18,11 +18,11 @@ using sourcelib::SourceLibStore;
 class SourceLibStoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(app::createDatabase(m_file).isOk()); }
+    void SetUp() override { ASSERT_TRUE(base::createDatabase(m_file).isOk()); }
 
     std::int64_t add(const NewSource& source)
     {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         const std::int64_t id = store.add(source, status);
         EXPECT_TRUE(status.isOk()) << status.message();
         return id;
@@ -30,7 +30,7 @@ protected:
 
     std::vector<SourceEntry> entries()
     {
-        app::Status status = app::Status::ok();
+        base::Status status = base::Status::ok();
         auto all = store.list(status);
         EXPECT_TRUE(status.isOk()) << status.message();
         std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.id < b.id; });
@@ -64,7 +64,7 @@ TEST(SourceCheck, RequiredFieldsAreCheckedInOrderAndNothingIsTrimmed)
         {{"C", "cat", "", "list.cpp", "assoc_app"}, ""},
     };
     for (const Case& c : cases) {
-        const app::Status status = SourceLibStore::check(c.source);
+        const base::Status status = SourceLibStore::check(c.source);
         EXPECT_EQ(status.isOk() ? std::string() : status.message(), c.message);
     }
 }
@@ -91,7 +91,7 @@ TEST(SourceCheck, EveryColumnWidthIsCheckedTheFileNameIncluded)
          {fits.language, fits.category, fits.description, "/src/" + name30 + "x", "txt"}},
     };
     for (const Case& c : tooLong) {
-        const app::Status status = SourceLibStore::check(c.source);
+        const base::Status status = SourceLibStore::check(c.source);
         ASSERT_FALSE(status.isOk()) << c.field;
         EXPECT_EQ(status.message().rfind(std::string("The ") + c.field + " holds at most", 0), 0u)
             << status.message();
@@ -127,12 +127,12 @@ TEST_F(SourceLibStoreTest, RowsAreStoredAsTypedWithTheFileNameFromThePath)
     EXPECT_EQ(all[1].openWith, "assoc_app");
     EXPECT_EQ(all[2].fileName, "top.c");
 
-    app::Status status = app::Status::ok();
-    auto db = app::Database::open(m_file, status);
+    base::Status status = base::Status::ok();
+    auto db = base::Database::open(m_file, status);
     ASSERT_TRUE(db);
     bool descriptionIsNull = true;
     ASSERT_TRUE(
-        db->query("select l_desc from SourceLib where l_id=0", {}, [&](const app::SqlRow& r) {
+        db->query("select l_desc from SourceLib where l_id=0", {}, [&](const base::SqlRow& r) {
               descriptionIsNull = r.isNull(0);
           }).isOk());
     EXPECT_FALSE(descriptionIsNull) << "an empty description is an empty text";
@@ -140,7 +140,7 @@ TEST_F(SourceLibStoreTest, RowsAreStoredAsTypedWithTheFileNameFromThePath)
 
 TEST_F(SourceLibStoreTest, ARefusedRowStoresNothing)
 {
-    app::Status status = app::Status::ok();
+    base::Status status = base::Status::ok();
     EXPECT_EQ(store.add({"", "c", "", "/a/b", "txt"}, status), -1);
     EXPECT_EQ(status.message(), "Please select a language from the combo box.");
     store.add({"C", "c", "", "/a/" + std::string(40, 'n'), "txt"}, status);
@@ -153,11 +153,11 @@ TEST_F(SourceLibStoreTest, RemovingOneEntryLeavesTheOthersAndTheirIds)
     for (int i = 0; i < 5; ++i)
         add(source("/src/f" + std::to_string(i)));
     ASSERT_TRUE(store.remove(3).isOk());
-    std::vector<app::RowId> ids;
+    std::vector<base::RowId> ids;
     for (const SourceEntry& e : entries())
         ids.push_back(e.id);
-    EXPECT_EQ(ids, (std::vector<app::RowId>{0, 1, 2, 4}));
-    app::Status status = app::Status::ok();
+    EXPECT_EQ(ids, (std::vector<base::RowId>{0, 1, 2, 4}));
+    base::Status status = base::Status::ok();
     EXPECT_FALSE(store.find(3, status).has_value());
     ASSERT_TRUE(store.find(4, status).has_value());
     EXPECT_EQ(store.find(4, status)->path, "/src/f4");

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 
 namespace testsupport {
 
 // A clock that stands still until the test moves it on.
-class ManualClock final : public app::Clock
+class ManualClock final : public base::Clock
 {
 public:
     TimePoint now() const override { return m_now; }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ui/CMain.h"
-#include "app/ui/PropertySheet.h"
+#include "app/CMain.h"
+#include "widgets/PropertySheet.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -23,7 +23,8 @@ inline bool sheetClosesItselfOnQuit(app::CMain& main, const std::function<void()
     fallback.setSingleShot(true);
     QObject::connect(&fallback, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* sheet = qobject_cast<app::PropertySheet*>(w); sheet && sheet->isVisible()) {
+            if (auto* sheet = qobject_cast<widgets::PropertySheet*>(w);
+                sheet && sheet->isVisible()) {
                 leftOpen = true;
                 sheet->closeButton()->click();
             }

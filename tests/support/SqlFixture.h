@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Database.h"
+#include "base/Database.h"
 #include "tests/support/FileText.h"
 
 #include <cstdlib>
@@ -11,15 +11,15 @@ namespace testsupport {
 
 // Runs a checked-in SQL file (tests/<relative>) against the data file at path, one statement
 // per line; comment lines are skipped. Ok when every statement ran.
-inline app::Status runSqlFixture(const std::string& path, const std::string& relative)
+inline base::Status runSqlFixture(const std::string& path, const std::string& relative)
 {
     const char* source = std::getenv("SCRIVLET_SOURCE_DIR");
     const std::string name = std::string(source ? source : ".") + "/tests/" + relative;
     const std::string fixture = readFile(name);
     if (fixture.empty())
-        return app::Status::error("The fixture " + name + " is missing or empty.");
-    app::Status status = app::Status::ok();
-    auto db = app::Database::open(path, status);
+        return base::Status::error("The fixture " + name + " is missing or empty.");
+    base::Status status = base::Status::ok();
+    auto db = base::Database::open(path, status);
     if (!db)
         return status;
     std::size_t start = 0;
@@ -30,9 +30,9 @@ inline app::Status runSqlFixture(const std::string& path, const std::string& rel
         if (line.empty() || line.rfind("--", 0) == 0)
             continue;
         if (status = db->execute(line); !status)
-            return app::Status::error(line + ": " + status.message());
+            return base::Status::error(line + ": " + status.message());
     }
-    return app::Status::ok();
+    return base::Status::ok();
 }
 
 } // namespace testsupport

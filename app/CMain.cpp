@@ -1,0 +1,414 @@
+// SPDX-License-Identifier: MIT
+#include "app/CMain.h"
+
+#include "app/CDataFileWaitNotice.h"
+#include "app/CQuillerDlg.h"
+#include "app/CSplashDlg.h"
+#include "base/DataFile.h"
+#include "clipboard/CClipboard.h"
+#include "clipboard/ShortcutCatalog.h"
+#include "hook/HookMessages.h"
+#include "platform/ForegroundWindow.h"
+#include "platform/Logging.h"
+#include "platform/MessageBox.h"
+#include "platform/ProfileStore.h"
+#include "shortcuts/CShortcut.h"
+#include "widgets/WindowMessage.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace app {
+namespace {
+
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+// Promotion of clipboard items reaches the shortcut table through the controller's wrappers,
+// which carry the table's case rule.
+class CMain::ClipboardShortcuts final : public clipboard::ShortcutCatalog
+{
+public:
+    explicit ClipboardShortcuts(CMain& main) : m_main(main) {}
+
+    bool containsText(const std::string& text) const override
+    {
+        return m_main.IsShortcutText(text);
+    }
+    bool containsKey(const std::string& key) const override
+    {
+        return m_main.FindShortcut(key) != nullptr;
+    }
+    base::Status addShortcut(const std::string& key, const std::string& text) override
+    {
+        auto item = std::make_unique<shortcuts::ShortcutItem>();
+        item->shortcut = key;
+        item->text = text;
+        // Through the controller's case rule, so that expansion, which looks keys up in
+        // lower case, finds the promoted shortcut.
+        return m_main.AddShortcut(std::move(item));
+    }
+
+private:
+    CMain& m_main;
+};
+
+CMain::CMain(platform::ProfileStore& profile, std::string currentDirectory)
+    : m_profile(profile), m_currentDirectory(std::move(currentDirectory)),
+      m_clipboardShortcuts(std::make_unique<ClipboardShortcuts>(*this)),
+      m_clipboard(std::make_unique<clipboard::CClipboard>(m_preferences, *m_clipboardShortcuts))
+{
+}
+
+CMain::~CMain()
+{
+    m_shortcuts.reset();
+    m_splash.reset();
+}
+
+bool CMain::LoadSettings()
+{
+    base::LoadedPreferences loaded = base::loadPreferences(m_profile, m_currentDirectory);
+    m_preferences = loaded.values;
+    m_firstRun = loaded.firstRun;
+    m_keepPreferences = loaded.writable;
+    if (!loaded.readable)
+        platform::MessageBox::notice(
+            QStringLiteral("The preferences file %1 cannot be read.\nScrivlet goes on with the "
+                           "default preferences and leaves that file as it is.")
+                .arg(text(m_profile.location())));
+    else if (!loaded.writable)
+        platform::MessageBox::notice(
+            QStringLiteral("The preferences file %1 cannot be written.\nScrivlet goes on with "
+                           "the preferences it holds; changes to them will not be kept.")
+                .arg(text(m_profile.location())));
+
+    base::DataFilePrompts prompts;
+    prompts.confirmCreateMissing = [](const std::string& path) {
+        qCInfo(lcData) << "the data file" << text(path) << "is missing";
+        return platform::MessageBox::question(
+            nullptr, QStringLiteral("A database file was not found and a new one must be "
+                                    "created.\nSelecting YES will create a new database file "
+                                    "and NO will quit the application."));
+    };
+    prompts.confirmReplaceUnusable = [](const std::string& path, const std::string& reason,
+                                        const std::string& backup) {
+        return platform::MessageBox::question(
+            nullptr,
+            QStringLiteral("The file %1 is not a Scrivlet database file: %2\nSelecting YES "
+                           "will keep it as %3 and create a new database file, and NO will "
+                           "quit the application, leaving the file as it is.")
+                .arg(text(path), text(reason), text(backup)),
+            platform::MessageBox::Default::No);
+    };
+    // While another program holds the file, a notice says what start-up waits for; it goes
+    // when the user is asked and when the wait ends.
+    std::unique_ptr<CDataFileWaitNotice> waitNotice;
+    prompts.retryInUse = [&waitNotice](const std::string& path) {
+        if (waitNotice)
+            waitNotice->hide();
+        return platform::MessageBox::retryOrQuit(
+            nullptr, QStringLiteral("The database file %1 is in use by another program.\n"
+                                    "Selecting RETRY will try again and QUIT will quit the "
+                                    "application, leaving the file as it is.")
+                         .arg(text(path)));
+    };
+    prompts.pause = [this, &waitNotice](std::chrono::milliseconds duration) {
+        if (!waitNotice)
+            waitNotice = std::make_unique<CDataFileWaitNotice>(text(m_preferences.database));
+        if (!waitNotice->isVisible()) {
+            qCInfo(lcData) << "waiting for the data file" << text(m_preferences.database)
+                           << "which another program holds";
+            waitNotice->show();
+        }
+        return Pause(duration);
+    };
+
+    const base::DataFileResult result =
+        base::ensureDataFile(m_preferences.database, m_firstRun, m_currentDirectory, prompts);
+    if (waitNotice) {
+        waitNotice.reset();
+        qCInfo(lcData) << "the wait for the data file is over";
+    }
+    switch (result.outcome) {
+    case base::DataFileOutcome::Ready:
+        if (result.created)
+            qCInfo(lcData) << "created the data file" << text(m_preferences.database);
+        if (!result.message.empty())
+            qCWarning(lcData) << text(result.message);
+        if (!result.backupName.empty())
+            platform::MessageBox::notice(
+                QStringLiteral("Scrivlet starts for the first time with these preferences: the "
+                               "database file it found, %1, was kept as %2, and a new database "
+                               "file was created in its place.")
+                    .arg(text(m_preferences.database), text(result.backupPath)));
+        for (const std::string& note : result.notes)
+            platform::MessageBox::notice(text(note));
+        return true;
+    case base::DataFileOutcome::Quit:
+        m_exitCode = 0;
+        return false;
+    case base::DataFileOutcome::Failed:
+        platform::MessageBox::critical(nullptr, text(result.message));
+        m_exitCode = 1;
+        return false;
+    }
+    return false;
+}
+
+bool CMain::SaveSettings()
+{
+    if (!m_keepPreferences) {
+        qCInfo(lcApp) << "the preferences are not saved: their file is left as it is";
+        return true;
+    }
+    base::savePreferences(m_profile, m_preferences);
+    return true;
+}
+
+int CMain::Start()
+{
+    if (!LoadSettings())
+        return m_exitCode;
+
+    m_splash = std::make_unique<CSplashDlg>(
+        [this] { widgets::postWindowMessage(m_mainWindow, hook::WM_CLOSE_SPLASH); });
+    // Mapped and painted by the event loop, together with the tray icon.
+    m_splash->show();
+
+    m_mainWindow = new CQuillerDlg(*this);
+    m_mainWindow->CreateSystrayIcon();
+    // Sends the splash and the tray icon on their way now, so that the tray host embeds the
+    // icon while the rest of start-up goes on.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_hook.start();
+    CreateShortcuts();
+    for (const SubsystemSetup& setup : m_setups)
+        setup(*this);
+    if (m_preferences.ClipboardAutoSave)
+        SetClipboardAutoSave(true);
+
+    RunMessageLoop();
+
+    // With auto-save on, the copies made since the last tick are kept too.
+    if (m_preferences.ClipboardAutoSave) {
+        if (const base::Status saved = SaveClipboard(); !saved)
+            qCWarning(lcData) << "cannot save the clipboard at quit:" << text(saved.message());
+    }
+    m_hook.stop();
+    m_mainWindow->DestroySystrayIcon();
+    m_mainWindow->DestroyWindow();
+    SaveSettings();
+    delete std::exchange(m_mainWindow, nullptr);
+    qCInfo(lcApp) << "shut down";
+    return m_exitCode;
+}
+
+bool CMain::Quit()
+{
+    m_quit = true;
+    if (m_loop)
+        m_loop->exit();
+    return true;
+}
+
+void CMain::RunMessageLoop()
+{
+    QEventLoop loop;
+    m_loop = &loop;
+    // Blocks until the next event: no wake-ups while idle.
+    if (!m_quit)
+        loop.exec();
+}
+
+bool CMain::Pause(std::chrono::milliseconds duration)
+{
+    if (m_quit)
+        return false;
+    QEventLoop loop;
+    m_loop = &loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_loop = nullptr;
+    return !m_quit;
+}
+
+void CMain::SetClipboardAutoSave(bool on)
+{
+    m_preferences.ClipboardAutoSave = on ? 1 : 0;
+    if (m_mainWindow)
+        m_mainWindow->setAutoSaveTimer(on);
+}
+
+bool CMain::AddClipboardText(const std::string& text)
+{
+    return m_clipboard->Add(text);
+}
+
+bool CMain::AddCurrentClipboard(const std::string& text)
+{
+    return m_clipboard->Add(text);
+}
+
+std::string CMain::GetClipboardItem()
+{
+    return m_clipboard->GetNext();
+}
+
+std::optional<std::string> CMain::GetClipboardText(int index) const
+{
+    return m_clipboard->GetText(index);
+}
+
+std::optional<std::string_view> CMain::ClipboardTextView(int index) const
+{
+    return m_clipboard->TextView(index);
+}
+
+bool CMain::DeleteClipboardItem(int index)
+{
+    return m_clipboard->Delete(index);
+}
+
+bool CMain::DeleteAllClipboardItems()
+{
+    return m_clipboard->DeleteAll();
+}
+
+int CMain::GetClipboardCount() const
+{
+    return m_clipboard->GetCount();
+}
+
+clipboard::Promotion CMain::UseClipboardItem(int index)
+{
+    return m_clipboard->Use(index);
+}
+
+int CMain::GetClipboardUseCount(int index) const
+{
+    return m_clipboard->GetUseCount(index);
+}
+
+base::Status CMain::LoadClipboard()
+{
+    return m_clipboard->Load();
+}
+
+base::Status CMain::SaveClipboard()
+{
+    return m_clipboard->Save();
+}
+
+base::Status CMain::SaveClipboardTo(const std::string& dataFile)
+{
+    return m_clipboard->SaveTo(dataFile);
+}
+
+void CMain::StartClipboardOver(bool keepItems)
+{
+    m_clipboard->StartOver(keepItems);
+}
+
+clipboard::Promotion CMain::UpgradeClipboardItem(const std::string& text)
+{
+    return clipboard::UpgradeClipboardItem(text, *m_clipboardShortcuts);
+}
+
+void CMain::rememberForeground()
+{
+    if (m_foreground)
+        m_previousForeground = m_foreground->active();
+}
+
+bool CMain::RestoreForeground()
+{
+    if (!m_foreground || !m_previousForeground)
+        return false;
+    return m_foreground->activate(*m_previousForeground);
+}
+
+void CMain::HideSplash()
+{
+    if (m_splash)
+        m_splash->hide();
+}
+
+} // namespace app
+
+namespace app {
+
+void CMain::CreateShortcuts()
+{
+    m_shortcuts = std::make_unique<shortcuts::CShortcut>(m_preferences.database);
+    if (!m_shortcuts->loadStatus())
+        qCWarning(lcData) << "cannot load the shortcuts:"
+                          << text(m_shortcuts->loadStatus().message());
+}
+
+void CMain::ReloadShortcuts()
+{
+    m_shortcuts.reset();
+    CreateShortcuts();
+}
+
+std::string CMain::applyCaseRule(const std::string& key) const
+{
+    if (m_preferences.ShortcutsCaseSensative)
+        return key;
+    return QString::fromStdString(key).toLower().toStdString();
+}
+
+const shortcuts::ShortcutItem* CMain::FindShortcut(const std::string& key) const
+{
+    return m_shortcuts ? m_shortcuts->Lookup(applyCaseRule(key)) : nullptr;
+}
+
+base::Status CMain::AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
+{
+    if (!m_shortcuts)
+        return base::Status::error("The shortcuts are not loaded.");
+    if (item)
+        item->shortcut = applyCaseRule(item->shortcut);
+    return m_shortcuts->Add(std::move(item));
+}
+
+base::Status CMain::ReplaceShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
+{
+    if (!m_shortcuts)
+        return base::Status::error("The shortcuts are not loaded.");
+    if (item)
+        item->shortcut = applyCaseRule(item->shortcut);
+    return m_shortcuts->Replace(std::move(item));
+}
+
+base::Status CMain::RemoveShortcut(const std::string& key)
+{
+    if (!m_shortcuts)
+        return base::Status::error(shortcuts::CShortcut::kRemoveError);
+    return m_shortcuts->Remove(key);
+}
+
+const shortcuts::ShortcutItem* CMain::GetNextShortcut()
+{
+    return m_shortcuts ? m_shortcuts->GetNext() : nullptr;
+}
+
+base::Status CMain::RemoveAllShortcuts()
+{
+    if (!m_shortcuts)
+        return base::Status::error("The shortcuts are not loaded.");
+    return m_shortcuts->RemoveAll();
+}
+
+bool CMain::IsShortcutText(const std::string& text) const
+{
+    return m_shortcuts && m_shortcuts->ContainsText(text);
+}
+
+} // namespace app

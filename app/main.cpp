@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "app/CMain.h"
+#include "app/CQuillerApp.h"
+#include "clipboard/ui/ClipboardSubsystem.h"
+#include "environments/ui/EnvironmentsSetup.h"
+#include "platform/Clipboard.h"
+#include "platform/DesktopLauncher.h"
+#include "platform/ForegroundWindow.h"
+#include "platform/InstanceLock.h"
+#include "platform/KeyboardHookHost.h"
+#include "platform/Logging.h"
+#include "platform/MessageBox.h"
+#include "platform/SyntheticKeys.h"
+#include "shortcuts/ui/ShortcutExpansion.h"
+#include "sourcelib/ui/SourceLibSetup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(shortcuts);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Scrivlet"));
+    QApplication::setOrganizationName(QStringLiteral("Scrivlet"));
+    QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("scrivlet"));
+    // Sheets and dialogs come and go; only "Quit" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // One program per user and display, decided before anything is read or written: a
+    // second one would share the hook record, the hot keys and the data file with the first.
+    const platform::InstanceLock instance(platform::InstanceLock::pathFor(
+        QStringLiteral("scrivlet").toStdString(), qEnvironmentVariable("DISPLAY").toStdString()));
+    if (instance.state() == platform::InstanceLock::State::Busy) {
+        qCWarning(lcApp) << "Scrivlet is already running on this display";
+        platform::MessageBox::plain(nullptr, QStringLiteral("Scrivlet is already running."));
+        return 0;
+    }
+    if (instance.state() == platform::InstanceLock::State::Unavailable)
+        qCWarning(lcApp) << "cannot make sure that Scrivlet runs once:"
+                         << QString::fromStdString(instance.error());
+
+    // The desktop's services, chosen at link time; they outlive the controller.
+    const auto clipboard = platform::createClipboard();
+    platform::Clipboard::setInstance(clipboard.get());
+    const auto keys = platform::createSyntheticKeys();
+    const auto hookHost = platform::createKeyboardHookHost();
+    const auto foreground = platform::createForegroundWindow();
+    const auto primary = platform::createClipboard(platform::Selection::Primary);
+    shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *primary, *keys, *foreground);
+    // Programs and documents are started through the desktop; the launcher outlives the run.
+    platform::DesktopLauncher launcher;
+    launcher.setFailureReport([](const std::string& path, const std::string& reason) {
+        platform::MessageBox::notice(
+            QStringLiteral("Cannot open %1: %2.")
+                .arg(QString::fromStdString(path), QString::fromStdString(reason)));
+    });
+
+    app::CQuillerApp quiller;
+    quiller.setHookBackend(&expansion.hookBackend());
+    quiller.addSubsystem(
+        [&foreground](app::CMain& main) { main.setForegroundWindow(foreground.get()); });
+    quiller.addSubsystem([&expansion, &launcher](app::CMain& main) {
+        expansion.setUp(main);
+        environments::setUpEnvironments(main, launcher);
+        sourcelib::setUpSourceLibrary(main, launcher);
+    });
+    quiller.addSubsystem([&](app::CMain& main) {
+        clipboard::ui::setUpClipboard(main, *clipboard, *primary, *keys, *foreground);
+    });
+    const int exitCode = quiller.InitInstance();
+    platform::Clipboard::setInstance(nullptr);
+    return exitCode;
+}

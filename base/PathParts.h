@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// Paths as the user typed or chose them, split at their last '/'. A separator in the first
+// character does not count: "/edit" has no folder part, like "edit".
+
+// True when the path has a '/' after its first character.
+bool hasFolderPart(std::string_view path);
+// The path up to its last '/', that '/' excluded; empty when it has no folder part.
+std::string folderPart(std::string_view path);
+// What follows the last '/'; the whole path when it has none.
+std::string fileNamePart(std::string_view path);
+
+// Length in characters (UTF-8 code points), as the data file counts a column's width.
+std::size_t characterCount(std::string_view text);
+
+} // namespace base

@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: MIT
+#include "widgets/PageWidgets.h"
+
+#include "platform/MessageBox.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QValidator>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace widgets {
+namespace {
+
+// Counts as the data file does: characters (one outside the basic plane is one), or the
+// bytes of the UTF-8 form for paths.
+std::size_t lengthIn(const QString& text, base::FieldWidth width)
+{
+    return width.unit == base::FieldWidth::Unit::Bytes
+               ? static_cast<std::size_t>(text.toUtf8().size())
+               : static_cast<std::size_t>(text.toUcs4().size());
+}
+
+class WidthValidator : public QValidator
+{
+public:
+    WidthValidator(base::FieldWidth width, QObject* parent) : QValidator(parent), m_width(width) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return lengthIn(input, m_width) <= m_width.width ? Acceptable : Invalid;
+    }
+
+private:
+    base::FieldWidth m_width;
+};
+
+class RowChoiceFilter : public QObject
+{
+public:
+    RowChoiceFilter(QTreeWidget* list, std::function<void()> action)
+        : QObject(list), m_list(list), m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                return QObject::eventFilter(watched, event);
+            // The row with the focus is the chosen one, also when the list made it current on
+            // getting the focus without selecting it.
+            if (QTreeWidgetItem* row = m_list->currentItem()) {
+                m_list->setCurrentItem(row);
+                m_action();
+            }
+            return true;
+        }
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        // Only the row under the pointer: a double-click beside the rows must never act
+        // on whichever row happens to be selected.
+        const auto* click = static_cast<QMouseEvent*>(event);
+        QTreeWidgetItem* row = m_list->itemAt(click->position().toPoint());
+        if (!row)
+            return true;
+        m_list->setCurrentItem(row);
+        m_action();
+        return true;
+    }
+
+private:
+    QTreeWidget* m_list;
+    std::function<void()> m_action;
+};
+
+// Sets the visible columns to their shares of the viewport's width each time the viewport
+// is shown or resized (a scroll bar coming or going resizes it too).
+class ColumnShares : public QObject
+{
+public:
+    ColumnShares(QTreeWidget* list, std::vector<int> weights)
+        : QObject(list), m_list(list), m_weights(std::move(weights))
+    {
+    }
+
+    void apply() const
+    {
+        std::vector<int> visible;
+        for (int c = 0; c < m_list->columnCount(); ++c) {
+            if (!m_list->isColumnHidden(c))
+                visible.push_back(c);
+        }
+        const auto weight = [this](std::size_t i) {
+            return i < m_weights.size() ? std::max(m_weights[i], 0) : 1;
+        };
+        int total = 0;
+        for (std::size_t i = 0; i < visible.size(); ++i)
+            total += weight(i);
+        if (total == 0)
+            return;
+        const int width = m_list->viewport()->width();
+        for (std::size_t i = 0; i < visible.size(); ++i)
+            m_list->setColumnWidth(visible[i], width * weight(i) / total);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTreeWidget* m_list;
+    std::vector<int> m_weights;
+};
+
+} // namespace
+
+QPushButton* iconButton(QWidget* parent, const QIcon& icon, const QString& toolTip,
+                        const QString& objectName)
+{
+    auto* button = new QPushButton(parent);
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void limitToWidth(QLineEdit* edit, base::FieldWidth width)
+{
+    edit->setValidator(new WidthValidator(width, edit));
+    const QString message = QString::fromStdString(base::widthMessage(width));
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, message] {
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
+    });
+}
+
+void limitToWidth(QPlainTextEdit* edit, base::FieldWidth width)
+{
+    const QString message = QString::fromStdString(base::widthMessage(width));
+    // The last text that fitted, and where the cursor was in it.
+    auto accepted = std::make_shared<std::pair<QString, int>>(edit->toPlainText(), 0);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, width, message, accepted] {
+        const QString text = edit->toPlainText();
+        if (lengthIn(text, width) <= width.width) {
+            *accepted = {text, edit->textCursor().position()};
+            return;
+        }
+        const QSignalBlocker block(edit);
+        edit->setPlainText(accepted->first);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(std::min<int>(accepted->second, accepted->first.size()));
+        edit->setTextCursor(cursor);
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
+    });
+    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit, [edit, accepted] {
+        if (edit->toPlainText() == accepted->first)
+            accepted->second = edit->textCursor().position();
+    });
+}
+
+QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QString& objectName)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setColumnCount(static_cast<int>(columns.size()));
+    list->setHeaderLabels(columns);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->header()->setSectionsClickable(true);
+    list->header()->setSectionsMovable(false);
+    list->header()->setStretchLastSection(false);
+    // Every click sorts ascending again; there is no reverse order.
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, list,
+                     [list](int column) { list->sortItems(column, Qt::AscendingOrder); });
+    return list;
+}
+
+void hideColumn(QTreeWidget* list, int column)
+{
+    list->setColumnHidden(column, true);
+}
+
+void shareColumnWidths(QTreeWidget* list, std::vector<int> weights)
+{
+    auto* shares = new ColumnShares(list, std::move(weights));
+    list->viewport()->installEventFilter(shares);
+    shares->apply();
+}
+
+QTreeWidgetItem* selectedRow(QTreeWidget* list)
+{
+    const QList<QTreeWidgetItem*> rows = list->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.constFirst();
+}
+
+void onRowChosen(QTreeWidget* list, std::function<void()> onChosen)
+{
+    auto* filter = new RowChoiceFilter(list, std::move(onChosen));
+    list->viewport()->installEventFilter(filter);
+    list->installEventFilter(filter);
+}
+
+bool ReportRow::operator<(const QTreeWidgetItem& other) const
+{
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return text(column).toUtf8() < other.text(column).toUtf8();
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+std::string plainText(const QPlainTextEdit* edit)
+{
+    return edit->toPlainText().toStdString();
+}
+
+bool reportFailure(QWidget* parent, const base::Status& status)
+{
+    if (status)
+        return false;
+    platform::MessageBox::critical(parent, fromUtf8(status.message()));
+    return true;
+}
+
+} // namespace widgets

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "base/Status.h"
+
+#include "base/FieldWidth.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTreeWidgetItem>
+
+#include <functional>
+#include <vector>
+
+class QIcon;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace widgets {
+
+// A push button that shows only an icon and says what it does in its tool tip.
+QPushButton* iconButton(QWidget* parent, const QIcon& icon, const QString& toolTip,
+                        const QString& objectName);
+
+// Keeps a one-line edit within its column's width. Input that would make it longer is
+// refused as a whole (a paste is never cut) and the user is told the width at once.
+void limitToWidth(QLineEdit* edit, base::FieldWidth width);
+// The same for a multi-line edit; a line break counts as one character.
+void limitToWidth(QPlainTextEdit* edit, base::FieldWidth width);
+
+// A list in report style, one row per record. Hidden columns carry the row's keys; a click
+// on a column header sorts the rows by that column's text, ascending, byte by byte (so
+// "C++" before "Java", "Abc" before "abc"), the keys staying with their rows.
+QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QString& objectName);
+void hideColumn(QTreeWidget* list, int column);
+// Keeps the visible columns at their shares of the list's width whenever the list is shown or
+// resized: in proportion to weights, one per visible column in order (a missing weight
+// counts 1), so equal shares when none are given. Call once, when the columns exist.
+void shareColumnWidths(QTreeWidget* list, std::vector<int> weights = {});
+// The first selected row, or nullptr.
+QTreeWidgetItem* selectedRow(QTreeWidget* list);
+// Calls onChosen when a row is double-clicked or Enter is pressed on the row with the focus,
+// that row made the current, selected one first. A double-click below the last row, and Enter
+// in an empty list, do nothing; Enter never reaches the sheet's buttons.
+void onRowChosen(QTreeWidget* list, std::function<void()> onChosen);
+
+// A list row that sorts by the byte order of its texts' UTF-8 form.
+class ReportRow : public QTreeWidgetItem
+{
+public:
+    explicit ReportRow(const QStringList& texts) : QTreeWidgetItem(texts) {}
+    bool operator<(const QTreeWidgetItem& other) const override;
+};
+
+QString fromUtf8(const std::string& text);
+// Shows a failed status's reason in an error box; true when it failed.
+bool reportFailure(QWidget* parent, const base::Status& status);
+std::string toUtf8(const QString& text);
+std::string plainText(const QPlainTextEdit* edit);
+
+} // namespace widgets

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "base/RowId.h"
+
+class QTreeWidgetItem;
+
+namespace widgets {
+
+// A list row keeps its record's id in a hidden column: the column's text shows it, and the
+// id itself travels in the column's data, exactly as the data file holds it (a whole number,
+// or a text byte for byte). Reading the text back would turn a text id such as 'abc' into 0,
+// the id of another row.
+void setRowId(QTreeWidgetItem* row, int column, const base::RowId& id);
+// The id set on the row; the empty alternative when there is none.
+base::RowId rowIdOf(const QTreeWidgetItem* row, int column);
+
+} // namespace widgets
