@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace platform {
 
@@ -27,7 +28,9 @@ public:
 
     // How long after the content is put back a read of it still belongs to the paste before.
     static constexpr std::chrono::milliseconds kLateReadWindow{500};
-    // The longest quiet asked of an application that reads by habit (see quietAfter).
+    // The shortest and the longest quiet asked of an application that reads by habit (see
+    // quietAfter).
+    static constexpr std::chrono::milliseconds kShortestSettle{250};
     static constexpr std::chrono::milliseconds kLongestSettle{500};
 
     // New content is put up. `pasteAwaited`: keys that paste it are about to be sent;
@@ -64,10 +67,11 @@ public:
             ++m_passedOver;
             return false;
         }
-        if (++m_counted == 1 && habit != m_habits.end())
-            m_settle = std::min<std::chrono::milliseconds>(
-                kLongestSettle,
-                3 * std::chrono::duration_cast<std::chrono::milliseconds>(now - m_offeredAt));
+        // Nothing learnt yet of the requestor: it may read by habit.
+        if (++m_counted == 1 && (habit != m_habits.end() || !m_learnt.count(requestor)))
+            m_settle = std::clamp<std::chrono::milliseconds>(
+                3 * std::chrono::duration_cast<std::chrono::milliseconds>(now - m_offeredAt),
+                kShortestSettle, kLongestSettle);
         return true;
     }
 
@@ -77,7 +81,10 @@ public:
     // An application that reads by habit (a browser) is not done with a paste at its last
     // request: it hands the text on to another process of its own, which drops the paste
     // when the clipboard changed meanwhile, and that takes the longer the slower the
-    // application is now. It is given three times what its fetch took, at least `quiet`.
+    // application is now (seen: more than 40 ms after a fetch that took 13 ms, with both
+    // cores busy). It is given three times what its fetch took, within kShortestSettle and
+    // kLongestSettle, and so is an application that no paste has taught anything yet (its
+    // first read may have been its own); any other application `quiet`.
     std::chrono::milliseconds quietAfter(std::chrono::milliseconds quiet) const
     {
         return std::max(quiet, m_settle);
@@ -99,6 +106,7 @@ private:
     // `reads` reads came from the requestor for one paste: all but one out of habit.
     void learn(Requestor requestor, int reads)
     {
+        m_learnt.insert(requestor);
         if (reads > 1)
             m_habits[requestor] = reads - 1;
         else
@@ -106,6 +114,7 @@ private:
     }
 
     std::map<Requestor, int> m_habits;
+    std::set<Requestor> m_learnt;
     std::map<Requestor, int> m_reads;
     std::map<Requestor, int> m_lastPaste;
     Clock::time_point m_offeredAt;

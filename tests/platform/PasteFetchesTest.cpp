@@ -111,8 +111,10 @@ TEST_F(PasteFetchesTest, AnApplicationThatReadsByHabitIsGivenTimeInProportionToI
     };
     const Case cases[] = {
         {"a single reader keeps the plain quiet", kEditor, 80ms, 30ms},
-        {"a habitual reader that fetched fast keeps the plain quiet", kBrowser, 8ms, 30ms},
-        {"a slow fetch: three times its time", kBrowser, 65ms, 195ms},
+        {"an application never seen: the shortest settle", 11, 5ms, PasteFetches::kShortestSettle},
+        {"a habitual reader that fetched fast: the shortest settle", kBrowser, 8ms,
+         PasteFetches::kShortestSettle},
+        {"a slow fetch: three times its time", kBrowser, 120ms, 360ms},
         {"a very slow fetch: no more than the longest settle", kBrowser, 400ms,
          PasteFetches::kLongestSettle},
     };
