@@ -115,6 +115,7 @@ void CQuillerDlg::OnSystrayIconClicked()
 
 void CQuillerDlg::FlashFoundIcon()
 {
+    qCDebug(lcApp) << "showing the found icon";
     m_tray->flashFound();
 }
 

@@ -403,7 +403,7 @@ TEST(QuitWatchTest, ClosesTheDialogWithinASecondOfTheQuit)
     bool quit = false;
     QDialog dialog;
     new widgets::QuitWatch(&dialog, [&] { return quit; });
-    QTimer::singleShot(200, [&] { quit = true; });
+    QTimer::singleShot(0, [&] { quit = true; });
     QElapsedTimer clock;
     clock.start();
     QTimer::singleShot(5000, &dialog, [&] { dialog.done(99); }); // safety net

@@ -1,126 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "app/CQuillerDlg.h"
-#include "clipboard/ui/CClipboardManagerPage.h"
-#include "clipboard/ui/CClipboardPropSheet.h"
-#include "clipboard/ui/ClipboardSubsystem.h"
-#include "hook/HookMessages.h"
-#include "platform/VirtualKeys.h"
-#include "shortcuts/ShortcutItem.h"
-#include "tests/clipboard/ClipboardUiFixture.h"
-#include "tests/clipboard/FakeDesktop.h"
-#include "tests/support/FakeForegroundWindow.h"
-#include "tests/support/ManualClock.h"
-#include "widgets/SheetKind.h"
-#include "widgets/WindowMessage.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <QTreeWidget>
-
-#include <algorithm>
-#include <functional>
+// The copy key: what one press adds, what its repeats and the copy window leave alone, the
+// texts that are never recorded, and the clipboard taken over from an owner that exited.
+#include "tests/clipboard/ClipboardHotKeysFixture.h"
 
 namespace {
 
-using clipboard::ui::CClipboardPropSheet;
 using clipboard::ui::ClipboardSubsystem;
-using testsupport::RecordingDesktop;
-
-constexpr std::intptr_t kCtrlShift = 0;
-constexpr std::intptr_t kCtrlAlt = 1;
-constexpr RecordingDesktop::WindowId kEditor = 0x2a00007;
-
-// The "Clipboard" sheet on screen, if one is; other than `besides`.
-CClipboardPropSheet* openSheet(QWidget* besides = nullptr)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* sheet = qobject_cast<CClipboardPropSheet*>(widget);
-        if (sheet && sheet != besides && sheet->isVisible())
-            return sheet;
-    }
-    return nullptr;
-}
-
-class ClipboardHotKeysTest : public testsupport::ClipboardUiFixture
-{
-protected:
-    ClipboardHotKeysTest()
-    {
-        window = std::make_unique<app::CQuillerDlg>(*main);
-        subsystem = new ClipboardSubsystem(*main, window.get(), &fakeClipboard, &desktop, clock);
-        subsystem->start();
-        desktop.active = kEditor;
-        // The hot key remembers the window it was pressed in through the controller.
-        foreground.current = kEditor;
-        main->setForegroundWindow(&foreground);
-    }
-    ~ClipboardHotKeysTest() override { main->setForegroundWindow(nullptr); }
-
-    // The copy key's messages: a press (and its release), and the pair that the X server
-    // sends for each repeat of a held key.
-    static constexpr std::intptr_t kPress = 1;
-    static constexpr std::intptr_t kRelease =
-        1 | platform::vk::kPreviousStateBit | platform::vk::kReleaseBit;
-    void copyKey(std::intptr_t lParam) { deliver(hook::WM_HOOK_COPY, 'C', lParam); }
-    // A press of its own: not so soon after the last release that it passes for a repeat.
-    void copy()
-    {
-        clock.advance(ClipboardSubsystem::kRepeatGap * 2);
-        copyKey(kPress);
-        copyKey(kRelease);
-    }
-    void serverRepeat()
-    {
-        copyKey(kRelease);
-        copyKey(kPress);
-    }
-    void deliver(unsigned message, std::uintptr_t w, std::intptr_t l)
-    {
-        widgets::postWindowMessage(window.get(), message, w, l);
-        QCoreApplication::sendPostedEvents(window.get());
-    }
-    void endCopyWindow()
-    {
-        clock.advance(ClipboardSubsystem::kCopyWindow);
-        ASSERT_FALSE(subsystem->copyKeyFlag());
-    }
-
-    // Presses the paste keys; whileOpen runs inside the sheet, if one opens. True when it
-    // opened.
-    bool pressPasteKeys(std::intptr_t pair,
-                        const std::function<void(CClipboardPropSheet&)>& whileOpen)
-    {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            CClipboardPropSheet* sheet = openSheet();
-            if (!sheet)
-                return;
-            opened = true;
-            whileOpen(*sheet);
-            if (sheet->isVisible())
-                sheet->closeButton()->click();
-        });
-        deliver(hook::WM_HOOK_PASTE, 'V', pair);
-        QCoreApplication::processEvents();
-        return opened;
-    }
-
-    static void chooseRow(CClipboardPropSheet& sheet, int row)
-    {
-        QTreeWidget* list = sheet.managerPage()->list();
-        list->setCurrentItem(list->topLevelItem(row));
-        sheet.managerPage()->insertButton()->click();
-    }
-
-    testsupport::ManualClock clock;
-    testsupport::FakeClipboard fakeClipboard;
-    RecordingDesktop desktop;
-    testsupport::FakeForegroundWindow foreground;
-    std::unique_ptr<app::CQuillerDlg> window;
-    ClipboardSubsystem* subsystem = nullptr;
-};
+using testsupport::ClipboardHotKeysTest;
 
 TEST_F(ClipboardHotKeysTest, OnePressAddsOneItemAndRepeatsOfAHeldKeyAddNothing)
 {
@@ -228,6 +114,20 @@ TEST_F(ClipboardHotKeysTest, TheCopyWindowEndsItsTimeAfterTheLastCopyKeyMessage)
     EXPECT_EQ(history(), (std::vector<std::string>{"first", "second"}));
 }
 
+TEST_F(ClipboardHotKeysTest, AClickAtTheTrayEndsTheCopyWindow)
+{
+    fakeClipboard.pendingCopy = "first";
+    copyKey(kPress);
+    ASSERT_TRUE(subsystem->copyKeyFlag());
+    emit window->trayActivated();
+    EXPECT_FALSE(subsystem->copyKeyFlag());
+    // The next press, still within the old window's time, is a copy of its own.
+    fakeClipboard.pendingCopy = "second";
+    clock.advance(ClipboardSubsystem::kRepeatGap * 2);
+    copyKey(kPress);
+    EXPECT_EQ(history(), (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(ClipboardHotKeysTest, CopiesThatAreNotRecorded)
 {
     struct Case
@@ -316,255 +216,6 @@ TEST_F(ClipboardHotKeysTest, BoundOfFiveKeepsTheLastFiveCopies)
               (std::vector<std::string>{"copy 2", "copy 3", "copy 4", "copy 5", "copy 6"}));
 }
 
-TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoTheEditor)
-{
-    addAll({"older", "newer"});
-    bool focusInList = false;
-    int page = -1;
-    RecordingDesktop::WindowId sheetWindow = 0;
-    const bool opened = pressPasteKeys(kCtrlShift, [&](CClipboardPropSheet& sheet) {
-        page = sheet.currentPage();
-        sheetWindow = sheet.winId();
-        // The sheet asks the window manager for the foreground until it has it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.active == sheetWindow; }, 2000));
-        focusInList = sheet.focusWidget() == sheet.managerPage()->list();
-        EXPECT_TRUE(window->sheetOpen(widgets::SheetKind::Clipboard));
-        EXPECT_EQ(subsystem->previousForeground(), kEditor);
-        // The keys again while the sheet is open open no second sheet.
-        bool second = false;
-        QTimer::singleShot(0, [&] {
-            if (CClipboardPropSheet* other = openSheet(&sheet)) {
-                second = true;
-                other->closeButton()->click();
-            }
-        });
-        deliver(hook::WM_HOOK_PASTE, 'V', kCtrlShift);
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(second);
-        chooseRow(sheet, 0);
-    });
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(page, widgets::kListPage);
-    EXPECT_TRUE(focusInList);
-    EXPECT_EQ(desktop.pastes, (std::vector<RecordingDesktop::Paste>{{kEditor, "older"}}));
-    EXPECT_EQ(desktop.activations, (std::vector<RecordingDesktop::WindowId>{sheetWindow, kEditor}))
-        << "one request for the sheet, then the editor back in front";
-    EXPECT_EQ(main->GetClipboardUseCount(0), 1);
-    EXPECT_FALSE(window->sheetOpen(widgets::SheetKind::Clipboard));
-    EXPECT_FALSE(subsystem->previousForeground().has_value());
-}
-
-TEST_F(ClipboardHotKeysTest, ClosingWithoutChoosingPastesNothingAndGivesTheForegroundBack)
-{
-    addAll({"item"});
-    ASSERT_TRUE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
-    EXPECT_TRUE(desktop.pastes.empty());
-    EXPECT_TRUE(fakeClipboard.writes.empty());
-    ASSERT_FALSE(desktop.activations.empty());
-    EXPECT_EQ(desktop.activations.back(), kEditor);
-}
-
-TEST_F(ClipboardHotKeysTest, PasteKeysFollowThePreferenceAndTheSwitches)
-{
-    struct Case
-    {
-        const char* name;
-        int managerKeys;
-        std::intptr_t pressed;
-        bool enabled;
-        int active;
-        bool opens;
-    };
-    const std::vector<Case> cases{
-        {"Ctrl+Shift chosen, Ctrl+Shift pressed", 0, kCtrlShift, true, 1, true},
-        {"Ctrl+Shift chosen, Ctrl+Alt pressed", 0, kCtrlAlt, true, 1, false},
-        {"Ctrl+Alt chosen, Ctrl+Alt pressed", 1, kCtrlAlt, true, 1, true},
-        {"Ctrl+Alt chosen, Ctrl+Shift pressed", 1, kCtrlShift, true, 1, false},
-        {"disabled at the tray", 0, kCtrlShift, false, 1, false},
-        {"clipboard inactive", 0, kCtrlShift, true, 0, false},
-    };
-    for (const Case& c : cases) {
-        main->preferences().ClipboardMgrKeys = c.managerKeys;
-        main->preferences().ClipboardActive = c.active;
-        main->setEnabled(c.enabled);
-        EXPECT_EQ(pressPasteKeys(c.pressed, [](CClipboardPropSheet&) {}), c.opens) << c.name;
-    }
-}
-
-TEST_F(ClipboardHotKeysTest, SheetFromTheMenuLeavesTheChosenItemOnTheClipboardOnly)
-{
-    addAll({"from the menu"});
-    // A sheet opened by the paste keys first: the window it remembered is not the menu's.
-    ASSERT_TRUE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
-    desktop.activations.clear();
-    QTimer::singleShot(0, [] {
-        if (CClipboardPropSheet* sheet = openSheet())
-            chooseRow(*sheet, 0);
-    });
-    window->runCommand(app::CQuillerDlg::ID_SYSTRAY_CLIPBOARDMANAGER);
-    EXPECT_EQ(desktop.pastes,
-              (std::vector<RecordingDesktop::Paste>{{std::nullopt, "from the menu"}}));
-    EXPECT_EQ(std::count(desktop.activations.begin(), desktop.activations.end(), kEditor), 0)
-        << "no foreground to give back";
-}
-
-TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFinds)
-{
-    main->CreateShortcuts();
-    auto taken = std::make_unique<shortcuts::ShortcutItem>();
-    taken->shortcut = "hel";
-    taken->text = "help";
-    ASSERT_TRUE(main->AddShortcut(std::move(taken)).isOk());
-    auto existing = std::make_unique<shortcuts::ShortcutItem>();
-    existing->shortcut = "sig";
-    existing->text = "Kind regards";
-    ASSERT_TRUE(main->AddShortcut(std::move(existing)).isOk());
-
-    main->preferences().UpgradeToShortcut = 2;
-    addAll({"Hello World", "Kind regards"});
-    const auto pasteRow = [&](int row) {
-        ASSERT_TRUE(
-            pressPasteKeys(kCtrlShift, [row](CClipboardPropSheet& s) { chooseRow(s, row); }));
-    };
-    pasteRow(0);
-    EXPECT_EQ(main->FindShortcut("hell"), nullptr) << "the first use promotes nothing";
-    pasteRow(0);
-    const shortcuts::ShortcutItem* promoted = main->FindShortcut("Hell");
-    ASSERT_NE(promoted, nullptr);
-    EXPECT_EQ(promoted->shortcut, "hell") << "stored under the case rule that expansion uses";
-    EXPECT_EQ(promoted->text, "Hello World");
-    pasteRow(0);
-    pasteRow(1);
-    pasteRow(1);
-
-    int count = 0;
-    while (main->GetNextShortcut())
-        ++count;
-    EXPECT_EQ(count, 3) << "the third use and a text that is already a shortcut's add nothing";
-    EXPECT_EQ(desktop.pastes.size(), 5u);
-
-    // The promoted shortcut is in the data file: a new table loads it.
-    main->ReloadShortcuts();
-    ASSERT_NE(main->FindShortcut("hell"), nullptr);
-    EXPECT_EQ(main->FindShortcut("hell")->text, "Hello World");
-}
-
-TEST_F(ClipboardHotKeysTest, AutoSaveTimerFollowsTheSwitchInProperties)
-{
-    EXPECT_FALSE(subsystem->autoSaveTimer().isActive()) << "ClipboardAutoSave is off by default";
-    window->setAutoSaveTimer(true);
-    EXPECT_TRUE(subsystem->autoSaveTimer().isActive());
-    EXPECT_EQ(subsystem->autoSaveTimer().interval(), ClipboardSubsystem::kAutoSaveMs);
-    window->setAutoSaveTimer(false);
-    EXPECT_FALSE(subsystem->autoSaveTimer().isActive());
-
-    // Started again by start() when the preferences ask for it.
-    main->preferences().ClipboardAutoSave = 1;
-    subsystem->start();
-    EXPECT_TRUE(subsystem->autoSaveTimer().isActive());
-}
-
-TEST_F(ClipboardHotKeysTest, AClickAtTheTrayEndsTheCopyWindow)
-{
-    fakeClipboard.pendingCopy = "first";
-    copyKey(kPress);
-    ASSERT_TRUE(subsystem->copyKeyFlag());
-    emit window->trayActivated();
-    EXPECT_FALSE(subsystem->copyKeyFlag());
-    // The next press, still within the old window's time, is a copy of its own.
-    fakeClipboard.pendingCopy = "second";
-    clock.advance(ClipboardSubsystem::kRepeatGap * 2);
-    copyKey(kPress);
-    EXPECT_EQ(history(), (std::vector<std::string>{"first", "second"}));
-}
-
-TEST_F(ClipboardHotKeysTest, AutoSaveWritesTheHistoryAndReportsAFailure)
-{
-    addAll({"one", "two"});
-    subsystem->autoSave();
-    EXPECT_EQ(savedTexts(), (std::vector<std::string>{"one", "two"}));
-    EXPECT_TRUE(platform::MessageBox::takeShownTexts().isEmpty());
-
-    std::filesystem::remove(main->preferences().database);
-    subsystem->autoSave();
-    const QStringList shown = platform::MessageBox::takeShownTexts();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith("The clipboard could not be saved"));
-    EXPECT_EQ(history(), (std::vector<std::string>{"one", "two"}));
-}
-
-TEST_F(ClipboardHotKeysTest, StartLoadsTheSavedHistoryWhenAsked)
-{
-    addAll({"saved 1", "saved 2"});
-    ASSERT_TRUE(main->SaveClipboard().isOk());
-    main->DeleteAllClipboardItems();
-
-    subsystem->start();
-    EXPECT_EQ(main->GetClipboardCount(), 0) << "LoadClipboardOnStartup is off by default";
-
-    main->preferences().LoadClipboardOnStartup = 1;
-    subsystem->start();
-    EXPECT_EQ(history(), (std::vector<std::string>{"saved 1", "saved 2"}));
-
-    std::filesystem::remove(main->preferences().database);
-    subsystem->start();
-    EXPECT_EQ(platform::MessageBox::takeShownTexts().size(), 1);
-    EXPECT_EQ(history(), (std::vector<std::string>{"saved 1", "saved 2"}));
-}
-
-TEST_F(ClipboardHotKeysTest, HistoryFollowsTheDataFileChosenInProperties)
-{
-    const std::string first = main->preferences().database;
-    const std::string second = dir.file("second.dbf");
-    ASSERT_TRUE(base::createDatabase(second).isOk());
-    const auto writeSaved = [](const std::string& path, const std::vector<std::string>& texts) {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(path, status);
-        ASSERT_TRUE(db.has_value()) << status.message();
-        ASSERT_TRUE(db->execute("delete from Clipboard").isOk());
-        std::int64_t id = 0;
-        for (const std::string& text : texts)
-            ASSERT_TRUE(
-                db->execute("insert into Clipboard(c_id, c_text) values(?, ?)", {id++, text})
-                    .isOk());
-    };
-    struct Case
-    {
-        const char* name;
-        bool autoSave;
-        bool loadOnStartup;
-        std::vector<std::string> firstAfter;   // the old file after the switch
-        std::vector<std::string> historyAfter; // the history after the switch
-    };
-    const Case cases[] = {
-        {"auto-save and load at start-up", true, true, {"first saved", "copied"}, {"second saved"}},
-        {"neither", false, false, {"first saved"}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        main->preferences().database = first;
-        writeSaved(first, {"first saved"});
-        writeSaved(second, {"second saved"});
-        ASSERT_TRUE(main->LoadClipboard().isOk());
-        main->preferences().ClipboardAutoSave = c.autoSave;
-        main->preferences().LoadClipboardOnStartup = c.loadOnStartup;
-        addAll({"copied"});
-
-        main->preferences().database = second;
-        emit window->dataFileChanged(QString::fromStdString(first));
-        EXPECT_TRUE(platform::MessageBox::takeShownTexts().isEmpty());
-        EXPECT_EQ(history(), c.historyAfter);
-        main->preferences().database = first;
-        EXPECT_EQ(savedTexts(), c.firstAfter);
-
-        // Saving on the new file keeps its saved items, whatever was loaded.
-        main->preferences().database = second;
-        addAll({"copied after"});
-        subsystem->autoSave();
-        EXPECT_EQ(savedTexts(), (std::vector<std::string>{"second saved", "copied after"}));
-    }
-}
-
 TEST_F(ClipboardHotKeysTest, EveryClipboardChangeIsRecordedWhenAsked)
 {
     // Off by default: only the copy keys add.
@@ -593,20 +244,6 @@ TEST_F(ClipboardHotKeysTest, EveryClipboardChangeIsRecordedWhenAsked)
     copy();
     EXPECT_EQ(history(), (std::vector<std::string>{"copied with the mouse", "copied in a terminal",
                                                    "copied with Ctrl+C"}));
-}
-
-TEST_F(ClipboardHotKeysTest, HotKeysSwitchedOffDoNothing)
-{
-    main->preferences().HotKeyCopy = 0;
-    fakeClipboard.pendingCopy = "not recorded";
-    copy();
-    EXPECT_EQ(main->GetClipboardCount(), 0);
-    EXPECT_FALSE(subsystem->copyKeyFlag());
-
-    main->preferences().HotKeyClipboardManager = 0;
-    EXPECT_FALSE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
-    main->preferences().HotKeyClipboardManager = 1;
-    EXPECT_TRUE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
 }
 
 } // namespace
