@@ -132,12 +132,15 @@ private:
     std::vector<int> m_weights;
 };
 
-// Holds what a click on a report list's column header sorts by.
-class HeaderSorter : public QObject
+// Holds what a click on a report list's column header does.
+class HeaderClick : public QObject
 {
 public:
-    explicit HeaderSorter(QTreeWidget* list) : QObject(list) {}
-    SortKey key;
+    explicit HeaderClick(QTreeWidget* list)
+        : QObject(list), react([list](int column) { sortRows(list, column); })
+    {
+    }
+    std::function<void(int)> react;
 };
 
 } // namespace
@@ -205,9 +208,9 @@ QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QStri
     list->header()->setSectionsMovable(false);
     list->header()->setStretchLastSection(false);
     // Every click sorts ascending again; there is no reverse order.
-    auto* sorter = new HeaderSorter(list);
-    QObject::connect(list->header(), &QHeaderView::sectionClicked, sorter,
-                     [list, sorter](int column) { sortRows(list, column, sorter->key); });
+    auto* click = new HeaderClick(list);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, click,
+                     [click](int column) { click->react(column); });
     return list;
 }
 
@@ -261,12 +264,12 @@ void sortRows(QTreeWidget* list, int column, const SortKey& key)
         list->setCurrentItem(current);
 }
 
-void setSortKey(QTreeWidget* list, SortKey key)
+void onHeaderClick(QTreeWidget* list, std::function<void(int column)> react)
 {
-    // Not findChild: the sorter has no meta-object of its own to be told apart by.
+    // Not findChild: the holder has no meta-object of its own to be told apart by.
     for (QObject* child : list->children()) {
-        if (auto* sorter = dynamic_cast<HeaderSorter*>(child)) {
-            sorter->key = std::move(key);
+        if (auto* click = dynamic_cast<HeaderClick*>(child)) {
+            click->react = std::move(react);
             return;
         }
     }

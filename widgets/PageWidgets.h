@@ -45,8 +45,9 @@ using SortKey =
 // "C++" before "Java", "Abc" before "abc", "10" before "9"); equal rows keep their order and
 // the current row stays current.
 void sortRows(QTreeWidget* list, int column, const SortKey& key = {});
-// What a click on one of a report list's column headers sorts by from now on.
-void setSortKey(QTreeWidget* list, SortKey key);
+// What a click on one of a report list's column headers does from now on, in place of
+// sortRows by the column's texts.
+void onHeaderClick(QTreeWidget* list, std::function<void(int column)> react);
 void hideColumn(QTreeWidget* list, int column);
 // Keeps the visible columns at their shares of the list's width whenever the list is shown or
 // resized: in proportion to weights, one per visible column in order (a missing weight

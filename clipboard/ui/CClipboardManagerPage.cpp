@@ -35,12 +35,15 @@ CClipboardManagerPage::CClipboardManagerPage(app::CMain& main, QWidget* parent)
     // A row shows a preview; the text column sorts by the items' whole texts, read from the
     // history in place. The "ID" texts keep the history indexes, so a sorted row still names
     // its item.
-    widgets::setSortKey(
-        list(), [this](const QTreeWidgetItem& row, int column) -> std::optional<std::string_view> {
-            if (column != TextColumn)
-                return std::nullopt;
-            return m_main.ClipboardTextView(indexOf(&row)).value_or(std::string_view());
-        });
+    widgets::onHeaderClick(list(), [this](int column) {
+        widgets::sortRows(
+            list(), column,
+            [this](const QTreeWidgetItem& row, int sorted) -> std::optional<std::string_view> {
+                if (sorted != TextColumn)
+                    return std::nullopt;
+                return m_main.ClipboardTextView(indexOf(&row)).value_or(std::string_view());
+            });
+    });
     widgets::onRowChosen(list(), [this] { InsertText(); });
 
     const auto button = [this](QStyle::StandardPixmap icon, const char* tip, const char* name) {

@@ -42,6 +42,7 @@ CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* pare
     connect(m_removeAll, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnRemoveAll);
     connect(m_insert, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnInsertText);
     widgets::onRowChosen(list(), [this] { OnInsertText(); });
+    widgets::onHeaderClick(list(), [this](int column) { OnColumnClick(column); });
     placeButtons({m_remove, m_removeAll, m_insert}, Buttons::Below);
     setForegroundRestorer([this] { m_main.RestoreForeground(); });
 }
@@ -53,7 +54,21 @@ base::Status CAvailableShortcutsPage::fill()
                                                      widgets::fromUtf8(item->description),
                                                      widgets::fromUtf8(item->text)}));
     }
+    numberRows();
     return base::Status::ok();
+}
+
+void CAvailableShortcutsPage::OnColumnClick(int column)
+{
+    widgets::sortRows(list(), column);
+    numberRows();
+}
+
+void CAvailableShortcutsPage::numberRows()
+{
+    // Each row's data is its place in the list.
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+        list()->topLevelItem(i)->setData(ShortcutColumn, Qt::UserRole, i);
 }
 
 void CAvailableShortcutsPage::OnRemove()

@@ -29,6 +29,8 @@ public:
     void OnRemove();
     void OnRemoveAll();
     void OnInsertText();
+    // Sorts by column, as a click on its header does, and numbers the rows anew.
+    void OnColumnClick(int column);
 
     QPushButton* removeButton() const { return m_remove; }
     QPushButton* removeAllButton() const { return m_removeAll; }
@@ -36,6 +38,7 @@ public:
 
 private:
     base::Status fill() override;
+    void numberRows();
 
     app::CMain& m_main;
     QPushButton* m_remove = nullptr;

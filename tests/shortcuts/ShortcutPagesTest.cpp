@@ -83,6 +83,7 @@ protected:
             QTreeWidgetItem* item = list->topLevelItem(i);
             rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(),
                             item->text(2).toStdString()});
+            EXPECT_EQ(item->data(0, Qt::UserRole).toInt(), i);
         }
         return rows;
     }
@@ -247,6 +248,29 @@ TEST_F(ShortcutPagesTest, TheCaseRuleBothWays)
     EXPECT_NE(main.FindShortcut("été"), nullptr);
 }
 
+TEST_F(ShortcutPagesTest, AColumnClickSortsAndNumbersTheRowsAnew)
+{
+    // The byte order itself is tested with the other list pages (tests/widgets); listed()
+    // checks that every row's data is its new place.
+    addDirect("b", "zeta");
+    addDirect("a", "Zeta");
+    addDirect("c", "alpha");
+    listPage().onSetActive();
+    listPage().list()->header()->sectionClicked(2);
+    auto texts = [&] {
+        std::vector<std::string> column;
+        for (const auto& row : listed())
+            column.push_back(row[2]);
+        return column;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Zeta", "alpha", "zeta"}));
+    listPage().OnColumnClick(2);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Zeta", "alpha", "zeta"}));
+    listPage().OnColumnClick(0);
+    EXPECT_EQ(listed()[0][0], "a");
+    EXPECT_EQ(listed()[2][0], "c");
+}
+
 TEST_F(ShortcutPagesTest, RemoveTakesTheSelectedRowAndItsRows)
 {
     addDirect("abc", "Alpha");
@@ -255,7 +279,7 @@ TEST_F(ShortcutPagesTest, RemoveTakesTheSelectedRowAndItsRows)
     listPage().removeButton()->click(); // nothing selected
     EXPECT_EQ(listed().size(), 2u);
 
-    listPage().list()->header()->sectionClicked(0);
+    listPage().OnColumnClick(0);
     select(1);
     ASSERT_EQ(listPage().list()->currentItem()->text(0), "abcdefghijkl");
     listPage().removeButton()->click();
@@ -288,7 +312,7 @@ TEST_F(ShortcutPagesTest, InsertPutsExactlyTheTextOnTheClipboardAndClosesTheShee
         listPage().insertButton()->click(); // no row selected: nothing happens
         clickedWithoutSelection = true;
         stillOpen = sheet->isVisible();
-        listPage().list()->header()->sectionClicked(0);
+        listPage().OnColumnClick(0);
         select(0);
         listPage().insertButton()->click();
     });
