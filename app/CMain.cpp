@@ -5,7 +5,6 @@
 #include "app/CQuillerDlg.h"
 #include "app/CSplashDlg.h"
 #include "base/DataFile.h"
-#include "clipboard/CClipboard.h"
 #include "clipboard/ShortcutCatalog.h"
 #include "hook/HookMessages.h"
 #include "platform/ForegroundWindow.h"
@@ -60,8 +59,7 @@ private:
 
 CMain::CMain(platform::ProfileStore& profile, std::string currentDirectory)
     : m_profile(profile), m_currentDirectory(std::move(currentDirectory)),
-      m_clipboardShortcuts(std::make_unique<ClipboardShortcuts>(*this)),
-      m_clipboard(std::make_unique<clipboard::CClipboard>(m_preferences, *m_clipboardShortcuts))
+      m_clipboardShortcuts(std::make_unique<ClipboardShortcuts>(*this))
 {
 }
 
@@ -195,11 +193,8 @@ int CMain::Start()
 
     RunMessageLoop();
 
-    // With auto-save on, the copies made since the last tick are kept too.
-    if (m_preferences.ClipboardAutoSave) {
-        if (const base::Status saved = SaveClipboard(); !saved)
-            qCWarning(lcData) << "cannot save the clipboard at quit:" << text(saved.message());
-    }
+    for (const auto& step : m_shutdownSteps)
+        step();
     m_hook.stop();
     m_mainWindow->DestroySystrayIcon();
     m_mainWindow->DestroyWindow();
@@ -245,79 +240,9 @@ void CMain::SetClipboardAutoSave(bool on)
         m_mainWindow->setAutoSaveTimer(on);
 }
 
-bool CMain::AddClipboardText(const std::string& text)
+clipboard::ShortcutCatalog& CMain::shortcutCatalog()
 {
-    return m_clipboard->Add(text);
-}
-
-bool CMain::AddCurrentClipboard(const std::string& text)
-{
-    return m_clipboard->Add(text);
-}
-
-std::string CMain::GetClipboardItem()
-{
-    return m_clipboard->GetNext();
-}
-
-std::optional<std::string> CMain::GetClipboardText(int index) const
-{
-    return m_clipboard->GetText(index);
-}
-
-std::optional<std::string_view> CMain::ClipboardTextView(int index) const
-{
-    return m_clipboard->TextView(index);
-}
-
-bool CMain::DeleteClipboardItem(int index)
-{
-    return m_clipboard->Delete(index);
-}
-
-bool CMain::DeleteAllClipboardItems()
-{
-    return m_clipboard->DeleteAll();
-}
-
-int CMain::GetClipboardCount() const
-{
-    return m_clipboard->GetCount();
-}
-
-clipboard::Promotion CMain::UseClipboardItem(int index)
-{
-    return m_clipboard->Use(index);
-}
-
-int CMain::GetClipboardUseCount(int index) const
-{
-    return m_clipboard->GetUseCount(index);
-}
-
-base::Status CMain::LoadClipboard()
-{
-    return m_clipboard->Load();
-}
-
-base::Status CMain::SaveClipboard()
-{
-    return m_clipboard->Save();
-}
-
-base::Status CMain::SaveClipboardTo(const std::string& dataFile)
-{
-    return m_clipboard->SaveTo(dataFile);
-}
-
-void CMain::StartClipboardOver(bool keepItems)
-{
-    m_clipboard->StartOver(keepItems);
-}
-
-clipboard::Promotion CMain::UpgradeClipboardItem(const std::string& text)
-{
-    return clipboard::UpgradeClipboardItem(text, *m_clipboardShortcuts);
+    return *m_clipboardShortcuts;
 }
 
 void CMain::rememberForeground()

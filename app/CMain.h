@@ -3,7 +3,6 @@
 
 #include "base/Preferences.h"
 #include "base/Status.h"
-#include "clipboard/ShortcutPromotion.h"
 #include "hotkeys/HookSwitch.h"
 
 #include <QPointer>
@@ -24,7 +23,6 @@ class ProfileStore;
 } // namespace platform
 
 namespace clipboard {
-class CClipboard;
 class ShortcutCatalog;
 } // namespace clipboard
 namespace shortcuts {
@@ -109,25 +107,12 @@ public:
     void setMainWindow(CQuillerDlg* window) { m_mainWindow = window; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
-    // The clipboard history, reached only through these.
-    bool AddClipboardText(const std::string& text);
-    // Appends a text read from the system clipboard (the copy hot key reads it).
-    bool AddCurrentClipboard(const std::string& text);
-    std::string GetClipboardItem();
-    std::optional<std::string> GetClipboardText(int index) const;
-    // Without a copy; valid until the history next changes.
-    std::optional<std::string_view> ClipboardTextView(int index) const;
-    bool DeleteClipboardItem(int index);
-    bool DeleteAllClipboardItems();
-    int GetClipboardCount() const;
-    clipboard::Promotion UseClipboardItem(int index);
-    int GetClipboardUseCount(int index) const;
-    base::Status LoadClipboard();
-    base::Status SaveClipboard();
-    // Another data file was chosen: saves what the old one should get, then starts over.
-    base::Status SaveClipboardTo(const std::string& dataFile);
-    void StartClipboardOver(bool keepItems);
-    clipboard::Promotion UpgradeClipboardItem(const std::string& text);
+    // Promotion of clipboard items reaches the shortcut table through this, under the
+    // table's case rule.
+    clipboard::ShortcutCatalog& shortcutCatalog();
+
+    // Run in this order right after the event loop ends, before the hook is removed.
+    void addShutdownStep(std::function<void()> step) { m_shutdownSteps.push_back(std::move(step)); }
 
 private:
     class ClipboardShortcuts;
@@ -148,8 +133,8 @@ private:
     std::unique_ptr<shortcuts::CShortcut> m_shortcuts;
     QPointer<QEventLoop> m_loop;
     std::vector<SubsystemSetup> m_setups;
+    std::vector<std::function<void()>> m_shutdownSteps;
     std::unique_ptr<ClipboardShortcuts> m_clipboardShortcuts;
-    std::unique_ptr<clipboard::CClipboard> m_clipboard;
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/CMain.h"
 #include "app/CQuillerApp.h"
+#include "clipboard/CClipboard.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
 #include "platform/Clipboard.h"
@@ -66,8 +67,12 @@ int main(int argc, char** argv)
         environments::setUpEnvironments(main, launcher);
         sourcelib::setUpSourceLibrary(main, launcher);
     });
+    // The clipboard history, for the whole run.
+    std::unique_ptr<clipboard::CClipboard> history;
     quiller.addSubsystem([&](app::CMain& main) {
-        clipboard::ui::setUpClipboard(main, *clipboard, *primary, *keys, *foreground);
+        history =
+            std::make_unique<clipboard::CClipboard>(main.preferences(), main.shortcutCatalog());
+        clipboard::ui::setUpClipboard(main, *history, *clipboard, *primary, *keys, *foreground);
     });
     const int exitCode = quiller.InitInstance();
     platform::Clipboard::setInstance(nullptr);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/CClipboardManagerPage.h"
 
-#include "app/CMain.h"
+#include "clipboard/CClipboard.h"
 #include "clipboard/Preview.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
@@ -41,8 +41,8 @@ QString shownText(std::string_view text)
 
 } // namespace
 
-CClipboardManagerPage::CClipboardManagerPage(app::CMain& main, QWidget* parent)
-    : widgets::PropertyPage(parent), m_main(main)
+CClipboardManagerPage::CClipboardManagerPage(CClipboard& history, QWidget* parent)
+    : widgets::PropertyPage(parent), m_history(history)
 {
     setObjectName(QStringLiteral("Clipboard manager"));
     m_list = new QTreeWidget(this);
@@ -103,11 +103,11 @@ void CClipboardManagerPage::fill()
     // Filled by the count, not up to GetNext's end marker, so that an item whose text is
     // that marker is listed like any other. A row holds a short preview only: the history
     // keeps the one copy of each text, however large.
-    const int count = m_main.GetClipboardCount();
+    const int count = m_history.GetCount();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const std::string_view text = m_main.ClipboardTextView(i).value_or(std::string_view());
+        const std::string_view text = m_history.TextView(i).value_or(std::string_view());
         rows.append(new QTreeWidgetItem({shownText(text), QString::number(i)}));
     }
     m_list->addTopLevelItems(rows);
@@ -139,7 +139,7 @@ void CClipboardManagerPage::sortByColumn(int column)
     while (m_list->topLevelItemCount() > 0)
         rows.append(m_list->takeTopLevelItem(0));
     auto textOf = [this](QTreeWidgetItem* row) {
-        return m_main.ClipboardTextView(row->text(IdColumn).toInt()).value_or(std::string_view());
+        return m_history.TextView(row->text(IdColumn).toInt()).value_or(std::string_view());
     };
     std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
         if (column == TextColumn)
@@ -156,10 +156,10 @@ void CClipboardManagerPage::InsertText()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    std::optional<std::string> text = m_main.GetClipboardText(index);
+    std::optional<std::string> text = m_history.GetText(index);
     if (!text)
         return;
-    const Promotion promotion = m_main.UseClipboardItem(index);
+    const Promotion promotion = m_history.Use(index);
     switch (promotion.outcome) {
     case Promotion::Outcome::Promoted:
         qCInfo(lcClipboard) << "promoted a clipboard item to the shortcut"
@@ -181,7 +181,7 @@ void CClipboardManagerPage::OnDelete()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    m_main.DeleteClipboardItem(index);
+    m_history.Delete(index);
     fill();
 }
 
@@ -191,19 +191,19 @@ void CClipboardManagerPage::OnRemoveAll()
             this,
             QStringLiteral("Are you sure you want to remove all records from the clipboard?")))
         return;
-    m_main.DeleteAllClipboardItems();
+    m_history.DeleteAll();
     fill();
 }
 
 void CClipboardManagerPage::OnLoad()
 {
-    reportLoad(this, m_main.LoadClipboard());
+    reportLoad(this, m_history.Load());
     fill();
 }
 
 void CClipboardManagerPage::OnSave()
 {
-    reportSave(this, m_main.SaveClipboard());
+    reportSave(this, m_history.Save());
     fill();
 }
 

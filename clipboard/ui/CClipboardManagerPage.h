@@ -6,8 +6,8 @@
 class QPushButton;
 class QTreeWidget;
 
-namespace app {
-class CMain;
+namespace clipboard {
+class CClipboard;
 }
 
 namespace clipboard::ui {
@@ -27,7 +27,7 @@ public:
         IdColumn = 1
     };
 
-    explicit CClipboardManagerPage(app::CMain& main, QWidget* parent = nullptr);
+    explicit CClipboardManagerPage(CClipboard& history, QWidget* parent = nullptr);
 
     QTreeWidget* list() const { return m_list; }
     QPushButton* deleteButton() const { return m_delete; }
@@ -49,7 +49,7 @@ private:
     // The history index of the selected row; -1 when no row is selected.
     int selectedIndex() const;
 
-    app::CMain& m_main;
+    CClipboard& m_history;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_removeAll = nullptr;

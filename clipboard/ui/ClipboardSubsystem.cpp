@@ -3,6 +3,7 @@
 
 #include "app/CMain.h"
 #include "app/CQuillerDlg.h"
+#include "clipboard/CClipboard.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
 #include "clipboard/ui/PlatformClipboardDesktop.h"
@@ -18,10 +19,10 @@
 namespace clipboard::ui {
 
 ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window,
-                                       platform::Clipboard* clipboard, ClipboardDesktop* desktop,
-                                       const base::Clock& clock)
-    : QObject(window), m_main(main), m_window(window), m_clipboard(clipboard), m_desktop(desktop),
-      m_clock(clock)
+                                       CClipboard& history, platform::Clipboard* clipboard,
+                                       ClipboardDesktop* desktop, const base::Clock& clock)
+    : QObject(window), m_main(main), m_window(window), m_history(history), m_clipboard(clipboard),
+      m_desktop(desktop), m_clock(clock)
 {
     if (m_clipboard) {
         m_seenSerial = m_takenSerial = m_clipboard->foreignOwnerChanges();
@@ -46,8 +47,9 @@ void ClipboardSubsystem::start()
         connect(window, &app::CQuillerDlg::dataFileChanged, this,
                 &ClipboardSubsystem::onDataFileChanged);
     }
+    m_main.addShutdownStep([this] { saveAtQuit(); });
     if (m_main.preferences().LoadClipboardOnStartup)
-        reportLoad(nullptr, m_main.LoadClipboard());
+        reportLoad(nullptr, m_history.Load());
 }
 
 void ClipboardSubsystem::onOwnerChanged(bool ours)
@@ -83,7 +85,7 @@ void ClipboardSubsystem::recordChange()
     if (changed.text.empty())
         return;
     m_lastCopy = Copied{changed.text, serial};
-    m_main.AddCurrentClipboard(changed.text);
+    m_history.Add(changed.text);
     qCDebug(lcClipboard) << "recorded a clipboard change";
 }
 
@@ -167,7 +169,7 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
         return;
     if (!m_main.preferences().ClipboardActive)
         return;
-    m_main.AddCurrentClipboard(*text);
+    m_history.Add(*text);
     // On the monotonic clock, so that a benchmark can time the capture from outside.
     qCDebug(lcClipboard).nospace() << "added a copy to the history at "
                                    << std::chrono::duration_cast<std::chrono::microseconds>(
@@ -220,7 +222,7 @@ void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
 
 void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
 {
-    CClipboardPropSheet sheet(m_main, parent);
+    CClipboardPropSheet sheet(m_history, parent, [this] { return m_main.quitRequested(); });
     if (m_desktop)
         keepAskingForTheForeground(sheet);
     sheet.run(startPage);
@@ -236,7 +238,7 @@ void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
 
 void ClipboardSubsystem::autoSave()
 {
-    const base::Status status = m_main.SaveClipboard();
+    const base::Status status = m_history.Save();
     // One report at a time: a data file that stays unusable must not stack a box a minute.
     if (status || m_reportingAutoSave) {
         if (!status)
@@ -249,6 +251,15 @@ void ClipboardSubsystem::autoSave()
     m_reportingAutoSave = false;
 }
 
+void ClipboardSubsystem::saveAtQuit()
+{
+    if (!m_main.preferences().ClipboardAutoSave)
+        return;
+    if (const base::Status saved = m_history.Save(); !saved)
+        qCWarning(lcData) << "cannot save the clipboard at quit:"
+                          << QString::fromStdString(saved.message());
+}
+
 void ClipboardSubsystem::onDataFileChanged(const QString& previous)
 {
     if (previous.toStdString() == m_main.preferences().database)
@@ -257,23 +268,25 @@ void ClipboardSubsystem::onDataFileChanged(const QString& previous)
     // next tick would have written them there.
     bool saved = true;
     if (m_main.preferences().ClipboardAutoSave)
-        saved = reportSave(nullptr, m_main.SaveClipboardTo(previous.toStdString()));
+        saved = reportSave(nullptr, m_history.SaveTo(previous.toStdString()));
     // Copies that could not be saved stay, to be saved after the new file's own items.
-    m_main.StartClipboardOver(!saved);
+    m_history.StartOver(!saved);
     if (saved && m_main.preferences().LoadClipboardOnStartup)
-        reportLoad(nullptr, m_main.LoadClipboard());
+        reportLoad(nullptr, m_history.Load());
     qCInfo(lcClipboard) << "the clipboard history follows the data file"
                         << QString::fromStdString(m_main.preferences().database);
 }
 
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
-                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground)
+void setUpClipboard(app::CMain& main, CClipboard& history, platform::Clipboard& clipboard,
+                    platform::Clipboard& primary, platform::SyntheticKeys& keys,
+                    platform::ForegroundWindow& foreground)
 {
     auto desktop =
         std::make_unique<PlatformClipboardDesktop>(clipboard, primary, keys, foreground, [&main] {
             return main.preferences().TerminalClasses;
         });
-    auto* subsystem = new ClipboardSubsystem(main, main.mainWindow(), &clipboard, desktop.get());
+    auto* subsystem =
+        new ClipboardSubsystem(main, main.mainWindow(), history, &clipboard, desktop.get());
     subsystem->adoptDesktop(std::move(desktop));
     subsystem->start();
 }

@@ -23,10 +23,15 @@ class CMain;
 class CQuillerDlg;
 } // namespace app
 
+namespace clipboard {
+class CClipboard;
+}
+
 namespace clipboard::ui {
 
 // The clipboard manager inside the running program: the copy and paste hot keys, the
-// "Clipboard" sheet, the auto-save tick and the load at start-up.
+// "Clipboard" sheet over the history, the auto-save tick, the load at start-up and the save
+// at quit.
 class ClipboardSubsystem : public QObject
 {
     Q_OBJECT
@@ -43,11 +48,12 @@ public:
 
     // clipboard and desktop may be null (no desktop): copies then take nothing and chosen
     // items are not pasted.
-    ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window, platform::Clipboard* clipboard,
-                       ClipboardDesktop* desktop, const base::Clock& clock = base::Clock::steady());
+    ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window, CClipboard& history,
+                       platform::Clipboard* clipboard, ClipboardDesktop* desktop,
+                       const base::Clock& clock = base::Clock::steady());
 
-    // Registers the sheet, the hot keys and the auto-save with the main window, and loads
-    // the saved history when the preferences ask for it.
+    // Registers the sheet, the hot keys, the auto-save and the save at quit with the main
+    // window and the controller, and loads the saved history when the preferences ask for it.
     void start();
 
     // lParam is the keystroke's: a release or an auto-repeat never takes a copy.
@@ -56,6 +62,8 @@ public:
     // Runs the "Clipboard" sheet and pastes the item chosen in it.
     void runSheet(QWidget* parent, int startPage);
     void autoSave();
+    // At quit, with auto-save on, the copies made since the last tick are kept too.
+    void saveAtQuit();
     // Another data file was chosen in the Properties dialog: the history follows it.
     void onDataFileChanged(const QString& previous);
     // Takes ownership of the desktop services the subsystem was given.
@@ -78,6 +86,7 @@ private:
 
     app::CMain& m_main;
     app::CQuillerDlg* m_window;
+    CClipboard& m_history;
     platform::Clipboard* m_clipboard;
     ClipboardDesktop* m_desktop;
     const base::Clock& m_clock;
@@ -102,7 +111,8 @@ private:
 
 // The set-up that main.cpp registers: builds the subsystem on the desktop's services, which
 // outlive the controller.
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
-                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground);
+void setUpClipboard(app::CMain& main, CClipboard& history, platform::Clipboard& clipboard,
+                    platform::Clipboard& primary, platform::SyntheticKeys& keys,
+                    platform::ForegroundWindow& foreground);
 
 } // namespace clipboard::ui

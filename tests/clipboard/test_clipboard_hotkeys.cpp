@@ -48,7 +48,8 @@ protected:
     ClipboardHotKeysTest()
     {
         window = std::make_unique<app::CQuillerDlg>(*main, clock);
-        subsystem = new ClipboardSubsystem(*main, window.get(), &fakeClipboard, &desktop, clock);
+        subsystem = new ClipboardSubsystem(*main, window.get(), *clipHistory, &fakeClipboard,
+                                           &desktop, clock);
         subsystem->start();
         desktop.active = kEditor;
     }
@@ -144,7 +145,7 @@ TEST_F(ClipboardHotKeysTest, OnePressAddsOneItemAndRepeatsOfAHeldKeyAddNothing)
     clock.advance(ClipboardSubsystem::kRepeatGap * 2);
     fakeClipboard.pendingCopy = "too soon";
     copyKey(kPress);
-    EXPECT_EQ(main->GetClipboardCount(), 2);
+    EXPECT_EQ(clipHistory->GetCount(), 2);
 }
 
 TEST_F(ClipboardHotKeysTest, CopyTakesTheApplicationsNewTextNotTheOldOne)
@@ -253,7 +254,7 @@ TEST_F(ClipboardHotKeysTest, CopiesThatAreNotRecorded)
         window->setCopyKeyFlag(false);
         c.arrange();
         copy();
-        EXPECT_EQ(main->GetClipboardCount(), 0) << c.name;
+        EXPECT_EQ(clipHistory->GetCount(), 0) << c.name;
         EXPECT_EQ(window->copyKeyFlag(), c.flagSet) << c.name;
     }
 }
@@ -342,7 +343,7 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
     EXPECT_EQ(desktop.pastes, (std::vector<RecordingDesktop::Paste>{{kEditor, "older"}}));
     EXPECT_EQ(desktop.activations, (std::vector<RecordingDesktop::WindowId>{sheetWindow, kEditor}))
         << "one request for the sheet, then the editor back in front";
-    EXPECT_EQ(main->GetClipboardUseCount(0), 1);
+    EXPECT_EQ(clipHistory->GetUseCount(0), 1);
     EXPECT_FALSE(window->sheetOpen(widgets::SheetKind::Clipboard));
     EXPECT_FALSE(subsystem->previousForeground().has_value());
 }
@@ -457,11 +458,11 @@ TEST_F(ClipboardHotKeysTest, AutoSaveWritesTheHistoryAndReportsAFailure)
 TEST_F(ClipboardHotKeysTest, StartLoadsTheSavedHistoryWhenAsked)
 {
     addAll({"saved 1", "saved 2"});
-    ASSERT_TRUE(main->SaveClipboard().isOk());
-    main->DeleteAllClipboardItems();
+    ASSERT_TRUE(clipHistory->Save().isOk());
+    clipHistory->DeleteAll();
 
     subsystem->start();
-    EXPECT_EQ(main->GetClipboardCount(), 0) << "LoadClipboardOnStartup is off by default";
+    EXPECT_EQ(clipHistory->GetCount(), 0) << "LoadClipboardOnStartup is off by default";
 
     main->preferences().LoadClipboardOnStartup = 1;
     subsystem->start();
@@ -506,7 +507,7 @@ TEST_F(ClipboardHotKeysTest, HistoryFollowsTheDataFileChosenInProperties)
         main->preferences().database = first;
         writeSaved(first, {"first saved"});
         writeSaved(second, {"second saved"});
-        ASSERT_TRUE(main->LoadClipboard().isOk());
+        ASSERT_TRUE(clipHistory->Load().isOk());
         main->preferences().ClipboardAutoSave = c.autoSave;
         main->preferences().LoadClipboardOnStartup = c.loadOnStartup;
         addAll({"copied"});
@@ -531,7 +532,7 @@ TEST_F(ClipboardHotKeysTest, EveryClipboardChangeIsRecordedWhenAsked)
     // Off by default: only the copy keys add.
     fakeClipboard.applicationCopies("chosen from a menu");
     QCoreApplication::processEvents();
-    EXPECT_EQ(main->GetClipboardCount(), 0);
+    EXPECT_EQ(clipHistory->GetCount(), 0);
 
     main->preferences().RecordEveryClipboardChange = 1;
     fakeClipboard.applicationCopies("copied with the mouse");
@@ -561,7 +562,7 @@ TEST_F(ClipboardHotKeysTest, HotKeysSwitchedOffDoNothing)
     main->preferences().HotKeyCopy = 0;
     fakeClipboard.pendingCopy = "not recorded";
     copy();
-    EXPECT_EQ(main->GetClipboardCount(), 0);
+    EXPECT_EQ(clipHistory->GetCount(), 0);
     EXPECT_FALSE(window->copyKeyFlag());
 
     main->preferences().HotKeyClipboardManager = 0;
