@@ -5,13 +5,11 @@
 #include "app/CQuillerDlg.h"
 #include "app/CSplashDlg.h"
 #include "base/DataFile.h"
-#include "clipboard/ShortcutCatalog.h"
 #include "hook/HookMessages.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
-#include "shortcuts/CShortcut.h"
 #include "widgets/WindowMessage.h"
 
 #include <QApplication>
@@ -28,44 +26,13 @@ QString text(const std::string& s)
 
 } // namespace
 
-// Promotion of clipboard items reaches the shortcut table through the controller's wrappers,
-// which carry the table's case rule.
-class CMain::ClipboardShortcuts final : public clipboard::ShortcutCatalog
-{
-public:
-    explicit ClipboardShortcuts(CMain& main) : m_main(main) {}
-
-    bool containsText(const std::string& text) const override
-    {
-        return m_main.IsShortcutText(text);
-    }
-    bool containsKey(const std::string& key) const override
-    {
-        return m_main.FindShortcut(key) != nullptr;
-    }
-    base::Status addShortcut(const std::string& key, const std::string& text) override
-    {
-        auto item = std::make_unique<shortcuts::ShortcutItem>();
-        item->shortcut = key;
-        item->text = text;
-        // Through the controller's case rule, so that expansion, which looks keys up in
-        // lower case, finds the promoted shortcut.
-        return m_main.AddShortcut(std::move(item));
-    }
-
-private:
-    CMain& m_main;
-};
-
 CMain::CMain(platform::ProfileStore& profile, std::string currentDirectory)
-    : m_profile(profile), m_currentDirectory(std::move(currentDirectory)),
-      m_clipboardShortcuts(std::make_unique<ClipboardShortcuts>(*this))
+    : m_profile(profile), m_currentDirectory(std::move(currentDirectory))
 {
 }
 
 CMain::~CMain()
 {
-    m_shortcuts.reset();
     m_splash.reset();
 }
 
@@ -185,7 +152,6 @@ int CMain::Start()
     // icon while the rest of start-up goes on.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_hook.start();
-    CreateShortcuts();
     for (const SubsystemSetup& setup : m_setups)
         setup(*this);
     if (m_preferences.ClipboardAutoSave)
@@ -240,11 +206,6 @@ void CMain::SetClipboardAutoSave(bool on)
         m_mainWindow->setAutoSaveTimer(on);
 }
 
-clipboard::ShortcutCatalog& CMain::shortcutCatalog()
-{
-    return *m_clipboardShortcuts;
-}
-
 void CMain::rememberForeground()
 {
     if (m_foreground)
@@ -262,78 +223,6 @@ void CMain::HideSplash()
 {
     if (m_splash)
         m_splash->hide();
-}
-
-} // namespace app
-
-namespace app {
-
-void CMain::CreateShortcuts()
-{
-    m_shortcuts = std::make_unique<shortcuts::CShortcut>(m_preferences.database);
-    if (!m_shortcuts->loadStatus())
-        qCWarning(lcData) << "cannot load the shortcuts:"
-                          << text(m_shortcuts->loadStatus().message());
-}
-
-void CMain::ReloadShortcuts()
-{
-    m_shortcuts.reset();
-    CreateShortcuts();
-}
-
-std::string CMain::applyCaseRule(const std::string& key) const
-{
-    if (m_preferences.ShortcutsCaseSensative)
-        return key;
-    return QString::fromStdString(key).toLower().toStdString();
-}
-
-const shortcuts::ShortcutItem* CMain::FindShortcut(const std::string& key) const
-{
-    return m_shortcuts ? m_shortcuts->Lookup(applyCaseRule(key)) : nullptr;
-}
-
-base::Status CMain::AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
-{
-    if (!m_shortcuts)
-        return base::Status::error("The shortcuts are not loaded.");
-    if (item)
-        item->shortcut = applyCaseRule(item->shortcut);
-    return m_shortcuts->Add(std::move(item));
-}
-
-base::Status CMain::ReplaceShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
-{
-    if (!m_shortcuts)
-        return base::Status::error("The shortcuts are not loaded.");
-    if (item)
-        item->shortcut = applyCaseRule(item->shortcut);
-    return m_shortcuts->Replace(std::move(item));
-}
-
-base::Status CMain::RemoveShortcut(const std::string& key)
-{
-    if (!m_shortcuts)
-        return base::Status::error(shortcuts::CShortcut::kRemoveError);
-    return m_shortcuts->Remove(key);
-}
-
-const shortcuts::ShortcutItem* CMain::GetNextShortcut()
-{
-    return m_shortcuts ? m_shortcuts->GetNext() : nullptr;
-}
-
-base::Status CMain::RemoveAllShortcuts()
-{
-    if (!m_shortcuts)
-        return base::Status::error("The shortcuts are not loaded.");
-    return m_shortcuts->RemoveAll();
-}
-
-bool CMain::IsShortcutText(const std::string& text) const
-{
-    return m_shortcuts && m_shortcuts->ContainsText(text);
 }
 
 } // namespace app

@@ -22,14 +22,6 @@ class ForegroundWindow;
 class ProfileStore;
 } // namespace platform
 
-namespace clipboard {
-class ShortcutCatalog;
-} // namespace clipboard
-namespace shortcuts {
-class CShortcut;
-struct ShortcutItem;
-} // namespace shortcuts
-
 namespace app {
 
 class CQuillerDlg;
@@ -77,22 +69,6 @@ public:
     using SubsystemSetup = std::function<void(CMain&)>;
     void addSubsystemSetup(SubsystemSetup setup) { m_setups.push_back(std::move(setup)); }
 
-    // The shortcut table, through which every other part reaches it. Unless
-    // "ShortcutsCaseSensative" is on, abbreviations are stored and looked up in lower case.
-    void CreateShortcuts();
-    const shortcuts::ShortcutItem* FindShortcut(const std::string& key) const;
-    base::Status AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item);
-    // Puts the item in place of the shortcut under its abbreviation, rows and all.
-    base::Status ReplaceShortcut(std::unique_ptr<shortcuts::ShortcutItem> item);
-    base::Status RemoveShortcut(const std::string& key);
-    const shortcuts::ShortcutItem* GetNextShortcut();
-    base::Status RemoveAllShortcuts();
-    bool IsShortcutText(const std::string& text) const;
-    // Loads the table again from the current data file.
-    void ReloadShortcuts();
-    shortcuts::CShortcut* shortcutTable() const { return m_shortcuts.get(); }
-    std::string applyCaseRule(const std::string& key) const;
-
     // The desktop's foreground window service; the controller does not own it.
     void setForegroundWindow(platform::ForegroundWindow* foreground) { m_foreground = foreground; }
     // Remembers the window the user was in when a hot key opened a sheet, so that the sheet
@@ -107,16 +83,10 @@ public:
     void setMainWindow(CQuillerDlg* window) { m_mainWindow = window; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
-    // Promotion of clipboard items reaches the shortcut table through this, under the
-    // table's case rule.
-    clipboard::ShortcutCatalog& shortcutCatalog();
-
     // Run in this order right after the event loop ends, before the hook is removed.
     void addShutdownStep(std::function<void()> step) { m_shutdownSteps.push_back(std::move(step)); }
 
 private:
-    class ClipboardShortcuts;
-
     platform::ProfileStore& m_profile;
     std::string m_currentDirectory;
     base::Preferences m_preferences;
@@ -130,11 +100,9 @@ private:
     platform::ForegroundWindow* m_foreground = nullptr;
     std::optional<std::uint64_t> m_previousForeground;
     std::unique_ptr<CSplashDlg> m_splash;
-    std::unique_ptr<shortcuts::CShortcut> m_shortcuts;
     QPointer<QEventLoop> m_loop;
     std::vector<SubsystemSetup> m_setups;
     std::vector<std::function<void()>> m_shutdownSteps;
-    std::unique_ptr<ClipboardShortcuts> m_clipboardShortcuts;
 };
 
 } // namespace app

@@ -2,6 +2,7 @@
 #include "app/CMain.h"
 #include "app/CQuillerApp.h"
 #include "clipboard/CClipboard.h"
+#include "clipboard/TableShortcutCatalog.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
 #include "platform/Clipboard.h"
@@ -12,6 +13,7 @@
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/SyntheticKeys.h"
+#include "shortcuts/ShortcutTable.h"
 #include "shortcuts/ui/ShortcutExpansion.h"
 #include "sourcelib/ui/SourceLibSetup.h"
 
@@ -58,22 +60,28 @@ int main(int argc, char** argv)
                 .arg(QString::fromStdString(path), QString::fromStdString(reason)));
     });
 
+    // The shell: the data folder, the preferences store and the controller.
     app::CQuillerApp quiller;
-    quiller.setHookBackend(&expansion.hookBackend());
-    quiller.addSubsystem(
-        [&foreground](app::CMain& main) { main.setForegroundWindow(foreground.get()); });
-    quiller.addSubsystem([&expansion, &launcher](app::CMain& main) {
-        expansion.setUp(main);
-        environments::setUpEnvironments(main, launcher);
-        sourcelib::setUpSourceLibrary(main, launcher);
+    app::CMain& main = *quiller.GetMain();
+    main.setForegroundWindow(foreground.get());
+
+    // The stores, for the whole run: the shortcut table with its case rule, and the clipboard
+    // history, whose promotion reaches the table.
+    shortcuts::ShortcutTable shortcutTable(main.preferences());
+    clipboard::TableShortcutCatalog shortcutCatalog(shortcutTable);
+    clipboard::CClipboard history(main.preferences(), shortcutCatalog);
+
+    // The subsystems, set up in this order once the main window exists and the hook is
+    // installed, before the event loop starts.
+    main.hook().setBackend(&expansion.hookBackend());
+    main.addSubsystemSetup([&](app::CMain& shell) {
+        shortcutTable.load();
+        expansion.setUp(shell, shortcutTable);
+        environments::setUpEnvironments(shell, launcher);
+        sourcelib::setUpSourceLibrary(shell, launcher);
+        clipboard::ui::setUpClipboard(shell, history, *clipboard, *primary, *keys, *foreground);
     });
-    // The clipboard history, for the whole run.
-    std::unique_ptr<clipboard::CClipboard> history;
-    quiller.addSubsystem([&](app::CMain& main) {
-        history =
-            std::make_unique<clipboard::CClipboard>(main.preferences(), main.shortcutCatalog());
-        clipboard::ui::setUpClipboard(main, *history, *clipboard, *primary, *keys, *foreground);
-    });
+
     const int exitCode = quiller.InitInstance();
     platform::Clipboard::setInstance(nullptr);
     return exitCode;

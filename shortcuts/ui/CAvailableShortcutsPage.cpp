@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/CAvailableShortcutsPage.h"
 
-#include "app/CMain.h"
 #include "platform/Clipboard.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "shortcuts/ShortcutItem.h"
+#include "shortcuts/ShortcutTable.h"
 #include "widgets/PageWidgets.h"
 
 #include <QHBoxLayout>
@@ -32,8 +32,8 @@ QPushButton* iconButton(QWidget* parent, const char* name, const char* icon, con
 
 } // namespace
 
-CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* parent)
-    : widgets::PropertyPage(parent), m_main(main)
+CAvailableShortcutsPage::CAvailableShortcutsPage(ShortcutTable& table, QWidget* parent)
+    : widgets::PropertyPage(parent), m_table(table)
 {
     setObjectName(QStringLiteral("Available shortcuts"));
     m_list = new QTreeWidget(this);
@@ -75,7 +75,7 @@ void CAvailableShortcutsPage::fill()
         {QStringLiteral("Shortcut"), QStringLiteral("Description"), QStringLiteral("Text")});
 
     int row = 0;
-    while (const ShortcutItem* item = m_main.GetNextShortcut()) {
+    while (const ShortcutItem* item = m_table.GetNextShortcut()) {
         auto* entry = new QTreeWidgetItem(m_list);
         entry->setText(ShortcutColumn, QString::fromStdString(item->shortcut));
         entry->setText(DescriptionColumn, QString::fromStdString(item->description));
@@ -84,9 +84,15 @@ void CAvailableShortcutsPage::fill()
     }
 }
 
+void CAvailableShortcutsPage::restoreForeground()
+{
+    if (m_restoreForeground)
+        m_restoreForeground();
+}
+
 void CAvailableShortcutsPage::onCancel()
 {
-    m_main.RestoreForeground();
+    restoreForeground();
 }
 
 QWidget* CAvailableShortcutsPage::firstFocus() const
@@ -124,7 +130,7 @@ void CAvailableShortcutsPage::OnRemove()
     if (!selected || !selected->isSelected())
         return;
     const base::Status removed =
-        m_main.RemoveShortcut(selected->text(ShortcutColumn).toStdString());
+        m_table.RemoveShortcut(selected->text(ShortcutColumn).toStdString());
     if (!removed) {
         platform::MessageBox::warning(this, QString::fromStdString(removed.message()));
         return;
@@ -137,7 +143,7 @@ void CAvailableShortcutsPage::OnRemoveAll()
     if (!platform::MessageBox::question(
             this, QStringLiteral("Are you sure you want to delete all shortcuts?")))
         return;
-    if (const base::Status removed = m_main.RemoveAllShortcuts(); !removed)
+    if (const base::Status removed = m_table.RemoveAllShortcuts(); !removed)
         platform::MessageBox::warning(this, QString::fromStdString(removed.message()));
     fill();
 }
@@ -156,7 +162,7 @@ void CAvailableShortcutsPage::OnInsertText()
     if (widgets::PropertySheet* owner = sheet())
         owner->done(0);
     // The user pastes next, where the hot key was pressed.
-    m_main.RestoreForeground();
+    restoreForeground();
 }
 
 } // namespace shortcuts

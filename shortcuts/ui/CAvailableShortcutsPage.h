@@ -6,11 +6,11 @@
 class QPushButton;
 class QTreeWidget;
 
-namespace app {
-class CMain;
-}
+#include <functional>
 
 namespace shortcuts {
+
+class ShortcutTable;
 
 // "Available shortcuts": the table as a list, refilled each time the page is shown, sorted
 // by a click on a column header; removes one or all shortcuts, or puts one's text on the
@@ -26,7 +26,13 @@ public:
         TextColumn
     };
 
-    explicit CAvailableShortcutsPage(app::CMain& main, QWidget* parent = nullptr);
+    explicit CAvailableShortcutsPage(ShortcutTable& table, QWidget* parent = nullptr);
+
+    // Gives the foreground back to the window the hot key came from.
+    void setForegroundRestorer(std::function<void()> restore)
+    {
+        m_restoreForeground = std::move(restore);
+    }
 
     void onSetActive() override;
     QWidget* firstFocus() const override;
@@ -45,8 +51,10 @@ public:
 
 private:
     void fill();
+    void restoreForeground();
 
-    app::CMain& m_main;
+    ShortcutTable& m_table;
+    std::function<void()> m_restoreForeground;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_remove = nullptr;
     QPushButton* m_removeAll = nullptr;

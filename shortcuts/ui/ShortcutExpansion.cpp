@@ -12,6 +12,7 @@
 #include "platform/TypingTracker.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowMessageReceiver.h"
+#include "shortcuts/ShortcutTable.h"
 #include "shortcuts/ui/ResolveFence.h"
 #include "shortcuts/ui/ShortcutResolver.h"
 #include "shortcuts/ui/ShortcutsSubsystem.h"
@@ -47,7 +48,7 @@ ExpansionTarget ShortcutExpansion::probeTarget(const app::CMain& main)
 
 ShortcutExpansion::~ShortcutExpansion() = default;
 
-void ShortcutExpansion::setUp(app::CMain& main)
+void ShortcutExpansion::setUp(app::CMain& main, ShortcutTable& table)
 {
     app::CQuillerDlg* window = main.mainWindow();
     QPointer<app::CQuillerDlg> target(window);
@@ -84,7 +85,7 @@ void ShortcutExpansion::setUp(app::CMain& main)
     }
 
     m_resolver = std::make_unique<ShortcutResolver>(
-        m_clipboard, m_keys, [&main](const std::string& word) { return main.FindShortcut(word); },
+        m_clipboard, m_keys, [&table](const std::string& word) { return table.FindShortcut(word); },
         [window] { window->SuspendHook(); },
         [this, window] {
             m_fence->raise();
@@ -103,7 +104,7 @@ void ShortcutExpansion::setUp(app::CMain& main)
         return m_resolver->ResolveShortcut();
     });
 
-    setUpShortcutSheet(main);
+    setUpShortcutSheet(main, table);
 }
 
 } // namespace shortcuts

@@ -20,6 +20,7 @@ class WindowMessageReceiver;
 namespace shortcuts {
 
 class ResolveFence;
+class ShortcutTable;
 class ShortcutResolver;
 
 // Binds shortcut expansion into the program: the hook and its record, the hook's messages
@@ -35,7 +36,7 @@ public:
 
     hotkeys::HookBackend& hookBackend() { return m_hook; }
     // Called once the main window exists and the hook is installed.
-    void setUp(app::CMain& main);
+    void setUp(app::CMain& main, ShortcutTable& table);
 
 private:
     ExpansionTarget probeTarget(const app::CMain& main);

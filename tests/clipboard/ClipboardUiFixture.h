@@ -5,7 +5,9 @@
 #include "base/DataFile.h"
 #include "base/Database.h"
 #include "clipboard/CClipboard.h"
+#include "clipboard/TableShortcutCatalog.h"
 #include "platform/MessageBox.h"
+#include "shortcuts/ShortcutTable.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
 
@@ -20,7 +22,8 @@
 namespace testsupport {
 
 // A controller and a clipboard history on a fresh data file, with message boxes answered by
-// the test. Promotion reaches the controller's shortcut table.
+// the test. Promotion reaches a shortcut table on the same file (not loaded until a test
+// loads it).
 class ClipboardUiFixture : public ::testing::Test
 {
 protected:
@@ -31,8 +34,10 @@ protected:
         main = std::make_unique<app::CMain>(profile, dir.path().string());
         main->preferences().database = dir.file("qxdat.dbf");
         EXPECT_TRUE(base::createDatabase(main->preferences().database).isOk());
+        shortcutTable = std::make_unique<shortcuts::ShortcutTable>(main->preferences());
+        shortcutCatalog = std::make_unique<clipboard::TableShortcutCatalog>(*shortcutTable);
         clipHistory =
-            std::make_unique<clipboard::CClipboard>(main->preferences(), main->shortcutCatalog());
+            std::make_unique<clipboard::CClipboard>(main->preferences(), *shortcutCatalog);
     }
     ~ClipboardUiFixture() override { platform::MessageBox::setAutomaticAnswer(std::nullopt); }
 
@@ -66,6 +71,8 @@ protected:
     TempDir dir;
     MemoryProfileStore profile;
     std::unique_ptr<app::CMain> main;
+    std::unique_ptr<shortcuts::ShortcutTable> shortcutTable;
+    std::unique_ptr<clipboard::TableShortcutCatalog> shortcutCatalog;
     std::unique_ptr<clipboard::CClipboard> clipHistory;
 };
 

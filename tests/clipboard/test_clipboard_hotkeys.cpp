@@ -401,15 +401,15 @@ TEST_F(ClipboardHotKeysTest, SheetFromTheMenuLeavesTheChosenItemOnTheClipboardOn
 
 TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFinds)
 {
-    main->CreateShortcuts();
+    shortcutTable->load();
     auto taken = std::make_unique<shortcuts::ShortcutItem>();
     taken->shortcut = "hel";
     taken->text = "help";
-    ASSERT_TRUE(main->AddShortcut(std::move(taken)).isOk());
+    ASSERT_TRUE(shortcutTable->AddShortcut(std::move(taken)).isOk());
     auto existing = std::make_unique<shortcuts::ShortcutItem>();
     existing->shortcut = "sig";
     existing->text = "Kind regards";
-    ASSERT_TRUE(main->AddShortcut(std::move(existing)).isOk());
+    ASSERT_TRUE(shortcutTable->AddShortcut(std::move(existing)).isOk());
 
     main->preferences().UpgradeToShortcut = 2;
     addAll({"Hello World", "Kind regards"});
@@ -418,9 +418,9 @@ TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFind
             pressPasteKeys(kCtrlShift, [row](CClipboardPropSheet& s) { chooseRow(s, row); }));
     };
     pasteRow(0);
-    EXPECT_EQ(main->FindShortcut("hell"), nullptr) << "the first use promotes nothing";
+    EXPECT_EQ(shortcutTable->FindShortcut("hell"), nullptr) << "the first use promotes nothing";
     pasteRow(0);
-    const shortcuts::ShortcutItem* promoted = main->FindShortcut("Hell");
+    const shortcuts::ShortcutItem* promoted = shortcutTable->FindShortcut("Hell");
     ASSERT_NE(promoted, nullptr);
     EXPECT_EQ(promoted->shortcut, "hell") << "stored under the case rule that expansion uses";
     EXPECT_EQ(promoted->text, "Hello World");
@@ -429,15 +429,15 @@ TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFind
     pasteRow(1);
 
     int count = 0;
-    while (main->GetNextShortcut())
+    while (shortcutTable->GetNextShortcut())
         ++count;
     EXPECT_EQ(count, 3) << "the third use and a text that is already a shortcut's add nothing";
     EXPECT_EQ(desktop.pastes.size(), 5u);
 
     // The promoted shortcut is in the data file: a new table loads it.
-    main->ReloadShortcuts();
-    ASSERT_NE(main->FindShortcut("hell"), nullptr);
-    EXPECT_EQ(main->FindShortcut("hell")->text, "Hello World");
+    shortcutTable->ReloadShortcuts();
+    ASSERT_NE(shortcutTable->FindShortcut("hell"), nullptr);
+    EXPECT_EQ(shortcutTable->FindShortcut("hell")->text, "Hello World");
 }
 
 TEST_F(ClipboardHotKeysTest, AutoSaveWritesTheHistoryAndReportsAFailure)
