@@ -13,20 +13,20 @@ CInstaller::CInstaller(UserFolders folders, std::string currentDirectory)
     m_places.dataFolder = m_folders.dataHome;
 }
 
-Outcome CInstaller::load(const std::string& ownPath, std::uint64_t packageOffset)
+base::Status CInstaller::load(const std::string& ownPath, std::uint64_t packageOffset)
 {
     auto file = PackageFile::open(ownPath);
     if (!file)
-        return Outcome::failure("Cannot open file");
+        return base::Status::error("Cannot open file");
     auto package = readPackage(*file.value(), packageOffset);
     if (!package)
-        return Outcome::failure(package.reason());
+        return base::Status::error(package.status().message());
     m_file = std::move(file).value();
     m_package = std::move(package).value();
     m_places.applicationFolder =
         proposedFolder(m_package.header.defaultFolder, m_package.header.productName, m_folders,
                        m_currentDirectory, canCreateOrWrite);
-    return Outcome::success();
+    return base::Status::ok();
 }
 
 void CInstaller::setApplicationFolder(const std::string& folder)

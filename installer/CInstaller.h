@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Result.h"
 #include "installer/CopyFiles.h"
 #include "installer/Destinations.h"
 #include "installer/Package.h"
 #include "installer/PackageFile.h"
 #include "installer/PackageLayout.h"
-#include "installer/Result.h"
 #include "installer/UserFolders.h"
 
 #include <functional>
@@ -26,7 +26,7 @@ public:
     // Opens the installer's own file and reads its package. Fails with "Cannot open file" when
     // the file cannot be opened, or with the reason a damaged package is refused; nothing of
     // the package is kept then.
-    Outcome load(const std::string& ownPath, std::uint64_t packageOffset = PACKAGE_OFFSET);
+    base::Status load(const std::string& ownPath, std::uint64_t packageOffset = PACKAGE_OFFSET);
 
     const PackageHeader& header() const { return m_package.header; }
     const std::vector<PackageEntry>& entries() const { return m_package.entries; }

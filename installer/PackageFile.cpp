@@ -12,18 +12,18 @@
 
 namespace installer {
 
-Result<std::unique_ptr<PackageFile>> PackageFile::open(const std::string& path)
+base::Result<std::unique_ptr<PackageFile>> PackageFile::open(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Result<std::unique_ptr<PackageFile>>::failure(std::strerror(errno));
+        return base::Status::error(std::strerror(errno));
     struct stat info
     {
     };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
         ::close(fd);
-        return Result<std::unique_ptr<PackageFile>>::failure(std::strerror(error));
+        return base::Status::error(std::strerror(error));
     }
     return std::unique_ptr<PackageFile>(
         new PackageFile(fd, static_cast<std::uint64_t>(info.st_size)));
@@ -53,12 +53,12 @@ std::int64_t PackageFile::readAt(std::uint64_t offset, void* buffer, std::size_t
     return static_cast<std::int64_t>(done);
 }
 
-Result<std::string> ownExecutablePath()
+base::Result<std::string> ownExecutablePath()
 {
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        return Result<std::string>::failure(error.message());
+        return base::Status::error(error.message());
     return path.string();
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Result.h"
 #include "installer/ByteSource.h"
-#include "installer/Result.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +13,7 @@ namespace installer {
 class PackageFile : public ByteSource
 {
 public:
-    static Result<std::unique_ptr<PackageFile>> open(const std::string& path);
+    static base::Result<std::unique_ptr<PackageFile>> open(const std::string& path);
     ~PackageFile() override;
     PackageFile(const PackageFile&) = delete;
     PackageFile& operator=(const PackageFile&) = delete;
@@ -29,6 +29,6 @@ private:
 
 // The real path of the running program, as the kernel knows it (symbolic links resolved),
 // whatever the current directory or the name it was started by.
-Result<std::string> ownExecutablePath();
+base::Result<std::string> ownExecutablePath();
 
 } // namespace installer

@@ -26,9 +26,9 @@ std::optional<std::string> readText(const std::uint8_t* field, std::size_t width
                        static_cast<const std::uint8_t*>(end) - field);
 }
 
-Result<Package> damaged(const std::string& why)
+base::Result<Package> damaged(const std::string& why)
 {
-    return Result<Package>::failure("The package is damaged: " + why + ".");
+    return base::Status::error("The package is damaged: " + why + ".");
 }
 
 } // namespace
@@ -39,7 +39,7 @@ bool isPlainFileName(std::string_view name)
            name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos;
 }
 
-Result<Package> readPackage(const ByteSource& source, std::uint64_t packageOffset)
+base::Result<Package> readPackage(const ByteSource& source, std::uint64_t packageOffset)
 {
     Package package;
     std::array<std::uint8_t, kHeaderSize> header{};

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Result.h"
 #include "installer/ByteSource.h"
 #include "installer/Package.h"
 #include "installer/PackageLayout.h"
-#include "installer/Result.h"
 
 #include <cstdint>
 #include <string_view>
@@ -18,7 +18,8 @@ namespace installer {
 // the file cannot hold, a record whose bytes lie outside the file's data area or whose sizes
 // add up to more than that area, a file name that is not a plain name in one folder, a product
 // name that cannot name a menu folder, a program index outside the table.
-Result<Package> readPackage(const ByteSource& source, std::uint64_t packageOffset = PACKAGE_OFFSET);
+base::Result<Package> readPackage(const ByteSource& source,
+                                  std::uint64_t packageOffset = PACKAGE_OFFSET);
 
 // A name that stays inside the folder it is written to: not empty, no separator, no "..".
 bool isPlainFileName(std::string_view name);

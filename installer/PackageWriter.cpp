@@ -53,17 +53,18 @@ std::string_view takeWord(std::string_view& line)
 
 } // namespace
 
-Result<std::string> packageHead(const PackageSpec& spec, const std::vector<std::uint64_t>& sizes,
-                                std::uint64_t packageOffset)
+base::Result<std::string> packageHead(const PackageSpec& spec,
+                                      const std::vector<std::uint64_t>& sizes,
+                                      std::uint64_t packageOffset)
 {
     const std::uint64_t count = spec.files.size();
     std::string head(kHeaderSize + kEntrySize * count, '\0');
     if (!putText(head, kProductNameOffset, kProductNameWidth, spec.productName))
-        return Result<std::string>::failure("the product name does not fit in 63 bytes");
+        return base::Status::error("the product name does not fit in 63 bytes");
     if (!putText(head, kCompanyNameOffset, kCompanyNameWidth, spec.companyName))
-        return Result<std::string>::failure("the company name does not fit in 63 bytes");
+        return base::Status::error("the company name does not fit in 63 bytes");
     if (!putText(head, kDefaultFolderOffset, kDefaultFolderWidth, spec.defaultFolder))
-        return Result<std::string>::failure("the default folder does not fit in 127 bytes");
+        return base::Status::error("the default folder does not fit in 127 bytes");
     const std::uint64_t tableEnd = kHeaderSize + kEntrySize * count;
     putU32(head, kFileCountOffset, static_cast<std::uint32_t>(count));
     putU32(head, kTableEndOffset, static_cast<std::uint32_t>(tableEnd));
@@ -76,12 +77,11 @@ Result<std::string> packageHead(const PackageSpec& spec, const std::vector<std::
         const PackedFile& file = spec.files[i];
         const std::size_t at = kHeaderSize + kEntrySize * i;
         if (!putText(head, at + kEntryNameOffset, kEntryNameWidth, file.name))
-            return Result<std::string>::failure("the file name \"" + file.name +
-                                                "\" does not fit in 63 bytes");
+            return base::Status::error("the file name \"" + file.name +
+                                       "\" does not fit in 63 bytes");
         const std::uint64_t size = i < sizes.size() ? sizes[i] : 0;
         if (offset + size > std::numeric_limits<std::uint32_t>::max())
-            return Result<std::string>::failure("the package outgrows 4 GiB at \"" + file.name +
-                                                "\"");
+            return base::Status::error("the package outgrows 4 GiB at \"" + file.name + "\"");
         putU32(head, at + kEntryDestinationOffset, file.destination);
         putU32(head, at + kEntryDataOffsetOffset, static_cast<std::uint32_t>(offset));
         putU32(head, at + kEntrySizeOffset, static_cast<std::uint32_t>(size));
@@ -90,29 +90,29 @@ Result<std::string> packageHead(const PackageSpec& spec, const std::vector<std::
     return head;
 }
 
-Outcome writeInstaller(const std::string& programPath, const PackageSpec& spec,
-                       const std::string& outputPath, std::uint64_t packageOffset)
+base::Status writeInstaller(const std::string& programPath, const PackageSpec& spec,
+                            const std::string& outputPath, std::uint64_t packageOffset)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     const std::uint64_t programSize = fs::file_size(programPath, error);
     if (error)
-        return Outcome::failure("cannot read the installer program " + programPath + ": " +
-                                error.message());
+        return base::Status::error("cannot read the installer program " + programPath + ": " +
+                                   error.message());
     if (programSize > packageOffset)
-        return Outcome::failure("the installer program " + programPath + " is " +
-                                std::to_string(programSize) + " bytes, larger than " +
-                                "PACKAGE_OFFSET (" + std::to_string(packageOffset) +
-                                " bytes): raise PACKAGE_OFFSET in installer/PackageLayout.h");
+        return base::Status::error("the installer program " + programPath + " is " +
+                                   std::to_string(programSize) + " bytes, larger than " +
+                                   "PACKAGE_OFFSET (" + std::to_string(packageOffset) +
+                                   " bytes): raise PACKAGE_OFFSET in installer/PackageLayout.h");
     std::vector<std::uint64_t> sizes;
     for (const PackedFile& file : spec.files) {
         sizes.push_back(fs::file_size(file.sourcePath, error));
         if (error)
-            return Outcome::failure("cannot read " + file.sourcePath + ": " + error.message());
+            return base::Status::error("cannot read " + file.sourcePath + ": " + error.message());
     }
     auto head = packageHead(spec, sizes, packageOffset);
     if (!head)
-        return Outcome::failure(head.reason());
+        return base::Status::error(head.status().message());
 
     const std::string partial = outputPath + ".partial";
     {
@@ -135,7 +135,7 @@ Outcome writeInstaller(const std::string& programPath, const PackageSpec& spec,
                     total += size;
                 return total;
             }())
-            return Outcome::failure("cannot write " + partial);
+            return base::Status::error("cannot write " + partial);
     }
     fs::permissions(partial,
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -143,11 +143,11 @@ Outcome writeInstaller(const std::string& programPath, const PackageSpec& spec,
                     error);
     fs::rename(partial, outputPath, error);
     if (error)
-        return Outcome::failure("cannot write " + outputPath + ": " + error.message());
-    return Outcome::success();
+        return base::Status::error("cannot write " + outputPath + ": " + error.message());
+    return base::Status::ok();
 }
 
-Result<PackageSpec> parseManifest(std::string_view text)
+base::Result<PackageSpec> parseManifest(std::string_view text)
 {
     PackageSpec spec;
     std::istringstream lines{std::string(text)};
@@ -162,7 +162,7 @@ Result<PackageSpec> parseManifest(std::string_view text)
         if (key.empty() || key.front() == '#')
             continue;
         auto bad = [&](const std::string& why) {
-            return Result<PackageSpec>::failure("line " + std::to_string(lineNumber) + ": " + why);
+            return base::Status::error("line " + std::to_string(lineNumber) + ": " + why);
         };
         std::uint32_t number = 0;
         if (key == "product") {
@@ -191,9 +191,9 @@ Result<PackageSpec> parseManifest(std::string_view text)
         }
     }
     if (spec.files.empty())
-        return Result<PackageSpec>::failure("the manifest names no file");
+        return base::Status::error("the manifest names no file");
     if (spec.programIndex >= spec.files.size())
-        return Result<PackageSpec>::failure("the program index lies outside the file list");
+        return base::Status::error("the program index lies outside the file list");
     return spec;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "installer/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -33,18 +33,19 @@ struct PackageSpec
 // The header and file table of a package that starts at packageOffset and holds files of
 // these sizes, back to back after the table; text fields are filled with 0xCC after their
 // terminator. Fails when a text does not fit its field or the package outgrows 32-bit offsets.
-Result<std::string> packageHead(const PackageSpec& spec, const std::vector<std::uint64_t>& sizes,
-                                std::uint64_t packageOffset);
+base::Result<std::string> packageHead(const PackageSpec& spec,
+                                      const std::vector<std::uint64_t>& sizes,
+                                      std::uint64_t packageOffset);
 
 // Writes the installer: the program padded with zeros to packageOffset, then the package.
 // Fails, writing nothing, when the program is larger than packageOffset.
-Outcome writeInstaller(const std::string& programPath, const PackageSpec& spec,
-                       const std::string& outputPath, std::uint64_t packageOffset);
+base::Status writeInstaller(const std::string& programPath, const PackageSpec& spec,
+                            const std::string& outputPath, std::uint64_t packageOffset);
 
 // The manifest the build hands to the packer: one setting per line, "#" starts a comment.
 //   product <name>          company <name>        folder <default folder>
 //   program <index>         startup <0|1>         license <0|1>
 //   file <destination> <name> <source path>   (the first file is the licence text)
-Result<PackageSpec> parseManifest(std::string_view text);
+base::Result<PackageSpec> parseManifest(std::string_view text);
 
 } // namespace installer

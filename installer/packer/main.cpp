@@ -22,13 +22,13 @@ int main(int argc, char** argv)
     text << manifestFile.rdbuf();
     const auto spec = installer::parseManifest(text.str());
     if (!spec) {
-        std::cerr << "unfurl-pack: " << argv[2] << ": " << spec.reason() << "\n";
+        std::cerr << "unfurl-pack: " << argv[2] << ": " << spec.status().message() << "\n";
         return 1;
     }
     const auto written =
         installer::writeInstaller(argv[1], spec.value(), argv[3], installer::PACKAGE_OFFSET);
     if (!written) {
-        std::cerr << "unfurl-pack: " << written.reason() << "\n";
+        std::cerr << "unfurl-pack: " << written.message() << "\n";
         return 1;
     }
     return 0;

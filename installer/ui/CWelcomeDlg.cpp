@@ -56,11 +56,11 @@ bool CWelcomeDlg::OnInitDialog(const std::string& ownPath)
 {
     m_installer =
         std::make_unique<CInstaller>(userFoldersOfThisProcess(), QDir::currentPath().toStdString());
-    const Outcome loaded = m_installer->load(ownPath);
+    const base::Status loaded = m_installer->load(ownPath);
     if (!loaded) {
         qCWarning(lcUnfurl) << "cannot read the package of" << ownPath.c_str() << ":"
-                            << loaded.reason().c_str();
-        MessageBox::plain(nullptr, QString::fromStdString(loaded.reason()));
+                            << loaded.message().c_str();
+        MessageBox::plain(nullptr, QString::fromStdString(loaded.message()));
         m_exitStatus = 1;
         return false;
     }

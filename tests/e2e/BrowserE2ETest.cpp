@@ -3,15 +3,19 @@
 // textarea among the browser's own Ctrl+Shift+arrow selections and clicks, a Ctrl+C entering
 // the clipboard history, and an item pasted back from the manager with Enter. The page shows
 // the textarea's value in its title, so every result is read back from the page itself.
-#include "base/DataFile.h"
-#include "base/Database.h"
 #include "tests/support/CountOf.h"
+#include "tests/support/DataFileSeed.h"
+#include "tests/support/QuillerSteps.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 using testsupport::Process;
@@ -20,11 +24,7 @@ using testsupport::XWindow;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-}
+using testsupport::writeFile;
 
 using testsupport::countOf;
 
@@ -84,30 +84,17 @@ protected:
 
     void prepare()
     {
-        std::filesystem::create_directories(session.workDir());
         const std::string data = session.workDir() + "/qxdat.dbf";
-        const base::Status created = base::createDatabase(data);
-        ASSERT_TRUE(created) << created.message();
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(data, status);
-        ASSERT_TRUE(db) << status.message();
-        const std::vector<std::pair<std::string, std::string>> shortcuts = {
-            {"abc", "Alpha Beta Gamma"},
-            {"mlu", kMultiLine},
-            {"qt", "quoted 'text'"},
-        };
-        std::int64_t id = 0;
-        for (const auto& [shortcut, text] : shortcuts)
-            ASSERT_TRUE(
-                db->execute("insert into Shortcuts values(?, ?, '', ?)", {id++, shortcut, text}));
-        std::filesystem::create_directories(
-            std::filesystem::path(session.preferencesFile()).parent_path());
-        writeFile(session.preferencesFile(),
-                  "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
-                  "ClipboardMgrKeys=0\nMaxClipboardItems=10\nAutoPasteShortcut=1\ndatabase=" +
-                      data +
-                      "\nClipboardAutoSave=0\nLoadClipboardOnStartup=0\n"
-                      "UpgradeToShortcut=-1\n");
+        ASSERT_NO_FATAL_FAILURE(testsupport::seedDataFile(data, {
+                                                                    {"abc", "Alpha Beta Gamma"},
+                                                                    {"mlu", kMultiLine},
+                                                                    {"qt", "quoted 'text'"},
+                                                                }));
+        testsupport::writePreferencesFile(
+            session.preferencesFile(),
+            "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
+            "ClipboardMgrKeys=0\nMaxClipboardItems=10\nAutoPasteShortcut=1\ndatabase=" +
+                data + "\nClipboardAutoSave=0\nLoadClipboardOnStartup=0\nUpgradeToShortcut=-1\n");
     }
 
     void startQuiller()
@@ -150,15 +137,7 @@ protected:
         ASSERT_TRUE(focusBrowser());
     }
 
-    bool focusBrowser()
-    {
-        return XSession::waitUntil(
-            [&] {
-                session.activate(browserWindow);
-                return session.activeWindow() == browserWindow;
-            },
-            10s);
-    }
+    bool focusBrowser() { return testsupport::bringToFront(session, browserWindow); }
 
     std::optional<std::string> fieldValue() const
     {
@@ -186,14 +165,7 @@ protected:
     // Ctrl+back-quote with Ctrl let go first; waits until the resolution is done.
     void pressHotKey()
     {
-        const std::size_t before = logCount("resolution done:");
-        auto keys = session.launch(
-            {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "ctrl", "keyup", "grave"},
-            "xdotool");
-        ASSERT_TRUE(keys);
-        ASSERT_TRUE(keys->waitForExit(5s).has_value());
-        ASSERT_TRUE(
-            XSession::waitUntil([&] { return logCount("resolution done:") > before; }, 10s));
+        ASSERT_TRUE(testsupport::pressResolveHotKey(session, *quiller)) << quiller->log();
     }
 
     std::size_t logCount(const std::string& needle) const
@@ -298,6 +270,49 @@ TEST_F(BrowserE2ETest, ExpansionCopyAndPasteBackInATextarea)
     // The manager opened once: none of the browser chords above opened it.
     EXPECT_EQ(logCount("paste keys over window"), 1u);
     EXPECT_EQ(session.clipboardText(), copy);
+}
+
+// A browser reads new clipboard content by itself too, apart from any paste, at moments of
+// its own. Typing on as soon as each expansion is done, with both cores busy, shows whether
+// the text was still there when the browser's paste came to read it, and the user's clipboard
+// is back at the end. The browser's habit is learnt from its first paste, made before the
+// load. Heavy and slow: it runs only when SCRIVLET_LOAD_TESTS is set
+// (SCRIVLET_LOAD_TESTS=1 ctest -R e2e_browser).
+TEST_F(BrowserE2ETest, TypingRightAfterExpansionsUnderLoadKeepsEveryText)
+{
+    if (!std::getenv("SCRIVLET_LOAD_TESTS"))
+        GTEST_SKIP() << "a load test: set SCRIVLET_LOAD_TESTS to run it";
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startBrowser());
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    ASSERT_TRUE(focusBrowser());
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    std::string expected = "Alpha Beta Gamma";
+    ASSERT_EQ(fieldShows(expected), expected);
+
+    // Two spinning loops, one per core; each is ended by its own pid at the end.
+    std::vector<std::unique_ptr<Process>> busy;
+    for (int i = 0; i < 2; ++i) {
+        busy.push_back(session.launch({"sh", "-c", "while :; do :; done"}, "busy loop"));
+        ASSERT_TRUE(busy.back());
+    }
+    const int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(session.type(" abc"));
+        ASSERT_NO_FATAL_FAILURE(pressHotKey());
+        ASSERT_TRUE(session.type(" more"));
+        expected += " Alpha Beta Gamma more";
+        ASSERT_EQ(fieldShows(expected), expected) << "round " << round;
+    }
+    for (auto& loop : busy) {
+        loop->signal(SIGKILL);
+        EXPECT_TRUE(loop->waitForExit(5s).has_value());
+    }
+    EXPECT_EQ(logCount("the typed word is known"), rounds + 1u);
+    EXPECT_EQ(logCount("the application did not fetch"), 0u);
+    EXPECT_EQ(session.clipboardText(), kUserText);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
     {
         const auto written =
             installer::writeInstaller(dir.file("program"), spec, dir.file("Unfurl"), 32);
-        EXPECT_TRUE(written) << written.reason();
+        EXPECT_TRUE(written) << written.message();
         return dir.file("Unfurl");
     }
 
@@ -61,7 +61,7 @@ TEST_F(CInstallerTest, CannotOpenItsFile)
     CInstaller installer(folders);
     const auto loaded = installer.load(dir.file("missing"), 32);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.reason(), "Cannot open file");
+    EXPECT_EQ(loaded.message(), "Cannot open file");
     EXPECT_TRUE(installer.entries().empty()) << "nothing of the package is kept";
 }
 
@@ -72,7 +72,7 @@ TEST_F(CInstallerTest, RefusesADamagedPackageAndKeepsNothing)
     CInstaller installer(folders);
     const auto loaded = installer.load(path, 32);
     ASSERT_FALSE(loaded);
-    EXPECT_NE(loaded.reason().find("The package is damaged"), std::string::npos);
+    EXPECT_NE(loaded.message().find("The package is damaged"), std::string::npos);
     EXPECT_TRUE(installer.entries().empty());
     EXPECT_EQ(installer.header().productName, "");
 }

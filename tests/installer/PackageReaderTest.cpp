@@ -18,7 +18,7 @@ std::string fixture(const std::string& name)
 }
 
 // The fixtures hold a package at offset 0 of their file.
-installer::Result<installer::Package> readFixture(const std::string& name)
+base::Result<installer::Package> readFixture(const std::string& name)
 {
     const std::string bytes = fixture(name);
     EXPECT_FALSE(bytes.empty()) << name;
@@ -28,7 +28,7 @@ installer::Result<installer::Package> readFixture(const std::string& name)
 TEST(PackageReaderTest, ReadsHeaderTableAndLicence)
 {
     const auto package = readFixture("good.pkg");
-    ASSERT_TRUE(package) << package.reason();
+    ASSERT_TRUE(package) << package.status().message();
     const auto& header = package.value().header;
     EXPECT_EQ(header.productName, "Scrivlet");
     EXPECT_EQ(header.companyName, "Scrivlet makers");
@@ -62,7 +62,7 @@ TEST(PackageReaderTest, LicenceIsExactlyItsBytesThoughNoNulFollows)
 TEST(PackageReaderTest, PackageWithoutFilesHasNoLicence)
 {
     const auto package = readFixture("empty.pkg");
-    ASSERT_TRUE(package) << package.reason();
+    ASSERT_TRUE(package) << package.status().message();
     EXPECT_TRUE(package.value().entries.empty());
     EXPECT_TRUE(package.value().licenseText.empty());
 }
@@ -70,7 +70,7 @@ TEST(PackageReaderTest, PackageWithoutFilesHasNoLicence)
 TEST(PackageReaderTest, SingleFilePackageIsTheLicenceAlone)
 {
     const auto package = readFixture("no-license-shown.pkg");
-    ASSERT_TRUE(package) << package.reason();
+    ASSERT_TRUE(package) << package.status().message();
     EXPECT_EQ(package.value().entries.size(), 1u);
     EXPECT_EQ(package.value().header.showLicense, 0u);
     EXPECT_FALSE(package.value().licenseText.empty());
@@ -90,8 +90,9 @@ TEST_P(PackageRefusalTest, RefusesWithReason)
 {
     const auto package = readFixture(GetParam().fixture);
     ASSERT_FALSE(package);
-    EXPECT_NE(package.reason().find("The package is damaged: "), std::string::npos);
-    EXPECT_NE(package.reason().find(GetParam().reason), std::string::npos) << package.reason();
+    EXPECT_NE(package.status().message().find("The package is damaged: "), std::string::npos);
+    EXPECT_NE(package.status().message().find(GetParam().reason), std::string::npos)
+        << package.status().message();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PackageReaderTest, OpensFilesByPath)
 {
     auto file = installer::PackageFile::open(std::string(INSTALLER_FIXTURES) + "/good.pkg");
-    ASSERT_TRUE(file) << file.reason();
+    ASSERT_TRUE(file) << file.status().message();
     EXPECT_EQ(file.value()->size(), fixture("good.pkg").size());
     const auto package = readPackage(*file.value(), 0);
-    EXPECT_TRUE(package) << package.reason();
+    EXPECT_TRUE(package) << package.status().message();
     EXPECT_FALSE(installer::PackageFile::open(std::string(INSTALLER_FIXTURES) + "/missing"));
     EXPECT_FALSE(installer::PackageFile::open(INSTALLER_FIXTURES)) << "a folder is no package";
 }

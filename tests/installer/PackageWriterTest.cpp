@@ -47,7 +47,7 @@ TEST(PackageWriterTest, LaysOutThePackageAsShipped)
 {
     // Four files behind a program of 0xD000 bytes, as the tool was first shipped.
     const auto head = installer::packageHead(shippedSpec(), {2618, 327680, 10142, 114688}, 0xD000);
-    ASSERT_TRUE(head) << head.reason();
+    ASSERT_TRUE(head) << head.status().message();
     const std::string& bytes = head.value();
     ASSERT_EQ(bytes.size(), 0x244u);
     EXPECT_EQ(bytes.substr(0, 9), std::string("Scrivlet\0", 9));
@@ -88,7 +88,7 @@ TEST(PackageWriterTest, RefusesAPackageBeyondFourGigabytes)
 {
     const auto head = installer::packageHead(shippedSpec(), {1, 0xFFFFFFF0u, 1, 1}, 0x1000);
     ASSERT_FALSE(head);
-    EXPECT_NE(head.reason().find("Quiller.exe"), std::string::npos);
+    EXPECT_NE(head.status().message().find("Quiller.exe"), std::string::npos);
 }
 
 TEST(PackageWriterTest, InstallerReadsBackThroughTheReader)
@@ -108,7 +108,7 @@ TEST(PackageWriterTest, InstallerReadsBackThroughTheReader)
     const std::uint64_t offset = 64;
     const auto written =
         installer::writeInstaller(dir.file("program"), spec, dir.file("Unfurl"), offset);
-    ASSERT_TRUE(written) << written.reason();
+    ASSERT_TRUE(written) << written.message();
 
     const std::string bytes = testsupport::readFile(dir.file("Unfurl"));
     EXPECT_EQ(bytes.substr(0, 7), "PROGRAM");
@@ -116,7 +116,7 @@ TEST(PackageWriterTest, InstallerReadsBackThroughTheReader)
     auto file = installer::PackageFile::open(dir.file("Unfurl"));
     ASSERT_TRUE(file);
     const auto package = installer::readPackage(*file.value(), offset);
-    ASSERT_TRUE(package) << package.reason();
+    ASSERT_TRUE(package) << package.status().message();
     ASSERT_EQ(package.value().entries.size(), 3u);
     EXPECT_EQ(package.value().licenseText, "Licence\r\ntext");
     const auto& program = package.value().entries[1];
@@ -141,9 +141,9 @@ TEST(PackageWriterTest, ProgramLargerThanTheOffsetFailsTheBuildAndWritesNothing)
     const auto written =
         installer::writeInstaller(dir.file("program"), spec, dir.file("Unfurl"), 64);
     ASSERT_FALSE(written);
-    EXPECT_NE(written.reason().find("65 bytes, larger than PACKAGE_OFFSET (64 bytes)"),
+    EXPECT_NE(written.message().find("65 bytes, larger than PACKAGE_OFFSET (64 bytes)"),
               std::string::npos)
-        << written.reason();
+        << written.message();
     EXPECT_FALSE(std::filesystem::exists(dir.file("Unfurl")));
 }
 
@@ -156,7 +156,7 @@ TEST(PackageWriterTest, ParsesTheManifest)
                                                "program 1\nstartup 1\nlicense 0\n"
                                                "file 0 license.txt /src/LICENSE\n"
                                                "file 2 libqxhook.so /build/bin/lib qx.so\r\n");
-    ASSERT_TRUE(spec) << spec.reason();
+    ASSERT_TRUE(spec) << spec.status().message();
     EXPECT_EQ(spec.value().productName, "Scrivlet");
     EXPECT_EQ(spec.value().companyName, "The Scrivlet makers");
     EXPECT_EQ(spec.value().defaultFolder, "~/.local/share/Scrivlet");

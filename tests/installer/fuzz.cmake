@@ -19,7 +19,8 @@ add_custom_command(OUTPUT ${FUZZ_BINARY}
         -fno-sanitize-recover=undefined -I${PROJECT_SOURCE_DIR} ${FUZZ_SOURCES} -o ${FUZZ_BINARY}
     DEPENDS ${FUZZ_SOURCES} ${PROJECT_SOURCE_DIR}/installer/PackageReader.h
         ${PROJECT_SOURCE_DIR}/installer/ByteSource.h ${PROJECT_SOURCE_DIR}/installer/Package.h
-        ${PROJECT_SOURCE_DIR}/installer/PackageLayout.h ${PROJECT_SOURCE_DIR}/installer/Result.h
+        ${PROJECT_SOURCE_DIR}/installer/PackageLayout.h ${PROJECT_SOURCE_DIR}/base/Result.h
+        ${PROJECT_SOURCE_DIR}/base/Status.h
     COMMENT "Building the package reader's fuzz target with ${SCRIVLET_CLANGXX}"
     VERBATIM)
 add_custom_target(fuzz_package_reader ALL DEPENDS ${FUZZ_BINARY})
