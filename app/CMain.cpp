@@ -219,6 +219,44 @@ bool CMain::RestoreForeground()
     return m_foreground->activate(*m_previousForeground);
 }
 
+void CMain::setSheetRunner(widgets::SheetKind kind, widgets::SheetRunner runner)
+{
+    m_mainWindow->setSheetRunner(kind, std::move(runner));
+}
+
+bool CMain::sheetOpen(widgets::SheetKind kind) const
+{
+    return m_mainWindow->sheetOpen(kind);
+}
+
+void CMain::openSheetByHotKey(widgets::SheetKind kind)
+{
+    m_mainWindow->openSheetByHotKey(kind);
+}
+
+void CMain::setMessageHandler(unsigned message, MessageHandler handler)
+{
+    m_mainWindow->setMessageHandler(message, std::move(handler));
+}
+
+void CMain::setResolver(std::function<bool()> resolver)
+{
+    m_mainWindow->setResolver(std::move(resolver));
+}
+
+void CMain::showTrayTip(const std::string& message)
+{
+    m_mainWindow->showTrayTip(QString::fromStdString(message));
+}
+
+void CMain::onDataFileChanged(std::function<void(const std::string& previous)> handler)
+{
+    QObject::connect(m_mainWindow, &CQuillerDlg::dataFileChanged, m_mainWindow,
+                     [handler = std::move(handler)](const QString& previous) {
+                         handler(previous.toStdString());
+                     });
+}
+
 void CMain::HideSplash()
 {
     if (m_splash)

@@ -3,6 +3,7 @@
 
 #include "base/Preferences.h"
 #include "base/Status.h"
+#include "host/SubsystemHost.h"
 #include "hotkeys/HookSwitch.h"
 
 #include <QPointer>
@@ -27,13 +28,14 @@ namespace app {
 class CQuillerDlg;
 class CSplashDlg;
 
-// The program's controller: owns the preferences, the windows and the stores for the whole
-// run, and runs start-up, the event loop and shut-down in their fixed order.
-class CMain
+// The program's controller: owns the preferences and the windows for the whole run, runs
+// start-up, the event loop and shut-down in their fixed order, and is the host through which
+// the subsystems reach the shell.
+class CMain : public host::SubsystemHost
 {
 public:
     CMain(platform::ProfileStore& profile, std::string currentDirectory);
-    virtual ~CMain();
+    ~CMain() override;
     CMain(const CMain&) = delete;
     CMain& operator=(const CMain&) = delete;
 
@@ -41,7 +43,7 @@ public:
     int Start();
     // Asks the run to end; open modal windows close themselves within a second.
     bool Quit();
-    bool quitRequested() const { return m_quit; }
+    bool quitRequested() const override { return m_quit; }
 
     // Reads the preferences and makes the data file ready. False when the process must end
     // now, with exitCode() as its code.
@@ -53,16 +55,16 @@ public:
     // Runs the event loop for a while, or until a quit is asked; false when it was.
     bool Pause(std::chrono::milliseconds duration);
 
-    base::Preferences& preferences() { return m_preferences; }
+    base::Preferences& preferences() override { return m_preferences; }
     const base::Preferences& preferences() const { return m_preferences; }
-    const std::string& currentDirectory() const { return m_currentDirectory; }
+    const std::string& currentDirectory() const override { return m_currentDirectory; }
     int exitCode() const { return m_exitCode; }
     bool firstRun() const { return m_firstRun; }
 
     // The tray toggle: while disabled the keyboard hook is removed and hot keys do nothing.
-    bool enabled() const { return m_hook.enabled(); }
+    bool enabled() const override { return m_hook.enabled(); }
     void setEnabled(bool enabled) { m_hook.setEnabled(enabled); }
-    hotkeys::HookSwitch& hook() { return m_hook; }
+    hotkeys::HookSwitch& hook() override { return m_hook; }
 
     // Each subsystem sets itself up through one of these (its stores, its sheets), once the
     // main window exists and the hook is installed, before the event loop starts.
@@ -75,7 +77,7 @@ public:
     // can give the foreground back to it.
     void rememberForeground();
     // Gives the foreground back to the remembered window, if there is one.
-    bool RestoreForeground();
+    bool RestoreForeground() override;
     std::optional<std::uint64_t> previousForeground() const { return m_previousForeground; }
 
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
@@ -83,8 +85,18 @@ public:
     void setMainWindow(CQuillerDlg* window) { m_mainWindow = window; }
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
-    // Run in this order right after the event loop ends, before the hook is removed.
-    void addShutdownStep(std::function<void()> step) { m_shutdownSteps.push_back(std::move(step)); }
+    // The rest of the host, through the main window.
+    void setSheetRunner(widgets::SheetKind kind, widgets::SheetRunner runner) override;
+    bool sheetOpen(widgets::SheetKind kind) const override;
+    void openSheetByHotKey(widgets::SheetKind kind) override;
+    void setMessageHandler(unsigned message, MessageHandler handler) override;
+    void setResolver(std::function<bool()> resolver) override;
+    void showTrayTip(const std::string& text) override;
+    void onDataFileChanged(std::function<void(const std::string& previous)> handler) override;
+    void addShutdownStep(std::function<void()> step) override
+    {
+        m_shutdownSteps.push_back(std::move(step));
+    }
 
 private:
     platform::ProfileStore& m_profile;

@@ -1,25 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/ShortcutsSubsystem.h"
 
-#include "app/CMain.h"
-#include "app/CQuillerDlg.h"
+#include "host/SubsystemHost.h"
 #include "shortcuts/ShortcutTable.h"
 #include "shortcuts/ui/CShortcutsPropSheet.h"
 
 namespace shortcuts {
 
-void setUpShortcutSheet(app::CMain& main, ShortcutTable& table)
+void setUpShortcutSheet(host::SubsystemHost& host, ShortcutTable& table)
 {
-    app::CQuillerDlg* window = main.mainWindow();
-    window->setSheetRunner(widgets::SheetKind::Shortcuts,
-                           [&main, &table](QWidget* parent, int page) {
-                               CShortcutsPropSheet sheet(
-                                   table, parent, [&main] { return main.quitRequested(); },
-                                   [&main] { main.RestoreForeground(); });
-                               sheet.run(page);
-                           });
-    QObject::connect(window, &app::CQuillerDlg::dataFileChanged, window,
-                     [&table] { table.ReloadShortcuts(); });
+    host.setSheetRunner(widgets::SheetKind::Shortcuts, [&host, &table](QWidget* parent, int page) {
+        CShortcutsPropSheet sheet(
+            table, parent, [&host] { return host.quitRequested(); },
+            [&host] { host.RestoreForeground(); });
+        sheet.run(page);
+    });
+    host.onDataFileChanged([&table](const std::string&) { table.ReloadShortcuts(); });
 }
 
 } // namespace shortcuts
