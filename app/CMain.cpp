@@ -6,7 +6,6 @@
 #include "app/CSplashDlg.h"
 #include "base/DataFile.h"
 #include "hook/HookMessages.h"
-#include "platform/ForegroundWindow.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
@@ -206,19 +205,6 @@ void CMain::SetClipboardAutoSave(bool on)
         m_mainWindow->setAutoSaveTimer(on);
 }
 
-void CMain::rememberForeground()
-{
-    if (m_foreground)
-        m_previousForeground = m_foreground->active();
-}
-
-bool CMain::RestoreForeground()
-{
-    if (!m_foreground || !m_previousForeground)
-        return false;
-    return m_foreground->activate(*m_previousForeground);
-}
-
 void CMain::setSheetRunner(widgets::SheetKind kind, widgets::SheetRunner runner)
 {
     m_mainWindow->setSheetRunner(kind, std::move(runner));
@@ -255,6 +241,17 @@ void CMain::onDataFileChanged(std::function<void(const std::string& previous)> h
                      [handler = std::move(handler)](const QString& previous) {
                          handler(previous.toStdString());
                      });
+}
+
+void CMain::onAutoSaveSwitched(std::function<void(bool on)> handler)
+{
+    QObject::connect(m_mainWindow, &CQuillerDlg::autoSaveSwitched, m_mainWindow,
+                     std::move(handler));
+}
+
+void CMain::onTrayActivated(std::function<void()> handler)
+{
+    QObject::connect(m_mainWindow, &CQuillerDlg::trayActivated, m_mainWindow, std::move(handler));
 }
 
 void CMain::HideSplash()

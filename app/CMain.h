@@ -4,6 +4,7 @@
 #include "base/Preferences.h"
 #include "base/Status.h"
 #include "host/SubsystemHost.h"
+#include "hotkeys/ForegroundMemory.h"
 #include "hotkeys/HookSwitch.h"
 
 #include <QPointer>
@@ -72,13 +73,19 @@ public:
     void addSubsystemSetup(SubsystemSetup setup) { m_setups.push_back(std::move(setup)); }
 
     // The desktop's foreground window service; the controller does not own it.
-    void setForegroundWindow(platform::ForegroundWindow* foreground) { m_foreground = foreground; }
-    // Remembers the window the user was in when a hot key opened a sheet, so that the sheet
-    // can give the foreground back to it.
-    void rememberForeground();
+    void setForegroundWindow(platform::ForegroundWindow* foreground)
+    {
+        m_foregroundMemory.setSource(foreground);
+    }
+    // The window the user was in when a hot key opened the sheet that is running.
+    hotkeys::ForegroundMemory& foregroundMemory() { return m_foregroundMemory; }
+    void rememberForeground() { m_foregroundMemory.remember(); }
     // Gives the foreground back to the remembered window, if there is one.
-    bool RestoreForeground() override;
-    std::optional<std::uint64_t> previousForeground() const { return m_previousForeground; }
+    bool RestoreForeground() override { return m_foregroundMemory.restore(); }
+    std::optional<std::uint64_t> previousForeground() const override
+    {
+        return m_foregroundMemory.remembered();
+    }
 
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
     // The main window registers itself when it is built.
@@ -93,6 +100,8 @@ public:
     void setResolver(std::function<bool()> resolver) override;
     void showTrayTip(const std::string& text) override;
     void onDataFileChanged(std::function<void(const std::string& previous)> handler) override;
+    void onAutoSaveSwitched(std::function<void(bool on)> handler) override;
+    void onTrayActivated(std::function<void()> handler) override;
     void addShutdownStep(std::function<void()> step) override
     {
         m_shutdownSteps.push_back(std::move(step));
@@ -109,8 +118,7 @@ private:
     int m_exitCode = 0;
     hotkeys::HookSwitch m_hook;
     CQuillerDlg* m_mainWindow = nullptr;
-    platform::ForegroundWindow* m_foreground = nullptr;
-    std::optional<std::uint64_t> m_previousForeground;
+    hotkeys::ForegroundMemory m_foregroundMemory;
     std::unique_ptr<CSplashDlg> m_splash;
     QPointer<QEventLoop> m_loop;
     std::vector<SubsystemSetup> m_setups;

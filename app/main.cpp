@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/CMain.h"
 #include "app/CQuillerApp.h"
+#include "app/CQuillerDlg.h"
 #include "clipboard/CClipboard.h"
 #include "clipboard/TableShortcutCatalog.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
+#include "hotkeys/ui/HookConnection.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/ForegroundWindow.h"
@@ -51,7 +53,10 @@ int main(int argc, char** argv)
     const auto hookHost = platform::createKeyboardHookHost();
     const auto foreground = platform::createForegroundWindow();
     const auto primary = platform::createClipboard(platform::Selection::Primary);
-    shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *primary, *keys, *foreground);
+    // The hot keys reach the main window whichever parts handle them.
+    hotkeys::ui::HookConnection hookConnection(*hookHost);
+    shortcuts::ShortcutExpansion expansion(*hookHost, hookConnection, *clipboard, *primary, *keys,
+                                           *foreground);
     // Programs and documents are started through the desktop; the launcher outlives the run.
     platform::DesktopLauncher launcher;
     launcher.setFailureReport([](const std::string& path, const std::string& reason) {
@@ -60,9 +65,11 @@ int main(int argc, char** argv)
                 .arg(QString::fromStdString(path), QString::fromStdString(reason)));
     });
 
-    // The shell: the data folder, the preferences store and the controller.
+    // The shell: the data folder, the preferences store and the controller, which is the
+    // subsystems' host.
     app::CQuillerApp quiller;
     app::CMain& main = *quiller.GetMain();
+    main.hook().setBackend(&hookConnection.backend());
     main.setForegroundWindow(foreground.get());
 
     // The stores, for the whole run: the shortcut table with its case rule, and the clipboard
@@ -73,16 +80,19 @@ int main(int argc, char** argv)
 
     // The subsystems, set up in this order once the main window exists and the hook is
     // installed, before the event loop starts.
-    main.hook().setBackend(&expansion.hookBackend());
+    std::unique_ptr<clipboard::ui::ClipboardSubsystem> clipboardManager;
     main.addSubsystemSetup([&](app::CMain& shell) {
+        hookConnection.connect(shell.mainWindow(), shell.hook(), shell.currentDirectory());
         shortcutTable.load();
         expansion.setUp(shell, shortcutTable);
         environments::setUpEnvironments(shell, launcher);
         sourcelib::setUpSourceLibrary(shell, launcher);
-        clipboard::ui::setUpClipboard(shell, history, *clipboard, *primary, *keys, *foreground);
+        clipboardManager =
+            clipboard::ui::setUpClipboard(shell, history, *clipboard, *primary, *keys, *foreground);
     });
 
     const int exitCode = quiller.InitInstance();
+    clipboardManager.reset();
     platform::Clipboard::setInstance(nullptr);
     return exitCode;
 }

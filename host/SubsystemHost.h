@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace base {
@@ -52,11 +53,18 @@ public:
     // A passing warning at the tray icon.
     virtual void showTrayTip(const std::string& text) = 0;
 
-    // Gives the foreground back to the window the hot key of the running sheet came from.
+    // The window the user was in when a hot key opened the sheet that is running; none for a
+    // sheet opened from the tray menu.
+    virtual std::optional<std::uint64_t> previousForeground() const = 0;
+    // Gives the foreground back to that window, if there is one.
     virtual bool RestoreForeground() = 0;
 
     // Called when the user chose another data file; previous is the one before.
     virtual void onDataFileChanged(std::function<void(const std::string& previous)> handler) = 0;
+    // Called when the user switched auto-save of the clipboard on or off.
+    virtual void onAutoSaveSwitched(std::function<void(bool on)> handler) = 0;
+    // Called when the user clicked the tray icon or opened its menu.
+    virtual void onTrayActivated(std::function<void()> handler) = 0;
     // Run in this order right after the event loop ends, before the hook is removed.
     virtual void addShutdownStep(std::function<void()> step) = 0;
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/ClipboardSubsystem.h"
 
-#include "app/CMain.h"
-#include "app/CQuillerDlg.h"
+#include "base/Preferences.h"
 #include "clipboard/CClipboard.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
 #include "clipboard/ui/PlatformClipboardDesktop.h"
 #include "hook/HookMessages.h"
+#include "host/SubsystemHost.h"
 #include "platform/Logging.h"
 #include "platform/VirtualKeys.h"
 
@@ -18,12 +18,14 @@
 
 namespace clipboard::ui {
 
-ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window,
-                                       CClipboard& history, platform::Clipboard* clipboard,
-                                       ClipboardDesktop* desktop, const base::Clock& clock)
-    : QObject(window), m_main(main), m_window(window), m_history(history), m_clipboard(clipboard),
-      m_desktop(desktop), m_clock(clock)
+ClipboardSubsystem::ClipboardSubsystem(host::SubsystemHost& host, CClipboard& history,
+                                       platform::Clipboard* clipboard, ClipboardDesktop* desktop,
+                                       const base::Clock& clock, QObject* parent)
+    : QObject(parent), m_host(host), m_history(history), m_clipboard(clipboard), m_desktop(desktop),
+      m_clock(clock), m_copyWindow(clock)
 {
+    m_autoSaveTimer.setInterval(kAutoSaveMs);
+    connect(&m_autoSaveTimer, &QTimer::timeout, this, &ClipboardSubsystem::autoSave);
     if (m_clipboard) {
         m_seenSerial = m_takenSerial = m_clipboard->foreignOwnerChanges();
         connect(m_clipboard, &platform::Clipboard::ownerChanged, this,
@@ -35,21 +37,28 @@ ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* windo
 
 void ClipboardSubsystem::start()
 {
-    app::CQuillerDlg* window = m_window;
-    if (window) {
-        window->setSheetRunner(widgets::SheetKind::Clipboard,
-                               [this](QWidget* parent, int page) { runSheet(parent, page); });
-        window->setMessageHandler(hook::WM_HOOK_COPY,
-                                  [this](std::uintptr_t, std::intptr_t l) { OnCopyMsg(l); });
-        window->setMessageHandler(hook::WM_HOOK_PASTE,
-                                  [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
-        connect(window, &app::CQuillerDlg::autoSaveDue, this, &ClipboardSubsystem::autoSave);
-        connect(window, &app::CQuillerDlg::dataFileChanged, this,
-                &ClipboardSubsystem::onDataFileChanged);
-    }
-    m_main.addShutdownStep([this] { saveAtQuit(); });
-    if (m_main.preferences().LoadClipboardOnStartup)
+    m_host.setSheetRunner(widgets::SheetKind::Clipboard,
+                          [this](QWidget* parent, int page) { runSheet(parent, page); });
+    m_host.setMessageHandler(hook::WM_HOOK_COPY,
+                             [this](std::uintptr_t, std::intptr_t l) { OnCopyMsg(l); });
+    m_host.setMessageHandler(hook::WM_HOOK_PASTE,
+                             [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
+    m_host.onAutoSaveSwitched([this](bool on) { setAutoSave(on); });
+    // A click at the tray ends the copy window, as any other input of the user's does.
+    m_host.onTrayActivated([this] { clearCopyKeyFlag(); });
+    m_host.onDataFileChanged([this](const std::string& previous) { onDataFileChanged(previous); });
+    m_host.addShutdownStep([this] { saveAtQuit(); });
+    setAutoSave(m_host.preferences().ClipboardAutoSave != 0);
+    if (m_host.preferences().LoadClipboardOnStartup)
         reportLoad(nullptr, m_history.Load());
+}
+
+void ClipboardSubsystem::setAutoSave(bool on)
+{
+    if (on && !m_autoSaveTimer.isActive())
+        m_autoSaveTimer.start();
+    else if (!on)
+        m_autoSaveTimer.stop();
 }
 
 void ClipboardSubsystem::onOwnerChanged(bool ours)
@@ -58,7 +67,7 @@ void ClipboardSubsystem::onOwnerChanged(bool ours)
         return;
     m_seenSerial = m_clipboard->foreignOwnerChanges();
     m_seenAt = m_clock.now();
-    if (m_main.preferences().RecordEveryClipboardChange)
+    if (m_host.preferences().RecordEveryClipboardChange)
         recordChange();
 }
 
@@ -67,7 +76,7 @@ void ClipboardSubsystem::recordChange()
     // Several changes may have queued up: the latest content is read once, and a change a
     // copy key has already taken is not taken again.
     const platform::Clipboard::Serial serial = m_clipboard->foreignOwnerChanges();
-    if (serial <= m_takenSerial || !m_main.enabled() || !m_main.preferences().ClipboardActive)
+    if (serial <= m_takenSerial || !m_host.enabled() || !m_host.preferences().ClipboardActive)
         return;
     m_takenSerial = serial;
     if (m_clipboard->ownedByUs())
@@ -97,7 +106,7 @@ void ClipboardSubsystem::onOwnerGone()
         m_clipboard->foreignOwnerChanges() != m_lastCopy->serial)
         return;
     // Only while the clipboard manager is at work.
-    if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
+    if (!m_host.enabled() || !m_host.preferences().ClipboardActive)
         return;
     const Copied copied = *std::exchange(m_lastCopy, std::nullopt);
     if (m_clipboard->setText(copied.text))
@@ -142,9 +151,6 @@ std::optional<std::string> ClipboardSubsystem::takeCopiedText()
 
 void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
 {
-    app::CQuillerDlg* window = m_window;
-    if (!window)
-        return;
     // Only a fresh press of the key copies. The X server repeats a held key as a release
     // followed at once by a press; a user's own release and press are far further apart.
     const auto now = m_clock.now();
@@ -153,21 +159,20 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
         !release && ((lParam & platform::vk::kPreviousStateBit) != 0 ||
                      (m_lastCopyKeyRelease && now - *m_lastCopyKeyRelease < kRepeatGap));
     m_lastCopyKeyRelease = release ? std::optional(now) : std::nullopt;
-    if (window->copyKeyFlag()) {
-        window->restartCopyTimer();
+    if (m_copyWindow.isOpen()) {
+        m_copyWindow.open();
         return;
     }
-    if (!m_main.enabled() || release)
+    if (!m_host.enabled() || release)
         return;
-    window->setCopyKeyFlag(true);
-    window->restartCopyTimer();
+    m_copyWindow.open();
     // When every change is recorded, the copy's owner change is recorded as it comes.
-    if (repeat || m_main.preferences().RecordEveryClipboardChange)
+    if (repeat || m_host.preferences().RecordEveryClipboardChange)
         return;
     const std::optional<std::string> text = takeCopiedText();
     if (!text || text->empty())
         return;
-    if (!m_main.preferences().ClipboardActive)
+    if (!m_host.preferences().ClipboardActive)
         return;
     m_history.Add(*text);
     // On the monotonic clock, so that a benchmark can time the capture from outside.
@@ -180,23 +185,22 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
 
 void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
 {
-    app::CQuillerDlg* window = m_window;
-    if (!window)
-        return;
-    if (lParam != m_main.preferences().ClipboardMgrKeys) {
+    if (lParam != m_host.preferences().ClipboardMgrKeys) {
         qCDebug(lcClipboard) << "paste keys ignored: not the chosen pair";
         return;
     }
-    if (window->sheetOpen(widgets::SheetKind::Clipboard))
+    if (m_host.sheetOpen(widgets::SheetKind::Clipboard))
         return;
-    if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
+    if (!m_host.enabled() || !m_host.preferences().ClipboardActive)
         return;
-    m_previousForeground = m_desktop ? m_desktop->activeWindow() : std::nullopt;
-    qCDebug(lcClipboard) << "paste keys over window" << m_previousForeground.value_or(0);
-    window->openSheetByHotKey(widgets::SheetKind::Clipboard);
-    if (m_previousForeground && m_desktop)
-        m_desktop->activate(*m_previousForeground);
-    m_previousForeground.reset();
+    qCDebug(lcClipboard) << "paste keys over window" << m_host.previousForeground().value_or(0);
+    // The sheet gives the foreground back to the window the keys were pressed in.
+    m_host.openSheetByHotKey(widgets::SheetKind::Clipboard);
+}
+
+std::optional<ClipboardDesktop::WindowId> ClipboardSubsystem::previousForeground() const
+{
+    return m_host.previousForeground();
 }
 
 void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
@@ -222,7 +226,7 @@ void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
 
 void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
 {
-    CClipboardPropSheet sheet(m_history, parent, [this] { return m_main.quitRequested(); });
+    CClipboardPropSheet sheet(m_history, parent, [this] { return m_host.quitRequested(); });
     if (m_desktop)
         keepAskingForTheForeground(sheet);
     sheet.run(startPage);
@@ -230,10 +234,15 @@ void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const std::optional<std::string>& chosen = sheet.chosenText();
     qCDebug(lcClipboard) << "sheet closed" << (chosen ? "with a choice" : "without a choice");
-    if (!chosen || !m_desktop)
+    if (!m_desktop)
         return;
-    if (!m_desktop->pasteBack(m_previousForeground, *chosen))
+    // Opened by the hot key, the sheet pastes into the window the keys were pressed in; from
+    // the menu, it has none and leaves the item on the clipboard.
+    const std::optional<ClipboardDesktop::WindowId> previous = m_host.previousForeground();
+    if (chosen && !m_desktop->pasteBack(previous, *chosen))
         qCWarning(lcClipboard) << "the chosen item is on the clipboard but was not pasted";
+    if (previous)
+        m_desktop->activate(*previous);
 }
 
 void ClipboardSubsystem::autoSave()
@@ -253,42 +262,44 @@ void ClipboardSubsystem::autoSave()
 
 void ClipboardSubsystem::saveAtQuit()
 {
-    if (!m_main.preferences().ClipboardAutoSave)
+    if (!m_host.preferences().ClipboardAutoSave)
         return;
     if (const base::Status saved = m_history.Save(); !saved)
         qCWarning(lcData) << "cannot save the clipboard at quit:"
                           << QString::fromStdString(saved.message());
 }
 
-void ClipboardSubsystem::onDataFileChanged(const QString& previous)
+void ClipboardSubsystem::onDataFileChanged(const std::string& previous)
 {
-    if (previous.toStdString() == m_main.preferences().database)
+    if (previous == m_host.preferences().database)
         return;
     // The copies made so far belong to the file they were made with: with auto-save on, its
     // next tick would have written them there.
     bool saved = true;
-    if (m_main.preferences().ClipboardAutoSave)
-        saved = reportSave(nullptr, m_history.SaveTo(previous.toStdString()));
+    if (m_host.preferences().ClipboardAutoSave)
+        saved = reportSave(nullptr, m_history.SaveTo(previous));
     // Copies that could not be saved stay, to be saved after the new file's own items.
     m_history.StartOver(!saved);
-    if (saved && m_main.preferences().LoadClipboardOnStartup)
+    if (saved && m_host.preferences().LoadClipboardOnStartup)
         reportLoad(nullptr, m_history.Load());
     qCInfo(lcClipboard) << "the clipboard history follows the data file"
-                        << QString::fromStdString(m_main.preferences().database);
+                        << QString::fromStdString(m_host.preferences().database);
 }
 
-void setUpClipboard(app::CMain& main, CClipboard& history, platform::Clipboard& clipboard,
-                    platform::Clipboard& primary, platform::SyntheticKeys& keys,
-                    platform::ForegroundWindow& foreground)
+std::unique_ptr<ClipboardSubsystem> setUpClipboard(host::SubsystemHost& host, CClipboard& history,
+                                                   platform::Clipboard& clipboard,
+                                                   platform::Clipboard& primary,
+                                                   platform::SyntheticKeys& keys,
+                                                   platform::ForegroundWindow& foreground)
 {
     auto desktop =
-        std::make_unique<PlatformClipboardDesktop>(clipboard, primary, keys, foreground, [&main] {
-            return main.preferences().TerminalClasses;
+        std::make_unique<PlatformClipboardDesktop>(clipboard, primary, keys, foreground, [&host] {
+            return host.preferences().TerminalClasses;
         });
-    auto* subsystem =
-        new ClipboardSubsystem(main, main.mainWindow(), history, &clipboard, desktop.get());
+    auto subsystem = std::make_unique<ClipboardSubsystem>(host, history, &clipboard, desktop.get());
     subsystem->adoptDesktop(std::move(desktop));
     subsystem->start();
+    return subsystem;
 }
 
 } // namespace clipboard::ui

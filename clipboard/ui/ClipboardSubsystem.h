@@ -2,10 +2,12 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "clipboard/CopyWindow.h"
 #include "clipboard/ui/ClipboardDesktop.h"
 #include "platform/Clipboard.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -18,20 +20,18 @@ class ForegroundWindow;
 class SyntheticKeys;
 } // namespace platform
 
-namespace app {
-class CMain;
-class CQuillerDlg;
-} // namespace app
-
+namespace host {
+class SubsystemHost;
+}
 namespace clipboard {
 class CClipboard;
 }
 
 namespace clipboard::ui {
 
-// The clipboard manager inside the running program: the copy and paste hot keys, the
-// "Clipboard" sheet over the history, the auto-save tick, the load at start-up and the save
-// at quit.
+// The clipboard manager inside the running program: the copy and paste hot keys with the
+// copy window, the "Clipboard" sheet over the history, the auto-save timer, the load at
+// start-up and the save at quit.
 class ClipboardSubsystem : public QObject
 {
     Q_OBJECT
@@ -45,16 +45,26 @@ public:
     static constexpr int kForegroundAttempts = 40;
     // A press this soon after a release of the copy key is the server repeating a held key.
     static constexpr std::chrono::milliseconds kRepeatGap{15};
+    // After the copy key, further copy-key messages this soon are part of the same copy.
+    static constexpr std::chrono::milliseconds kCopyWindow = CopyWindow::kLength;
+    static constexpr int kAutoSaveMs = 60000;
 
     // clipboard and desktop may be null (no desktop): copies then take nothing and chosen
     // items are not pasted.
-    ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window, CClipboard& history,
+    ClipboardSubsystem(host::SubsystemHost& host, CClipboard& history,
                        platform::Clipboard* clipboard, ClipboardDesktop* desktop,
-                       const base::Clock& clock = base::Clock::steady());
+                       const base::Clock& clock = base::Clock::steady(), QObject* parent = nullptr);
 
-    // Registers the sheet, the hot keys, the auto-save and the save at quit with the main
-    // window and the controller, and loads the saved history when the preferences ask for it.
+    // Registers the sheet, the hot keys, the auto-save and the save at quit with the shell,
+    // and loads the saved history when the preferences ask for it.
     void start();
+
+    // The copy-key flag is set while the copy window is open; it clears when the window ends.
+    bool copyKeyFlag() const { return m_copyWindow.isOpen(); }
+    void clearCopyKeyFlag() { m_copyWindow.close(); }
+    // Saves the history every kAutoSaveMs while on.
+    void setAutoSave(bool on);
+    const QTimer& autoSaveTimer() const { return m_autoSaveTimer; }
 
     // lParam is the keystroke's: a release or an auto-repeat never takes a copy.
     void OnCopyMsg(std::intptr_t lParam);
@@ -65,17 +75,15 @@ public:
     // At quit, with auto-save on, the copies made since the last tick are kept too.
     void saveAtQuit();
     // Another data file was chosen in the Properties dialog: the history follows it.
-    void onDataFileChanged(const QString& previous);
+    void onDataFileChanged(const std::string& previous);
     // Takes ownership of the desktop services the subsystem was given.
     void adoptDesktop(std::unique_ptr<ClipboardDesktop> desktop)
     {
         m_ownedDesktop = std::move(desktop);
     }
 
-    const std::optional<ClipboardDesktop::WindowId>& previousForeground() const
-    {
-        return m_previousForeground;
-    }
+    // The window the paste keys were pressed in, while the sheet they opened runs.
+    std::optional<ClipboardDesktop::WindowId> previousForeground() const;
 
 private:
     void onOwnerChanged(bool ours);
@@ -84,13 +92,11 @@ private:
     void keepAskingForTheForeground(QWidget& sheet);
     std::optional<std::string> takeCopiedText();
 
-    app::CMain& m_main;
-    app::CQuillerDlg* m_window;
+    host::SubsystemHost& m_host;
     CClipboard& m_history;
     platform::Clipboard* m_clipboard;
     ClipboardDesktop* m_desktop;
     const base::Clock& m_clock;
-    std::optional<ClipboardDesktop::WindowId> m_previousForeground;
     // Foreign owner changes: the count when one was last seen here and when that was, and
     // the count when a copy last took the clipboard's text.
     platform::Clipboard::Serial m_seenSerial = 0;
@@ -106,13 +112,17 @@ private:
     std::optional<Copied> m_lastCopy;
     std::unique_ptr<ClipboardDesktop> m_ownedDesktop;
     std::optional<base::Clock::TimePoint> m_lastCopyKeyRelease;
+    CopyWindow m_copyWindow;
+    QTimer m_autoSaveTimer;
     bool m_reportingAutoSave = false;
 };
 
-// The set-up that main.cpp registers: builds the subsystem on the desktop's services, which
-// outlive the controller.
-void setUpClipboard(app::CMain& main, CClipboard& history, platform::Clipboard& clipboard,
-                    platform::Clipboard& primary, platform::SyntheticKeys& keys,
-                    platform::ForegroundWindow& foreground);
+// The set-up that main.cpp registers: builds the subsystem over the history on the desktop's
+// services, which outlive it; the caller keeps it for the run.
+std::unique_ptr<ClipboardSubsystem> setUpClipboard(host::SubsystemHost& host, CClipboard& history,
+                                                   platform::Clipboard& clipboard,
+                                                   platform::Clipboard& primary,
+                                                   platform::SyntheticKeys& keys,
+                                                   platform::ForegroundWindow& foreground);
 
 } // namespace clipboard::ui
