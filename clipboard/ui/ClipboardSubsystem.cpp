@@ -193,7 +193,9 @@ void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
         return;
     if (!m_host.enabled() || !m_host.preferences().ClipboardActive)
         return;
-    qCDebug(lcClipboard) << "paste keys over window" << m_host.previousForeground().value_or(0);
+    // The window the sheet is about to remember (asked only when the line is logged).
+    qCDebug(lcClipboard) << "paste keys over window"
+                         << (m_desktop ? m_desktop->activeWindow().value_or(0) : 0);
     // The sheet gives the foreground back to the window the keys were pressed in.
     m_host.openSheetByHotKey(widgets::SheetKind::Clipboard);
 }
