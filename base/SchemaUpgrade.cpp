@@ -88,13 +88,12 @@ Status upgrade(Database& db)
 
 Status upgradeDataFile(const std::string& path)
 {
-    Status status = Status::ok();
-    std::optional<Database> db = Database::open(path, status);
+    Result<Database> db = Database::open(path);
     if (!db)
-        return status;
-    if (status = schema::upgrade(*db); !status)
+        return db.status();
+    if (Status status = schema::upgrade(*db); !status)
         return Status::error("Cannot upgrade the database file " + path + ": " + status.message());
-    return status;
+    return Status::ok();
 }
 
 } // namespace base

@@ -58,8 +58,7 @@ public:
             why = "no data file";
             return false;
         }
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(data, status);
+        auto db = base::Database::open(data);
         (void)db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma Delta')");
         writeFile(session.preferencesFile(),
                   "[Prefrences]\nClipboardActive=1\ndatabase=" + data + "\n");

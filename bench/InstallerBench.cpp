@@ -42,7 +42,7 @@ public:
         spec.files = {{"license.txt", 0, dir.file("license.txt")},
                       {"big.bin", 0, dir.file("big.bin")},
                       {"qxhlp.html", 0, dir.file("qxhlp.html")}};
-        ok = installer::writeInstaller(dir.file("program"), spec, path(), kPackageOffset).ok();
+        ok = installer::writeInstaller(dir.file("program"), spec, path(), kPackageOffset).isOk();
         std::filesystem::remove(dir.file("big.bin"));
     }
     std::string path() const { return dir.file("Unfurl"); }
@@ -92,7 +92,7 @@ void BM_ReadPackage(benchmark::State& state)
     for (auto _ : state) {
         auto file = installer::PackageFile::open(installerFile().path());
         auto package = installer::readPackage(*file.value(), kPackageOffset);
-        benchmark::DoNotOptimize(package.ok());
+        benchmark::DoNotOptimize(package.isOk());
     }
 }
 BENCHMARK(BM_ReadPackage)

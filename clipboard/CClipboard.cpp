@@ -102,9 +102,9 @@ std::optional<std::string_view> CClipboard::TextView(int index) const
 base::Status CClipboard::Load()
 {
     base::Status status = base::Status::ok();
-    std::optional<base::Database> db = base::Database::open(m_preferences.database, status);
+    auto db = base::Database::open(m_preferences.database);
     if (!db)
-        return status;
+        return db.status();
     std::deque<std::string> texts;
     if (status = readSavedTexts(*db, texts); !status)
         return status;
@@ -125,9 +125,9 @@ base::Status CClipboard::Save()
 base::Status CClipboard::SaveTo(const std::string& dataFile)
 {
     base::Status status = base::Status::ok();
-    std::optional<base::Database> db = base::Database::open(dataFile, status);
+    auto db = base::Database::open(dataFile);
     if (!db)
-        return status;
+        return db.status();
     base::Transaction transaction(*db);
     if (!transaction.beginStatus())
         return transaction.beginStatus();

@@ -64,11 +64,10 @@ void CEnvPage::onCancel()
 void CEnvPage::refill()
 {
     m_list->clear();
-    base::Status status = base::Status::ok();
-    const std::vector<Environment> environments = m_store.list(status);
-    if (widgets::reportFailure(this, status))
+    const base::Result<std::vector<Environment>> environments = m_store.list();
+    if (widgets::reportFailure(this, environments.status()))
         return;
-    for (const Environment& environment : environments) {
+    for (const Environment& environment : environments.value()) {
         auto* row = new widgets::ReportRow({widgets::fromUtf8(environment.name),
                                             widgets::fromUtf8(environment.description), QString()});
         widgets::setRowId(row, IdColumn, environment.id);
@@ -102,10 +101,10 @@ void CEnvPage::launchSelected()
     if (!row)
         return;
     const base::RowId id = widgets::rowIdOf(row, IdColumn);
-    base::Status status = base::Status::ok();
-    const std::vector<Application> applications = m_store.applicationsOf(id, status);
-    if (widgets::reportFailure(this, status))
+    const base::Result<std::vector<Application>> found = m_store.applicationsOf(id);
+    if (widgets::reportFailure(this, found.status()))
         return;
+    const std::vector<Application>& applications = found.value();
     qCInfo(lcApp) << "launching environment" << base::describe(id).c_str() << "with"
                   << applications.size() << "applications";
     std::size_t failures = 0;

@@ -84,11 +84,10 @@ void CViewSourcesPage::onCancel()
 void CViewSourcesPage::refill()
 {
     m_list->clear();
-    base::Status status = base::Status::ok();
-    const std::vector<SourceEntry> entries = m_store.list(status);
-    if (widgets::reportFailure(this, status))
+    const base::Result<std::vector<SourceEntry>> entries = m_store.list();
+    if (widgets::reportFailure(this, entries.status()))
         return;
-    for (const SourceEntry& entry : entries) {
+    for (const SourceEntry& entry : entries.value()) {
         auto* row = new widgets::ReportRow(
             {widgets::fromUtf8(entry.language), widgets::fromUtf8(entry.category),
              widgets::fromUtf8(entry.fileName), widgets::fromUtf8(entry.description), QString(),
@@ -110,10 +109,11 @@ bool CViewSourcesPage::openSelected()
     const QTreeWidgetItem* row = widgets::selectedRow(m_list);
     if (!row)
         return false;
-    base::Status status = base::Status::ok();
-    const std::optional<SourceEntry> entry = m_store.find(widgets::rowIdOf(row, IdColumn), status);
-    if (widgets::reportFailure(this, status))
+    const base::Result<std::optional<SourceEntry>> found =
+        m_store.find(widgets::rowIdOf(row, IdColumn));
+    if (widgets::reportFailure(this, found.status()))
         return false;
+    const std::optional<SourceEntry>& entry = found.value();
     if (!entry) {
         refill();
         return false;

@@ -75,9 +75,8 @@ protected:
     void saveHistory(const std::vector<std::string>& texts)
     {
         ASSERT_TRUE(base::createDatabase(dataFile).isOk());
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(dataFile, status);
-        ASSERT_TRUE(db.has_value()) << status.message();
+        auto db = base::Database::open(dataFile);
+        ASSERT_TRUE(db.isOk()) << db.status().message();
         std::int64_t id = 0;
         for (const std::string& text : texts)
             ASSERT_TRUE(

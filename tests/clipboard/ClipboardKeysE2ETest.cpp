@@ -68,9 +68,8 @@ protected:
     static void saveRows(const std::string& path, const std::vector<std::string>& texts)
     {
         ASSERT_TRUE(base::createDatabase(path).isOk());
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(path, status);
-        ASSERT_TRUE(db.has_value()) << status.message();
+        auto db = base::Database::open(path);
+        ASSERT_TRUE(db.isOk()) << db.status().message();
         std::int64_t id = 0;
         for (const std::string& text : texts)
             ASSERT_TRUE(
@@ -80,10 +79,9 @@ protected:
 
     static std::vector<std::string> savedRows(const std::string& path)
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(path, status);
+        auto db = base::Database::open(path);
         if (!db)
-            return {"<" + status.message() + ">"};
+            return {"<" + db.status().message() + ">"};
         std::vector<std::string> texts;
         EXPECT_TRUE(db->query("select c_text from Clipboard order by c_id", {},
                               [&](const base::SqlRow& row) { texts.push_back(row.text(0)); })

@@ -88,9 +88,8 @@ protected:
         const std::string data = session.workDir() + "/qxdat.dbf";
         const base::Status created = base::createDatabase(data);
         ASSERT_TRUE(created) << created.message();
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(data, status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(data);
+        ASSERT_TRUE(db) << db.status().message();
         const std::vector<std::pair<std::string, std::string>> shortcuts = {
             {"abc", "Alpha Beta Gamma"},
             {"mlu", kMultiLine},

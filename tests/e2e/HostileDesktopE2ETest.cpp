@@ -35,9 +35,8 @@ protected:
         const std::string data = session.workDir() + "/qxdat.dbf";
         const base::Status created = base::createDatabase(data);
         ASSERT_TRUE(created) << created.message();
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(data, status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(data);
+        ASSERT_TRUE(db) << db.status().message();
         ASSERT_TRUE(db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
         std::filesystem::create_directories(
             std::filesystem::path(session.preferencesFile()).parent_path());

@@ -67,9 +67,8 @@ protected:
         const std::string data = session.workDir() + "/qxdat.dbf";
         const base::Status created = base::createDatabase(data);
         ASSERT_TRUE(created) << created.message();
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(data, status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(data);
+        ASSERT_TRUE(db) << db.status().message();
         const std::vector<std::pair<std::string, std::string>> shortcuts = {
             {"abc", "Alpha Beta Gamma"},
             {"ml", "line one\nline two"},
@@ -627,9 +626,8 @@ TEST_F(TerminalExpansionE2ETest, APasteBackFromTheHistoryGoesInThroughXtermsPast
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(session.workDir() + "/qxdat.dbf", status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(session.workDir() + "/qxdat.dbf");
+        ASSERT_TRUE(db) << db.status().message();
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(0, ?)",
                                 {std::string("echo from the history > history.txt")}));
     }
