@@ -214,6 +214,7 @@ void CQuillerDlg::OnSystrayIconClicked()
 
 void CQuillerDlg::FlashFoundIcon()
 {
+    qCDebug(lcApp) << "showing the found icon";
     m_showingFoundIcon = true;
     updateTrayIcon();
     m_foundTimer.start();

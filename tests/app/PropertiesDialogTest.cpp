@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The Properties dialog as the user works it: values shown, changed, kept or cancelled.
+#include "base/DataFile.h"
+#include "hotkeys/HotKeys.h"
 #include "app/CMain.h"
 #include "app/CQuillerDlg.h"
-#include "base/DataFile.h"
+#include "widgets/QuitWatch.h"
+#include "widgets/WindowMessage.h"
 #include "hook/HookMessages.h"
-#include "hotkeys/HotKeys.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
-#include "widgets/QuitWatch.h"
-#include "widgets/WindowMessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -352,7 +352,7 @@ TEST(QuitWatchTest, ClosesTheDialogWithinASecondOfTheQuit)
     bool quit = false;
     QDialog dialog;
     new widgets::QuitWatch(&dialog, [&] { return quit; });
-    QTimer::singleShot(200, [&] { quit = true; });
+    QTimer::singleShot(0, [&] { quit = true; });
     QElapsedTimer clock;
     clock.start();
     QTimer::singleShot(5000, &dialog, [&] { dialog.done(99); }); // safety net

@@ -1,24 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The clipboard manager as a user meets it: copies with Ctrl+C in real editors, the paste
 // keys over the editor, items pasted back into it, promotion to a shortcut that then
-// expands, and the clipboard kept alive when the copying program exits.
-#include "base/DataFile.h"
-#include "base/Database.h"
+// expands, and the clipboard kept alive when the copying program exits. Each test seeds the
+// history it needs in the data file and reads the history back from it after quitting.
 #include "platform/Clipboard.h"
-#include "tests/support/CountOf.h"
-#include "tests/support/XSession.h"
+#include "tests/clipboard/ClipboardE2EFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <thread>
 
 using namespace std::chrono_literals;
-using testsupport::countOf;
-using testsupport::XSession;
+using testsupport::savedHistory;
+using testsupport::seedDataFile;
 using testsupport::XWindow;
 
 namespace {
@@ -51,308 +47,155 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-class ClipboardE2ETest : public ::testing::Test
+class ClipboardE2ETest : public testsupport::ClipboardE2EFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(session.ready()) << session.why();
-        dataFile = session.workDir() + "/qxdat.dbf";
-    }
-
-    void writePreferences(int maxItems, int upgrade, int loadOnStart)
-    {
-        const std::string path = session.preferencesFile();
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream file(path);
-        file << "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
-                "ClipboardMgrKeys=0\nEditorPath=notepad\nMaxClipboardItems="
-             << maxItems << "\nAutoPasteShortcut=1\ndatabase=" << dataFile
-             << "\nClipboardAutoSave=0\nLoadClipboardOnStartup=" << loadOnStart
-             << "\nUpgradeToShortcut=" << upgrade << "\n";
-    }
-
-    void saveHistory(const std::vector<std::string>& texts)
-    {
-        ASSERT_TRUE(base::createDatabase(dataFile).isOk());
-        auto db = base::Database::open(dataFile);
-        ASSERT_TRUE(db.isOk()) << db.status().message();
-        std::int64_t id = 0;
-        for (const std::string& text : texts)
-            ASSERT_TRUE(
-                db->execute("insert into Clipboard(c_id, c_text) values(?, ?)", {id++, text})
-                    .isOk());
-    }
-
-    void startQuiller()
-    {
-        quiller = session.launchQuiller({{"QT_LOGGING_RULES", "scrivlet.clipboard.debug=true"}});
-        ASSERT_TRUE(quiller);
-        ASSERT_TRUE(
-            XSession::waitUntil([&] { return session.trayIconOf("Quiller").has_value(); }, 15s))
-            << quiller->log();
-    }
-
-    XWindow startEditor(const std::vector<std::string>& argv, const std::string& wmClass,
-                        std::unique_ptr<testsupport::Process>& process)
-    {
-        process = session.launch(argv, wmClass);
-        std::optional<XWindow> window;
-        EXPECT_TRUE(XSession::waitUntil(
-            [&] {
-                const auto windows = session.windowsOfClass(wmClass);
-                for (XWindow w : windows) {
-                    if (session.viewable(w))
-                        window = w;
-                }
-                return window.has_value();
-            },
-            20s))
-            << wmClass << " did not show its window";
-        if (window) {
-            EXPECT_TRUE(focusOn(*window));
-        }
-        return window.value_or(0);
-    }
-
-    bool focusOn(XWindow window)
-    {
-        session.activate(window);
-        return XSession::waitUntil([&] { return session.activeWindow() == window; }, 5s);
-    }
-
-    // Replaces the editor's whole text by typing.
-    void setText(const std::string& text)
-    {
-        session.key("ctrl+a");
-        session.key("BackSpace");
-        if (!text.empty())
-            session.type(text);
-    }
-
-    // Ctrl+C over the whole text, then longer than the copy window, so that the next copy is
-    // a copy of its own.
-    void copyAll()
-    {
-        session.key("ctrl+a");
-        session.key("ctrl+c");
-        std::this_thread::sleep_for(350ms);
-    }
-
-    std::string editorText()
-    {
-        copyAll();
-        return session.clipboardText().value_or("<no clipboard text>");
-    }
-
-    // Holds the keys down long enough for the server to repeat them.
-    void holdKeys(const std::string& keys, std::chrono::milliseconds duration)
-    {
-        auto down = session.launch({"xdotool", "keydown", keys}, "xdotool-down");
-        down->waitForExit(5s);
-        std::this_thread::sleep_for(duration);
-        auto up = session.launch({"xdotool", "keyup", keys}, "xdotool-up");
-        up->waitForExit(5s);
-    }
-
-    // A left click on the tray icon toggles the tool between enabled and disabled.
-    bool clickTrayIcon()
-    {
-        const auto icon = session.trayIconOf("Quiller");
-        const auto box = icon ? session.geometry(*icon) : std::nullopt;
-        if (!box || !session.click(box->centreX(), box->centreY(), 1))
-            return false;
-        // Clicks on the icon come in quick succession; let this one end before the next.
-        std::this_thread::sleep_for(600ms);
-        return true;
-    }
-
-    std::optional<XWindow> sheet() const { return session.findDialog("Quiller", "Clipboard"); }
-
-    // Presses the paste keys over the editor and waits for the sheet. The keyboard hook is
-    // installed again only once the previous sheet's paste-back has finished, so keys
-    // pressed in that moment go unseen, as they would for a user: press them again then.
-    bool openSheet(const std::string& keys = "ctrl+shift")
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            session.key(keys);
-            if (XSession::waitUntil([&] { return sheet().has_value(); }, 2s))
-                return true;
-        }
-        return false;
-    }
-
-    // Picks the row with the keyboard and pastes it into editor.
-    void pasteRow(XWindow editor, int row)
-    {
-        const int pastedBefore = pastes();
-        ASSERT_TRUE(openSheet()) << quiller->log();
-        const XWindow shown = *sheet();
-        ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == shown; }, 3s))
-            << "the sheet does not have the keyboard focus";
-        session.key("Home");
-        for (int i = 0; i < row; ++i)
-            session.key("Down");
-        session.key("Return");
-        if (!XSession::waitUntil([&] { return !sheet().has_value(); }, 5s)) {
-            session.screenshot("/tmp/e2e-sheet.png");
-            FAIL() << "the sheet stays";
-        }
-        ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == editor; }, 3s))
-            << "the editor is not back in the foreground";
-        // The editor has fetched the item: keys typed from now on come after it.
-        ASSERT_TRUE(XSession::waitUntil([&] { return pastes() > pastedBefore; }, 5s))
-            << "the item was not pasted";
-    }
-
-    int pastes() const
-    {
-        const std::string log = quiller->log();
-        int count = 0;
-        for (std::size_t at = log.find("clipboard: pasted"); at != std::string::npos;
-             at = log.find("clipboard: pasted", at + 1))
-            ++count;
-        return count;
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && quiller)
-            std::cerr << "Quiller's log:\n" << quiller->log() << std::endl;
-    }
-
-    XSession session;
-    std::string dataFile;
-    std::unique_ptr<testsupport::Process> quiller;
 };
 
-TEST_F(ClipboardE2ETest, CopiesPasteBackPromotionAndTakeOver)
+using History = std::vector<std::string>;
+
+TEST_F(ClipboardE2ETest, TheHistorySavedInTheDataFileIsThereAtStartUp)
 {
-    writePreferences(5, 2, 1);
-    saveHistory({"saved 0", "saved 1"});
-    startQuiller();
-    std::unique_ptr<testsupport::Process> gtkEditor;
-    const XWindow editor = startEditor({"mousepad", "--disable-server", session.file("notes.txt")},
-                                       "Mousepad", gtkEditor);
-    ASSERT_NE(editor, 0u);
-
-    // The history saved in the data file was loaded at start-up.
+    ASSERT_NO_FATAL_FAILURE(startWith({.maxItems = 5, .loadOnStartup = true, .autoSave = false},
+                                      {"saved 0", "saved 1"}));
     setText("X:");
-    pasteRow(editor, 0);
-    EXPECT_EQ(editorText(), "X:saved 0");
+    ASSERT_NO_FATAL_FAILURE(pasteRow(0));
+    ASSERT_NO_FATAL_FAILURE(pasteRow(1));
+    EXPECT_EQ(editorText(), "X:saved 0saved 1");
+}
 
-    // Each Ctrl+C adds one item; with the bound at 5 the oldest go.
-    for (const char* text : {"c1", "c2", "c3", "c4"}) {
-        setText(text);
-        copyAll();
-    }
+TEST_F(ClipboardE2ETest, EachCopyAddsOneItemAndTheBoundDropsTheOldest)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({.maxItems = 5}, {"saved 0", "saved 1"}));
+    for (const char* text : {"c1", "c2", "c3", "c4"})
+        ASSERT_NO_FATAL_FAILURE(copyIntoHistory(text));
+    // Oldest first: one saved item made room for the four copies.
     setText("|");
     for (int row = 0; row < 5; ++row)
-        pasteRow(editor, row);
-    EXPECT_EQ(editorText(), "|X:saved 0c1c2c3c4");
+        ASSERT_NO_FATAL_FAILURE(pasteRow(row));
+    // A paste-back is no copy of the user's: the history is as the copies left it.
+    ASSERT_NO_FATAL_FAILURE(quitQuiller());
+    EXPECT_EQ(savedHistory(dataFile), (History{"saved 1", "c1", "c2", "c3", "c4"}));
+    EXPECT_EQ(editorText(), "|saved 1c1c2c3c4");
+}
 
-    // Ctrl+Alt is not the chosen pair; Escape closes the sheet and leaves the clipboard.
-    const std::size_t ignoredPairs = countOf(quiller->log(), "paste keys ignored: not the chosen");
-    session.key("ctrl+alt");
-    ASSERT_TRUE(XSession::waitUntil(
-        [&] {
-            return countOf(quiller->log(), "paste keys ignored: not the chosen") > ignoredPairs;
-        },
-        5s))
-        << quiller->log();
+TEST_F(ClipboardE2ETest, TheWrongPairOpensNothingAndEscapeLeavesTheClipboard)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({}, {"saved 0"}));
+    ASSERT_NO_FATAL_FAILURE(copyIntoHistory("on the clipboard"));
+    ASSERT_NO_FATAL_FAILURE(pressTheWrongPair());
     EXPECT_FALSE(sheet().has_value());
-    const auto before = session.clipboardText();
-    ASSERT_TRUE(openSheet());
+    ASSERT_TRUE(openSheet()) << quiller->log();
     session.key("Escape");
     ASSERT_TRUE(XSession::waitUntil([&] { return !sheet().has_value(); }, 5s));
-    EXPECT_EQ(session.clipboardText(), before);
+    ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == editor; }, 5s));
+    EXPECT_EQ(session.clipboardText(), std::optional<std::string>("on the clipboard"));
+    EXPECT_EQ(pastes(), 0u);
+}
 
-    // Ctrl+C held down until the key repeats adds one item; while disabled at the tray
-    // neither copies nor the paste keys do anything.
-    ASSERT_TRUE(focusOn(editor));
+TEST_F(ClipboardE2ETest, ACopyKeyHeldUntilItRepeatsAddsOneItem)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({}, {"saved 0"}));
     setText("held");
     session.key("ctrl+a");
     holdKeys("ctrl+c", 1500ms);
-    std::this_thread::sleep_for(350ms);
-    ASSERT_TRUE(clickTrayIcon());
+    ASSERT_TRUE(logGrows("added a copy to the history", 0)) << quiller->log();
+    letTheCopyWindowEnd();
+    // The next copy is the fence: the repeats were all handled before it.
+    ASSERT_NO_FATAL_FAILURE(copyIntoHistory("after"));
+    EXPECT_EQ(logCount("added a copy to the history"), 2u);
+    ASSERT_NO_FATAL_FAILURE(quitQuiller());
+    EXPECT_EQ(savedHistory(dataFile), (History{"saved 0", "held", "after"}));
+}
+
+TEST_F(ClipboardE2ETest, WhileDisabledAtTheTrayNeitherCopiesNorThePasteKeysDoAnything)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({}, {"saved 0"}));
+    ASSERT_NO_FATAL_FAILURE(toggleAtTheTray(false));
     ASSERT_TRUE(focusOn(editor));
     setText("while disabled");
     copyAll();
-    // While disabled the hook is removed and the program hears nothing. Enabled again, the
-    // pair that is not the chosen one is the fence: had the press been reported, it would
-    // have been handled before it.
-    const std::size_t opened = countOf(quiller->log(), "paste keys over window");
     session.key("ctrl+shift");
-    ASSERT_TRUE(clickTrayIcon());
+    ASSERT_NO_FATAL_FAILURE(toggleAtTheTray(true));
     ASSERT_TRUE(focusOn(editor));
-    const std::size_t ignoredLater = countOf(quiller->log(), "paste keys ignored: not the chosen");
-    session.key("ctrl+alt");
-    ASSERT_TRUE(XSession::waitUntil(
-        [&] {
-            return countOf(quiller->log(), "paste keys ignored: not the chosen") > ignoredLater;
-        },
-        5s))
-        << quiller->log();
+    // While disabled the hook is removed and the program hears nothing. Enabled again, the
+    // pair that is not the chosen one is the fence: had the presses been reported, they
+    // would have been handled before it.
+    ASSERT_NO_FATAL_FAILURE(pressTheWrongPair());
     EXPECT_FALSE(sheet().has_value());
-    EXPECT_EQ(countOf(quiller->log(), "paste keys over window"), opened);
-    setText("");
-    pasteRow(editor, 3);
-    pasteRow(editor, 4);
-    EXPECT_EQ(editorText(), "|X:saved 0c1c2c3c4held");
+    EXPECT_EQ(logCount("paste keys over window"), 0u);
+    EXPECT_EQ(logCount("added a copy to the history"), 0u);
 
-    // The second paste-back of an item promotes it to a shortcut, which then expands.
-    ASSERT_TRUE(focusOn(editor));
-    setText("alpha beta");
-    copyAll();
+    // And both work again.
+    ASSERT_NO_FATAL_FAILURE(copyIntoHistory("enabled again"));
     setText("");
-    pasteRow(editor, 4);
-    pasteRow(editor, 4);
+    ASSERT_NO_FATAL_FAILURE(pasteRow(0));
+    ASSERT_NO_FATAL_FAILURE(quitQuiller());
+    EXPECT_EQ(savedHistory(dataFile), (History{"saved 0", "enabled again"}));
+    EXPECT_EQ(editorText(), "saved 0");
+}
+
+TEST_F(ClipboardE2ETest, TheSecondPasteBackPromotesAnItemToAShortcutThatExpands)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({.upgradeToShortcut = 2}, {"saved 0", "alpha beta"}));
+    setText("");
+    ASSERT_NO_FATAL_FAILURE(pasteRow(1));
+    ASSERT_NO_FATAL_FAILURE(pasteRow(1));
+    EXPECT_EQ(logCount("promoted a clipboard item to the shortcut"), 1u);
     session.type(" alp");
     session.key("ctrl+grave");
     EXPECT_TRUE(
         XSession::waitUntil([&] { return editorText() == "alpha betaalpha beta alpha beta"; }, 5s))
         << editorText();
+}
 
-    // A copy in a program that then exits stays on the clipboard.
-    std::unique_ptr<testsupport::Process> qtEditor;
-    const XWindow other =
-        startEditor({"featherpad", session.file("other.txt")}, "featherpad", qtEditor);
+TEST_F(ClipboardE2ETest, ACopyInAProgramThatThenExitsStaysOnTheClipboard)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({}, {}));
+    const XWindow other = startApp({"featherpad", session.file("other.txt")}, "featherpad");
     ASSERT_NE(other, 0u);
+    const std::size_t added = logCount("added a copy to the history");
     session.type("vanishing text");
     copyAll();
-    qtEditor->signal(SIGKILL);
-    qtEditor->waitForExit(5s);
+    ASSERT_TRUE(logGrows("added a copy to the history", added));
+    apps.back()->signal(SIGKILL);
+    apps.back()->waitForExit(5s);
     EXPECT_TRUE(XSession::waitUntil(
         [&] { return session.clipboardText() == std::optional<std::string>("vanishing text"); },
         3s))
         << "clipboard: " << session.clipboardText().value_or("<none>");
+    EXPECT_EQ(logCount("took over the clipboard from an application that exited"), 1u);
+    ASSERT_NO_FATAL_FAILURE(quitQuiller());
+    EXPECT_EQ(savedHistory(dataFile), History{"vanishing text"});
+}
 
-    // A text its owner marks secret is never recorded; an unmarked one is.
-    ASSERT_TRUE(focusOn(editor));
+TEST_F(ClipboardE2ETest, ATextItsOwnerMarksSecretIsNeverRecordedAnUnmarkedOneIs)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({}, {"saved 0"}));
     setenv("DISPLAY", session.display().c_str(), 1);
     const auto passwordManager = platform::createClipboard();
+    // Nothing selected: the editor's Ctrl+C copies nothing, and the copy is the password
+    // manager's.
     session.key("End");
+    const std::size_t secrets = logCount("a text marked secret was not kept");
     ASSERT_TRUE(passwordManager->setText("hunter2", platform::Clipboard::Content::Transient));
     session.key("ctrl+c");
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(logGrows("a text marked secret was not kept", secrets)) << quiller->log();
+    letTheCopyWindowEnd();
+    const std::size_t added = logCount("added a copy to the history");
     ASSERT_TRUE(passwordManager->setText("public text"));
     session.key("ctrl+c");
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(logGrows("added a copy to the history", added)) << quiller->log();
+    EXPECT_EQ(logCount("added a copy to the history"), 1u);
     setText("");
-    pasteRow(editor, 4);
-    pasteRow(editor, 3);
-    EXPECT_EQ(editorText(), "public textvanishing text");
+    ASSERT_NO_FATAL_FAILURE(pasteRow(1));
+    ASSERT_NO_FATAL_FAILURE(quitQuiller());
+    EXPECT_EQ(savedHistory(dataFile), (History{"saved 0", "public text"}));
+    EXPECT_EQ(editorText(), "public text");
 }
 
 TEST_F(ClipboardE2ETest, NoCopyLostAndNoWrongPasteWithEveryCoreBusy)
 {
-    writePreferences(10, -1, 0);
-    saveHistory({});
-    startQuiller();
-    std::unique_ptr<testsupport::Process> gtkEditor;
-    const XWindow editor = startEditor({"mousepad", "--disable-server", session.file("load.txt")},
-                                       "Mousepad", gtkEditor);
-    ASSERT_NE(editor, 0u);
+    ASSERT_NO_FATAL_FAILURE(startWith({.loadOnStartup = false, .autoSave = false}, {}));
 
     CpuLoad load;
     const std::vector<std::string> texts{"first copy", "second copy", "third copy", "fourth copy",
@@ -364,7 +207,7 @@ TEST_F(ClipboardE2ETest, NoCopyLostAndNoWrongPasteWithEveryCoreBusy)
     setText("|");
     std::string expected = "|";
     for (int row = 0; row < static_cast<int>(texts.size()); ++row) {
-        pasteRow(editor, row);
+        ASSERT_NO_FATAL_FAILURE(pasteRow(row));
         expected += texts[static_cast<std::size_t>(row)];
     }
     EXPECT_EQ(editorText(), expected);

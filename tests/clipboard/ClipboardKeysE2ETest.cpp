@@ -3,20 +3,16 @@
 // and clicks with Ctrl+Shift do what the application does and open nothing, the chord alone
 // opens the manager, a terminal's Ctrl+C copies nothing and its Ctrl+Shift+C copies; and the
 // history follows the data file chosen in Properties.
-#include "base/DataFile.h"
-#include "base/Database.h"
-#include "tests/support/TrayDriver.h"
-#include "tests/support/XSession.h"
+#include "tests/clipboard/ClipboardE2EFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <thread>
 
 using namespace std::chrono_literals;
+using testsupport::savedHistory;
+using testsupport::seedDataFile;
 using testsupport::XSession;
 using testsupport::XWindow;
 
@@ -36,118 +32,13 @@ const std::vector<std::string> kTerminal{
     "-c",
     "trap '' INT; printf 'selectme\\n'; exec cat"};
 
-class ClipboardKeysE2ETest : public ::testing::Test
+class ClipboardKeysE2ETest : public testsupport::ClipboardE2EFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(session.ready()) << session.why();
-        dataFile = session.workDir() + "/qxdat.dbf";
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && quiller) {
-            session.screenshot("/tmp/e2e-clipboard-keys.png");
-            std::cerr << "Quiller's log:\n" << quiller->log() << std::endl;
-        }
-    }
-
     void writePreferences(int autoSave)
     {
-        const std::string path = session.preferencesFile();
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream file(path);
-        file << "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
-                "ClipboardMgrKeys=0\nEditorPath=notepad\nMaxClipboardItems=10\n"
-                "AutoPasteShortcut=1\ndatabase="
-             << dataFile << "\nClipboardAutoSave=" << autoSave
-             << "\nLoadClipboardOnStartup=0\nUpgradeToShortcut=-1\n";
-    }
-
-    static void saveRows(const std::string& path, const std::vector<std::string>& texts)
-    {
-        ASSERT_TRUE(base::createDatabase(path).isOk());
-        auto db = base::Database::open(path);
-        ASSERT_TRUE(db.isOk()) << db.status().message();
-        std::int64_t id = 0;
-        for (const std::string& text : texts)
-            ASSERT_TRUE(
-                db->execute("insert into Clipboard(c_id, c_text) values(?, ?)", {id++, text})
-                    .isOk());
-    }
-
-    static std::vector<std::string> savedRows(const std::string& path)
-    {
-        auto db = base::Database::open(path);
-        if (!db)
-            return {"<" + db.status().message() + ">"};
-        std::vector<std::string> texts;
-        EXPECT_TRUE(db->query("select c_text from Clipboard order by c_id", {},
-                              [&](const base::SqlRow& row) { texts.push_back(row.text(0)); })
-                        .isOk());
-        return texts;
-    }
-
-    void startQuiller()
-    {
-        quiller = session.launchQuiller({{"QT_LOGGING_RULES", "scrivlet.*.debug=true"}});
-        ASSERT_TRUE(quiller);
-        ASSERT_TRUE(tray.waitForIcon()) << quiller->log();
-    }
-
-    // Ends Quiller as the desktop's logout does, and waits for its shut-down to finish.
-    void quitQuiller()
-    {
-        quiller->signal(SIGTERM);
-        ASSERT_EQ(quiller->waitForExit(10s), std::optional<int>(0)) << quiller->log();
-    }
-
-    int logCount(const std::string& needle) const
-    {
-        const std::string log = quiller->log();
-        int count = 0;
-        for (std::size_t at = log.find(needle); at != std::string::npos;
-             at = log.find(needle, at + 1))
-            ++count;
-        return count;
-    }
-
-    XWindow startApp(const std::vector<std::string>& argv, const std::string& wmClass)
-    {
-        apps.push_back(session.launch(argv, wmClass));
-        std::optional<XWindow> window;
-        EXPECT_TRUE(XSession::waitUntil(
-            [&] {
-                for (XWindow w : session.windowsOfClass(wmClass)) {
-                    if (session.viewable(w))
-                        window = w;
-                }
-                return window.has_value();
-            },
-            20s))
-            << wmClass << " did not show its window";
-        if (window) {
-            EXPECT_TRUE(focusOn(*window));
-        }
-        return window.value_or(0);
-    }
-
-    bool focusOn(XWindow window)
-    {
-        session.activate(window);
-        return XSession::waitUntil([&] { return session.activeWindow() == window; }, 5s);
-    }
-
-    std::optional<XWindow> sheet() const { return session.findDialog("Quiller", "Clipboard"); }
-
-    // The selection copied with Ctrl+C, as another application would paste it; the wait lets
-    // the copy window end so that the next copy is a copy of its own.
-    std::string copied()
-    {
-        session.key("ctrl+c");
-        std::this_thread::sleep_for(400ms);
-        return session.clipboardText().value_or("<no clipboard text>");
+        ClipboardE2EFixture::writePreferences(
+            {.maxItems = 10, .loadOnStartup = false, .autoSave = autoSave != 0});
     }
 
     // Presses the manager's chord alone: the sheet opens, over the application, once for
@@ -164,18 +55,13 @@ protected:
         ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == app; }, 5s));
     }
 
-    XSession session;
-    testsupport::TrayDriver tray{session};
-    std::string dataFile;
-    std::unique_ptr<testsupport::Process> quiller;
-    std::vector<std::unique_ptr<testsupport::Process>> apps;
-    int managerOpenings = 0;
+    std::size_t managerOpenings = 0;
 };
 
 TEST_F(ClipboardKeysE2ETest, ApplicationsKeepTheirChordsAndTheChordAloneOpensTheManager)
 {
     writePreferences(0);
-    saveRows(dataFile, {});
+    seedDataFile(dataFile, {}, {});
     startQuiller();
 
     struct Editor
@@ -187,9 +73,9 @@ TEST_F(ClipboardKeysE2ETest, ApplicationsKeepTheirChordsAndTheChordAloneOpensThe
         {{"mousepad", "--disable-server", session.file("notes.txt")}, "Mousepad"},
         {{"featherpad", session.file("notes.cpp")}, "featherpad"},
     };
-    for (const Editor& editor : editors) {
-        SCOPED_TRACE(editor.wmClass);
-        const XWindow window = startApp(editor.argv, editor.wmClass);
+    for (const Editor& each : editors) {
+        SCOPED_TRACE(each.wmClass);
+        const XWindow window = startApp(each.argv, each.wmClass);
         ASSERT_NE(window, 0u);
         session.type("alpha beta gamma");
         session.key("End");
@@ -226,7 +112,7 @@ TEST_F(ClipboardKeysE2ETest, ApplicationsKeepTheirChordsAndTheChordAloneOpensThe
 TEST_F(ClipboardKeysE2ETest, TerminalCopiesOnlyWhatItPutsOnTheClipboard)
 {
     writePreferences(1);
-    saveRows(dataFile, {});
+    seedDataFile(dataFile, {}, {});
     startQuiller();
     // An earlier copy that the history does not have: a Ctrl+C that copies nothing must not
     // take it.
@@ -262,18 +148,17 @@ TEST_F(ClipboardKeysE2ETest, TerminalCopiesOnlyWhatItPutsOnTheClipboard)
 
     // Auto-save keeps the copies since its last tick when the program quits.
     quitQuiller();
-    EXPECT_EQ(savedRows(dataFile), std::vector<std::string>{"selectme"});
+    EXPECT_EQ(savedHistory(dataFile), std::vector<std::string>{"selectme"});
 }
 
 TEST_F(ClipboardKeysE2ETest, HistoryFollowsTheDataFileChosenInProperties)
 {
     writePreferences(1);
-    saveRows(dataFile, {"first file's item"});
+    seedDataFile(dataFile, {}, {"first file's item"});
     const std::string other = session.workDir() + "/other.dbf";
-    saveRows(other, {"other file's item 1", "other file's item 2"});
+    seedDataFile(other, {}, {"other file's item 1", "other file's item 2"});
     startQuiller();
-    const XWindow editor =
-        startApp({"mousepad", "--disable-server", session.file("notes.txt")}, "Mousepad");
+    editor = startApp({"mousepad", "--disable-server", session.file("notes.txt")}, "Mousepad");
     ASSERT_NE(editor, 0u);
     session.type("before the switch");
     session.key("ctrl+a");
@@ -309,9 +194,9 @@ TEST_F(ClipboardKeysE2ETest, HistoryFollowsTheDataFileChosenInProperties)
     session.key("ctrl+a");
     ASSERT_EQ(copied(), "after the switch");
     quitQuiller();
-    EXPECT_EQ(savedRows(dataFile),
+    EXPECT_EQ(savedHistory(dataFile),
               (std::vector<std::string>{"first file's item", "before the switch"}));
-    EXPECT_EQ(savedRows(other),
+    EXPECT_EQ(savedHistory(other),
               (std::vector<std::string>{"other file's item 1", "other file's item 2",
                                         "after the switch"}));
 }

@@ -3,9 +3,9 @@
 // textarea among the browser's own Ctrl+Shift+arrow selections and clicks, a Ctrl+C entering
 // the clipboard history, and an item pasted back from the manager with Enter. The page shows
 // the textarea's value in its title, so every result is read back from the page itself.
-#include "base/DataFile.h"
-#include "base/Database.h"
 #include "tests/support/CountOf.h"
+#include "tests/support/DataFileSeed.h"
+#include "tests/support/QuillerSteps.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,7 @@ using testsupport::XWindow;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-}
+using testsupport::writeFile;
 
 using testsupport::countOf;
 
@@ -84,29 +80,17 @@ protected:
 
     void prepare()
     {
-        std::filesystem::create_directories(session.workDir());
         const std::string data = session.workDir() + "/qxdat.dbf";
-        const base::Status created = base::createDatabase(data);
-        ASSERT_TRUE(created) << created.message();
-        auto db = base::Database::open(data);
-        ASSERT_TRUE(db) << db.status().message();
-        const std::vector<std::pair<std::string, std::string>> shortcuts = {
-            {"abc", "Alpha Beta Gamma"},
-            {"mlu", kMultiLine},
-            {"qt", "quoted 'text'"},
-        };
-        std::int64_t id = 0;
-        for (const auto& [shortcut, text] : shortcuts)
-            ASSERT_TRUE(
-                db->execute("insert into Shortcuts values(?, ?, '', ?)", {id++, shortcut, text}));
-        std::filesystem::create_directories(
-            std::filesystem::path(session.preferencesFile()).parent_path());
-        writeFile(session.preferencesFile(),
-                  "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
-                  "ClipboardMgrKeys=0\nMaxClipboardItems=10\nAutoPasteShortcut=1\ndatabase=" +
-                      data +
-                      "\nClipboardAutoSave=0\nLoadClipboardOnStartup=0\n"
-                      "UpgradeToShortcut=-1\n");
+        ASSERT_NO_FATAL_FAILURE(testsupport::seedDataFile(data, {
+                                                                    {"abc", "Alpha Beta Gamma"},
+                                                                    {"mlu", kMultiLine},
+                                                                    {"qt", "quoted 'text'"},
+                                                                }));
+        testsupport::writePreferencesFile(
+            session.preferencesFile(),
+            "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
+            "ClipboardMgrKeys=0\nMaxClipboardItems=10\nAutoPasteShortcut=1\ndatabase=" +
+                data + "\nClipboardAutoSave=0\nLoadClipboardOnStartup=0\nUpgradeToShortcut=-1\n");
     }
 
     void startQuiller()
@@ -149,15 +133,7 @@ protected:
         ASSERT_TRUE(focusBrowser());
     }
 
-    bool focusBrowser()
-    {
-        return XSession::waitUntil(
-            [&] {
-                session.activate(browserWindow);
-                return session.activeWindow() == browserWindow;
-            },
-            10s);
-    }
+    bool focusBrowser() { return testsupport::bringToFront(session, browserWindow); }
 
     std::optional<std::string> fieldValue() const
     {
@@ -185,14 +161,7 @@ protected:
     // Ctrl+back-quote with Ctrl let go first; waits until the resolution is done.
     void pressHotKey()
     {
-        const std::size_t before = logCount("resolution done:");
-        auto keys = session.launch(
-            {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "ctrl", "keyup", "grave"},
-            "xdotool");
-        ASSERT_TRUE(keys);
-        ASSERT_TRUE(keys->waitForExit(5s).has_value());
-        ASSERT_TRUE(
-            XSession::waitUntil([&] { return logCount("resolution done:") > before; }, 10s));
+        ASSERT_TRUE(testsupport::pressResolveHotKey(session, *quiller)) << quiller->log();
     }
 
     std::size_t logCount(const std::string& needle) const

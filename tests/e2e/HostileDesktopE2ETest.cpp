@@ -2,10 +2,10 @@
 // The program against a hostile desktop: a link planted where it writes its record, a
 // clipboard too large to keep, owners that send their content slowly or never. Quiller runs
 // on a private desktop with a tray and a real editor.
-#include "base/DataFile.h"
-#include "base/Database.h"
 #include "tests/support/CountOf.h"
+#include "tests/support/DataFileSeed.h"
 #include "tests/support/FileText.h"
+#include "tests/support/QuillerSteps.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +31,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(session.ready()) << session.why();
-        std::filesystem::create_directories(session.workDir());
         const std::string data = session.workDir() + "/qxdat.dbf";
-        const base::Status created = base::createDatabase(data);
-        ASSERT_TRUE(created) << created.message();
-        auto db = base::Database::open(data);
-        ASSERT_TRUE(db) << db.status().message();
-        ASSERT_TRUE(db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
-        std::filesystem::create_directories(
-            std::filesystem::path(session.preferencesFile()).parent_path());
-        std::ofstream(session.preferencesFile())
-            << "[Prefrences]\nClipboardActive=1\ndatabase=" << data << "\n";
+        ASSERT_NO_FATAL_FAILURE(testsupport::seedDataFile(data, {{"abc", "Alpha Beta Gamma"}}));
+        testsupport::writePreferencesFile(
+            session.preferencesFile(), "[Prefrences]\nClipboardActive=1\ndatabase=" + data + "\n");
     }
 
     void TearDown() override
@@ -72,22 +65,12 @@ protected:
         std::ofstream(file).flush();
         editor = session.launch({"mousepad", file}, "mousepad");
         ASSERT_TRUE(editor);
-        std::optional<XWindow> found;
-        ASSERT_TRUE(XSession::waitUntil(
-            [&] {
-                for (XWindow w : session.windowsOfClass("Mousepad")) {
-                    if (session.viewable(w) && session.title(w).find("note") != std::string::npos)
-                        found = w;
-                }
-                return found.has_value();
-            },
-            20s));
-        ASSERT_TRUE(XSession::waitUntil(
-            [&] {
-                session.activate(*found);
-                return session.activeWindow() == found;
-            },
-            10s));
+        const auto found =
+            testsupport::waitForWindow(session, "Mousepad", [](const std::string& title) {
+                return title.find("note") != std::string::npos;
+            });
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(testsupport::bringToFront(session, *found));
     }
 
     bool logHas(const std::string& what) const
@@ -98,24 +81,13 @@ protected:
     // What another application pastes for that target; nullopt when it gets nothing.
     std::optional<std::string> pasted(const std::string& target)
     {
-        const std::string log = "paste-" + std::to_string(++pastes);
-        auto reader = session.launch({"xclip", "-selection", "clipboard", "-t", target, "-o"}, log);
-        if (!reader || reader->waitForExit(30s) != 0)
-            return std::nullopt;
-        return readFile(session.file("logs/" + log + ".log"));
+        return testsupport::pastedAs(session, target, 30s);
     }
 
     // Ctrl+back-quote, with Ctrl let go first; waits until the resolution is over.
     void pressHotKey()
     {
-        const std::size_t before = countOf(quiller->log(), "resolution done:");
-        auto keys = session.launch(
-            {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "ctrl", "keyup", "grave"},
-            "xdotool");
-        ASSERT_TRUE(keys);
-        ASSERT_TRUE(keys->waitForExit(5s).has_value());
-        ASSERT_TRUE(XSession::waitUntil(
-            [&] { return countOf(quiller->log(), "resolution done:") > before; }, 20s));
+        ASSERT_TRUE(testsupport::pressResolveHotKey(session, *quiller, 20s)) << quiller->log();
     }
 
     std::unique_ptr<Process> ownClipboard(const std::vector<std::string>& argv)
@@ -171,7 +143,6 @@ protected:
     std::unique_ptr<Process> quiller;
     std::unique_ptr<Process> editor;
     std::string file;
-    int pastes = 0;
     int owners = 0;
 };
 

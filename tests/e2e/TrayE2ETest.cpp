@@ -130,7 +130,14 @@ TEST_F(TrayE2ETest, FirstRunShowsSplashAndIconTogglesAndQuitSavesPreferences)
     session.key("q");
     ASSERT_TRUE(waitForBox("Scrivlet"));
     session.key("n");
-    EXPECT_FALSE(quiller->waitForExit(1500ms).has_value());
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return !session.findDialog("Quiller", "Scrivlet").has_value(); }, 5s));
+    // The menu opening again is the fence: a program on its way out after the answer would
+    // handle no click after it.
+    ASSERT_TRUE(openTrayMenu()) << quiller->log();
+    EXPECT_TRUE(quiller->running());
+    session.key("Escape");
+    ASSERT_TRUE(XSession::waitUntil([&] { return !menuWindow().has_value(); }, 5s));
 
     quitThroughMenu();
     const auto code = quiller->waitForExit(10s);

@@ -3,6 +3,7 @@
 // the procedure, and installing and removing in quick succession never hangs.
 #include "platform/HookShim.h"
 #include "platform/KeyboardHookHost.h"
+#include "platform/TypingTracker.h"
 #include "platform/VirtualKeys.h"
 #include "tests/support/XSession.h"
 
@@ -68,11 +69,19 @@ TEST_F(RecordHookHostTest, SeesKeysTypedByOtherClientsWithTheirModifiers)
     const auto keys = pressed();
     EXPECT_NE(std::find(keys.begin(), keys.end(), std::uintptr_t('A')), keys.end());
 
-    // Once removed, the procedure is no longer called.
+    // Once removed, the procedure is no longer called. The removed installation still
+    // follows the typing, on the same thread and in order: the chord after "b" seen there is
+    // the fence.
     ASSERT_TRUE(host->remove(*handle));
     const std::size_t before = pressed().size();
     ASSERT_TRUE(session.key("b"));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(session.key("ctrl+q"));
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] {
+            const auto word = host->typing().wordBeforeChord('Q', platform::TypingTracker::Ctrl);
+            return word && word->text == "b";
+        },
+        5s));
     EXPECT_EQ(pressed().size(), before);
 }
 

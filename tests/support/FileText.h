@@ -16,4 +16,11 @@ inline std::string readFile(const std::string& path)
     return text.str();
 }
 
+// Writes the text to the file, byte for byte, replacing what it held.
+inline void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
 } // namespace testsupport
