@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "base/FieldWidth.h"
 
-#include "base/PathParts.h"
+#include "base/Utf8.h"
 
 namespace base {
 

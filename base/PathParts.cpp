@@ -29,14 +29,4 @@ std::string fileNamePart(std::string_view path)
     return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
 }
 
-std::size_t characterCount(std::string_view text)
-{
-    std::size_t count = 0;
-    for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++count;
-    }
-    return count;
-}
-
 } // namespace base

@@ -16,7 +16,4 @@ std::string folderPart(std::string_view path);
 // What follows the last '/'; the whole path when it has none.
 std::string fileNamePart(std::string_view path);
 
-// Length in characters (UTF-8 code points), as the data file counts a column's width.
-std::size_t characterCount(std::string_view text);
-
 } // namespace base

@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/Preview.h"
 
+#include "base/Utf8.h"
+
 namespace clipboard {
 
 std::string previewOf(std::string_view text, std::size_t maxCharacters)
 {
-    std::size_t end = 0;
-    std::size_t characters = 0;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') {
-        const bool continuation = (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
-        if (!continuation && characters++ == maxCharacters)
-            break;
-        ++end;
-    }
-    std::string preview(text.substr(0, end));
-    if (end < text.size())
+    // The cut comes first, so that a long first line is read no further than the preview.
+    std::string_view shown = base::firstCharacters(text, maxCharacters);
+    shown = shown.substr(0, shown.find_first_of("\r\n"));
+    std::string preview(shown);
+    if (shown.size() < text.size())
         preview += "\u2026";
     return preview;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ShortcutPromotion.h"
 
-#include "base/PathParts.h"
+#include "base/Utf8.h"
 #include "clipboard/ShortcutCatalog.h"
+#include "shortcuts/ShortcutItem.h"
 
 namespace clipboard {
 
@@ -11,7 +12,7 @@ Promotion UpgradeClipboardItem(const std::string& text, ShortcutCatalog& catalog
     Promotion result;
     // Checked before any other work: a text of any size costs no more than this (a character
     // takes at most four bytes, so a longer text is too long without counting).
-    const auto width = static_cast<std::size_t>(kShortcutTextWidth);
+    const std::size_t width = shortcuts::kTextWidth.width;
     if (text.size() > 4 * width || base::characterCount(text) > width) {
         result.outcome = Promotion::Outcome::TooLong;
         return result;

@@ -11,10 +11,6 @@ namespace clipboard {
 
 class ShortcutCatalog;
 
-// Widths of the shortcut table, counted in characters.
-inline constexpr int kAbbreviationWidth = 12;
-inline constexpr int kShortcutTextWidth = 255;
-
 // The one rule for abbreviations made from a text, shared with the "New shortcut" page.
 using shortcuts::deriveAbbreviation;
 

@@ -87,6 +87,10 @@ public:
     // Waits until another application takes the clipboard after `since`
     // (a foreignOwnerChanges() value). False on timeout.
     virtual bool waitForForeignOwner(Serial since, std::chrono::milliseconds timeout) = 0;
+    // After the keys that paste our content were sent to window (the active window they went
+    // to): waitForFetched waits also until that window has handled them, where the window can
+    // tell (an application's own read of new content may come before it handled the keys).
+    virtual void fencePaste(std::uint64_t window) { static_cast<void>(window); }
     // After setText or restore: waits until an application fetched our content and then asked
     // for nothing more during `quiet`. False when nobody fetched it within the timeout.
     virtual bool waitForFetched(std::chrono::milliseconds quiet,

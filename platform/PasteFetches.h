@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace platform {
 
@@ -26,6 +28,10 @@ public:
 
     // How long after the content is put back a read of it still belongs to the paste before.
     static constexpr std::chrono::milliseconds kLateReadWindow{500};
+    // The shortest and the longest quiet asked of an application that reads by habit (see
+    // quietAfter).
+    static constexpr std::chrono::milliseconds kShortestSettle{250};
+    static constexpr std::chrono::milliseconds kLongestSettle{500};
 
     // New content is put up. `pasteAwaited`: keys that paste it are about to be sent;
     // otherwise it is content put back.
@@ -42,6 +48,7 @@ public:
         m_reads.clear();
         m_counted = 0;
         m_passedOver = 0;
+        m_settle = {};
     }
 
     // A request for the content's data from `requestor`. True when it counts as a paste's
@@ -60,11 +67,28 @@ public:
             ++m_passedOver;
             return false;
         }
-        ++m_counted;
+        // Nothing learnt yet of the requestor: it may read by habit.
+        if (++m_counted == 1 && (habit != m_habits.end() || !m_learnt.count(requestor)))
+            m_settle = std::clamp<std::chrono::milliseconds>(
+                3 * std::chrono::duration_cast<std::chrono::milliseconds>(now - m_offeredAt),
+                kShortestSettle, kLongestSettle);
         return true;
     }
 
     int counted() const { return m_counted; }
+
+    // How long no request must come after the last one before the content may be taken back.
+    // An application that reads by habit (a browser) is not done with a paste at its last
+    // request: it hands the text on to another process of its own, which drops the paste
+    // when the clipboard changed meanwhile, and that takes the longer the slower the
+    // application is now (seen: more than 40 ms after a fetch that took 13 ms, with both
+    // cores busy). It is given three times what its fetch took, within kShortestSettle and
+    // kLongestSettle, and so is an application that no paste has taught anything yet (its
+    // first read may have been its own); any other application `quiet`.
+    std::chrono::milliseconds quietAfter(std::chrono::milliseconds quiet) const
+    {
+        return std::max(quiet, m_settle);
+    }
 
     // No counted read came in time. True when a read passed over for the habit came: the
     // application read the content after all, so it is taken for fetched, and its habit is
@@ -82,6 +106,7 @@ private:
     // `reads` reads came from the requestor for one paste: all but one out of habit.
     void learn(Requestor requestor, int reads)
     {
+        m_learnt.insert(requestor);
         if (reads > 1)
             m_habits[requestor] = reads - 1;
         else
@@ -89,12 +114,14 @@ private:
     }
 
     std::map<Requestor, int> m_habits;
+    std::set<Requestor> m_learnt;
     std::map<Requestor, int> m_reads;
     std::map<Requestor, int> m_lastPaste;
     Clock::time_point m_offeredAt;
     bool m_pasteAwaited = false;
     int m_counted = 0;
     int m_passedOver = 0;
+    std::chrono::milliseconds m_settle{};
 };
 
 } // namespace platform

@@ -70,12 +70,12 @@ const ShortcutItem* CShortcut::Lookup(const std::string& key) const
 
 base::Status CShortcut::validate(const ShortcutItem& item)
 {
-    if (characterCount(item.shortcut) > kShortcutWidth)
-        return base::Status::error("The shortcut holds at most 12 characters.");
-    if (characterCount(item.description) > kDescriptionWidth)
-        return base::Status::error("The description holds at most 64 characters.");
-    if (characterCount(item.text) > kTextWidth)
-        return base::Status::error("The text holds at most 255 characters.");
+    for (const auto& [value, width] :
+         {std::pair{&item.shortcut, kShortcutWidth},
+          std::pair{&item.description, kDescriptionWidth}, std::pair{&item.text, kTextWidth}}) {
+        if (width.lengthOf(*value) > width.width)
+            return base::Status::error(base::widthMessage(width));
+    }
     return base::Status::ok();
 }
 

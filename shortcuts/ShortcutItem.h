@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/FieldWidth.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,12 +18,9 @@ struct ShortcutItem
     std::string text;
 };
 
-// Column widths, in characters.
-inline constexpr std::size_t kShortcutWidth = 12;
-inline constexpr std::size_t kDescriptionWidth = 64;
-inline constexpr std::size_t kTextWidth = 255;
-
-// Characters (code points) of a UTF-8 text, as the data file counts them.
-std::size_t characterCount(const std::string& utf8);
+// The table's columns and the most characters each holds.
+inline constexpr base::FieldWidth kShortcutWidth{"shortcut", 12};
+inline constexpr base::FieldWidth kDescriptionWidth{"description", 64};
+inline constexpr base::FieldWidth kTextWidth{"text", 255};
 
 } // namespace shortcuts

@@ -2,6 +2,7 @@
 #include "clipboard/ui/CNewClipboardPage.h"
 
 #include "app/CMain.h"
+#include "base/Utf8.h"
 #include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -13,21 +14,6 @@
 #include <QVBoxLayout>
 
 namespace clipboard::ui {
-namespace {
-
-// The length in characters, a surrogate pair counting once.
-int characterCount(const QString& text)
-{
-    return static_cast<int>(text.toStdU32String().size());
-}
-
-QString firstCharacters(const QString& text, int count)
-{
-    const std::u32string all = text.toStdU32String();
-    return QString::fromStdU32String(all.substr(0, static_cast<std::size_t>(count)));
-}
-
-} // namespace
 
 CNewClipboardPage::CNewClipboardPage(app::CMain& main, QWidget* parent)
     : widgets::PropertyPage(parent), m_main(main)
@@ -71,12 +57,13 @@ void CNewClipboardPage::onSetActive()
 
 void CNewClipboardPage::enforceLimit()
 {
-    const QString text = m_edit->toPlainText();
-    if (characterCount(text) <= kMaxChars)
+    const std::string text = m_edit->toPlainText().toStdString();
+    const auto limit = static_cast<std::size_t>(kMaxChars);
+    if (base::characterCount(text) <= limit)
         return;
     // Typing or pasting past the limit keeps the first characters, and says so.
     const QSignalBlocker block(m_edit);
-    m_edit->setPlainText(firstCharacters(text, kMaxChars));
+    m_edit->setPlainText(QString::fromStdString(std::string(base::firstCharacters(text, limit))));
     m_edit->moveCursor(QTextCursor::End);
     m_limitNote->show();
 }

@@ -59,6 +59,7 @@ bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const s
         }
         m_keys.releaseHeldModifiers();
         platform::sendPaste(m_keys, terminal);
+        m_primary.fencePaste(*target);
         const bool fetched = m_primary.waitForFetched(kFetchQuiet, kFetchTimeout);
         m_primary.restore(saved);
         if (fetched)
@@ -69,6 +70,7 @@ bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const s
     }
     m_keys.releaseHeldModifiers();
     platform::sendPaste(m_keys, terminal);
+    m_clipboard.fencePaste(*target);
     if (!m_clipboard.waitForFetched(kFetchQuiet, kFetchTimeout)) {
         qCWarning(lcClipboard) << "the application did not fetch the pasted text";
         return false;

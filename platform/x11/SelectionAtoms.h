@@ -12,7 +12,7 @@ struct Atoms
 {
     Atom clipboard, targets, timestamp, multiple, incr, utf8, string, text, textPlainUtf8,
         passwordHint, atom, integer, property, saveTargets, deleteAtom, insertSelection,
-        insertProperty;
+        insertProperty, wmProtocols, ping;
 
     // clipboard is the selection served, CLIPBOARD or PRIMARY.
     void intern(Display* display, const char* selection)
@@ -33,14 +33,17 @@ struct Atoms
                                "SAVE_TARGETS",
                                "DELETE",
                                "INSERT_SELECTION",
-                               "INSERT_PROPERTY"};
+                               "INSERT_PROPERTY",
+                               "WM_PROTOCOLS",
+                               "_NET_WM_PING"};
         Atom values[std::size(names)] = {};
         XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False,
                      values);
-        Atom* fields[] = {
-            &clipboard, &targets,     &timestamp,     &multiple,        &incr,          &utf8,
-            &string,    &text,        &textPlainUtf8, &passwordHint,    &atom,          &integer,
-            &property,  &saveTargets, &deleteAtom,    &insertSelection, &insertProperty};
+        Atom* fields[] = {&clipboard,      &targets,      &timestamp,  &multiple,
+                          &incr,           &utf8,         &string,     &text,
+                          &textPlainUtf8,  &passwordHint, &atom,       &integer,
+                          &property,       &saveTargets,  &deleteAtom, &insertSelection,
+                          &insertProperty, &wmProtocols,  &ping};
         for (std::size_t i = 0; i < std::size(fields); ++i)
             *fields[i] = values[i];
     }

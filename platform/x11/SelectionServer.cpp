@@ -21,6 +21,13 @@ constexpr int kNoPipePoll = 20; // ms
 
 PipeMaker wakePipe = ::pipe;
 
+long long elapsedMs(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 since)
+        .count();
+}
+
 } // namespace
 
 void setWakePipeMaker(PipeMaker maker)
@@ -106,11 +113,34 @@ bool SelectionServer::waitForFetched(std::chrono::milliseconds quiet,
     for (;;) {
         const auto now = Clock::now();
         const bool fetched = m_fetches.counted() > 0;
-        if (fetched && now - m_lastActivity >= quiet)
-            return true;
-        if (now >= deadline)
-            return m_fetches.settleWithoutCounted();
-        const auto until = fetched ? std::min(deadline, m_lastActivity + quiet) : deadline;
+        const auto settle = m_fetches.quietAfter(quiet);
+        if (fetched && now - m_lastActivity >= settle) {
+            // An application may still be busy with the paste after its last request (a
+            // browser hands the text on to another process of its own, which checks that the
+            // clipboard did not change meanwhile): when the window answers pings, the last
+            // word is its answer to a ping sent after that request.
+            if (m_pingable == Pingable::No)
+                return true;
+            if (m_pingable == Pingable::Yes) {
+                if (m_ping == Ping::Answered && m_pingSentAt >= m_lastActivity)
+                    return true;
+                if (m_ping != Ping::Awaited || m_pingSentAt < m_lastActivity) {
+                    m_ping = Ping::Awaited;
+                    m_pingSentAt = now;
+                    m_commands.push_back([this, window = m_pingWindow, stamp = ++m_pingStamp] {
+                        sendPing(window, stamp);
+                    });
+                    wake();
+                }
+            }
+        }
+        if (now >= deadline) {
+            if (fetched && m_ping == Ping::Awaited)
+                qCDebug(lcClipboard) << "the window did not answer the ping in time";
+            return fetched || m_fetches.settleWithoutCounted();
+        }
+        const bool quietAwaited = fetched && now - m_lastActivity < settle;
+        const auto until = quietAwaited ? std::min(deadline, m_lastActivity + settle) : deadline;
         m_changed.wait_until(lock, until);
     }
 }
@@ -138,7 +168,10 @@ bool SelectionServer::own(std::shared_ptr<const Offer> offer, bool pasteAwaited)
         return false;
     std::unique_lock lock(m_mutex);
     m_offer = std::move(offer);
-    m_fetches.offered(pasteAwaited, Clock::now());
+    m_offeredAt = Clock::now();
+    m_fetches.offered(pasteAwaited, m_offeredAt);
+    m_ping = Ping::NotSent;
+    m_pingable = Pingable::No;
     const std::uint64_t request = ++m_ownRequests;
     m_commands.push_back([this] {
         m_ownedSince = serverTime();
@@ -161,6 +194,79 @@ bool SelectionServer::own(std::shared_ptr<const Offer> offer, bool pasteAwaited)
     if (!acknowledged)
         qCWarning(lcClipboard) << "the clipboard did not come to us in time";
     return acknowledged && m_owned;
+}
+
+void SelectionServer::fencePaste(Window window)
+{
+    if (!m_display || window == None)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_pingWindow = window;
+        m_pingable = Pingable::Unknown;
+    }
+    post([this, window] { learnPingable(window); });
+}
+
+void SelectionServer::learnPingable(Window window)
+{
+    Display* display = m_display.get();
+    bool answersPings = false;
+    {
+        XErrorTrap trap(display);
+        Atom* protocols = nullptr;
+        int count = 0;
+        if (XGetWMProtocols(display, window, &protocols, &count)) {
+            XPtr<Atom> owned(protocols);
+            answersPings =
+                std::find(protocols, protocols + count, m_atoms.ping) != protocols + count;
+        }
+        trap.error();
+    }
+    std::lock_guard lock(m_mutex);
+    if (m_pingWindow == window && m_pingable == Pingable::Unknown) {
+        m_pingable = answersPings ? Pingable::Yes : Pingable::No;
+        m_changed.notify_all();
+    }
+}
+
+void SelectionServer::sendPing(Window window, long stamp)
+{
+    Display* display = m_display.get();
+    // The answer goes to the root window, to whoever listens for its children's changes.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m_atoms.wmProtocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(m_atoms.ping);
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XErrorTrap trap(display);
+    XSendEvent(display, window, False, NoEventMask, &event);
+    if (trap.error() == 0)
+        return;
+    // The window is gone: nothing is left to wait for.
+    std::lock_guard lock(m_mutex);
+    if (m_pingStamp == stamp) {
+        m_pingable = Pingable::No;
+        m_changed.notify_all();
+    }
+}
+
+void SelectionServer::onPingAnswer(const XClientMessageEvent& answer)
+{
+    if (answer.message_type != m_atoms.wmProtocols ||
+        static_cast<Atom>(answer.data.l[0]) != m_atoms.ping)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (answer.data.l[1] != m_pingStamp || m_ping != Ping::Awaited)
+        return;
+    m_ping = Ping::Answered;
+    XSelectInput(m_display.get(), DefaultRootWindow(m_display.get()), NoEventMask);
+    qCDebug(lcClipboard) << "the ping was answered at" << elapsedMs(m_offeredAt) << "ms";
+    m_changed.notify_all();
 }
 
 bool SelectionServer::disown()
@@ -226,6 +332,9 @@ void SelectionServer::handle(const XEvent& event)
         return;
     }
     switch (event.type) {
+    case ClientMessage:
+        onPingAnswer(event.xclient);
+        break;
     case SelectionRequest:
         answer(event.xselectionrequest);
         break;
@@ -361,8 +470,11 @@ void SelectionServer::noteFetch(Window requestor)
 {
     std::lock_guard lock(m_mutex);
     m_lastActivity = Clock::now();
-    if (!m_fetches.read(requestor, m_lastActivity))
-        qCDebug(lcClipboard) << "a read out of habit, not taken for the paste's";
+    const bool counted = m_fetches.read(requestor, m_lastActivity);
+    qCDebug(lcClipboard) << "a read by" << Qt::hex << requestor << Qt::dec << "at"
+                         << elapsedMs(m_offeredAt) << "ms,"
+                         << (counted ? "counted" : "out of habit, not taken for the paste's")
+                         << (m_ping == Ping::Answered ? "(after the ping)" : "");
     m_changed.notify_all();
 }
 

@@ -56,6 +56,10 @@ public:
     bool ownedByUs() const;
     Serial foreignOwnerChanges() const;
     bool waitForForeignOwner(Serial since, std::chrono::milliseconds timeout);
+    // After the keys that paste our content went to window: when the window answers pings
+    // (_NET_WM_PING), waitForFetched ends with a ping sent after the last request and
+    // answered, which the window gives once it has handled everything before it.
+    void fencePaste(Window window);
     bool waitForFetched(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
 
 private:
@@ -65,6 +69,9 @@ private:
     void handle(const XEvent& event);
     void onOwnerChanged(Window owner);
     void onOwnerGone(Window owner);
+    void learnPingable(Window window);
+    void sendPing(Window window, long stamp);
+    void onPingAnswer(const XClientMessageEvent& answer);
     void answer(const XSelectionRequestEvent& request);
     Time serverTime();
     void noteActivity();
@@ -92,6 +99,25 @@ private:
     std::uint64_t m_ownAcks = 0;
     PasteFetches m_fetches;
     Clock::time_point m_lastActivity;
+    Clock::time_point m_offeredAt;
+    // The fence of a paste: does its window answer pings, and the last ping sent to it.
+    enum class Pingable
+    {
+        Unknown,
+        Yes,
+        No,
+    };
+    enum class Ping
+    {
+        NotSent,
+        Awaited,
+        Answered,
+    };
+    Window m_pingWindow = None;
+    Pingable m_pingable = Pingable::No;
+    Ping m_ping = Ping::NotSent;
+    Clock::time_point m_pingSentAt;
+    long m_pingStamp = 0;
 
     // Serving thread only.
     std::unique_ptr<IncrTransfers> m_transfers;

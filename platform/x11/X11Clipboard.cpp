@@ -142,6 +142,12 @@ public:
         return m_server && m_server->waitForForeignOwner(since, timeout);
     }
 
+    void fencePaste(std::uint64_t window) override
+    {
+        if (m_server)
+            m_server->fencePaste(static_cast<Window>(window));
+    }
+
     bool waitForFetched(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) override
     {
         return m_server && m_server->waitForFetched(quiet, timeout);

@@ -54,7 +54,7 @@ void CNewShortcutPage::OnAdd()
     item->description = m_description->text().toStdString();
     item->text = m_text->toPlainText().toStdString();
 
-    if (characterCount(item->shortcut) > kShortcutWidth) {
+    if (kShortcutWidth.lengthOf(item->shortcut) > kShortcutWidth.width) {
         platform::MessageBox::warning(this,
                                       QString::fromStdString(CShortcut::validate(*item).message()));
         return;

@@ -4,6 +4,7 @@
 #include "platform/TerminalWindows.h"
 #include "platform/TypingTracker.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace shortcuts {
@@ -11,6 +12,8 @@ namespace shortcuts {
 // What is known about the window an expansion goes into when the hot key comes.
 struct ExpansionTarget
 {
+    // The active window the keys go to; 0 when there is none.
+    std::uint64_t window = 0;
     // Set when the window is a terminal: how it pastes. Nothing that a terminal turns into a
     // signal or a control character may be sent to it.
     std::optional<platform::TerminalPaste> terminal;

@@ -34,6 +34,7 @@ ExpansionTarget ShortcutExpansion::probeTarget(const app::CMain& main)
 {
     ExpansionTarget target;
     const std::uint64_t active = m_foreground.active().value_or(0);
+    target.window = active;
     target.terminal =
         platform::terminalPasteOf(m_foreground, active, main.preferences().TerminalClasses);
     target.word =

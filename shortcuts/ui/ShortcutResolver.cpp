@@ -54,6 +54,7 @@ bool ShortcutResolver::ResolveShortcut()
 bool ShortcutResolver::resolve()
 {
     const ExpansionTarget target = m_probe ? m_probe() : ExpansionTarget{};
+    m_window = target.window;
     if (target.terminal)
         return expandInTerminal(*target.terminal, target);
     if (target.word) {
@@ -93,6 +94,7 @@ bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::s
     }
     clock.mark("text set");
     sendKeys();
+    selection.fencePaste(m_window);
     clock.mark("keys sent");
     const bool fetched = selection.waitForFetched(m_timing.fetchQuiet, m_timing.fetchTimeout);
     clock.mark("fetched");
@@ -194,6 +196,7 @@ bool ShortcutResolver::copyAndExpand()
     m_clipboard.setText(item->text, Content::Transient);
     mark("text set");
     paste();
+    m_clipboard.fencePaste(m_window);
     mark("paste keys sent");
     const bool fetched = m_clipboard.waitForFetched(m_timing.fetchQuiet, m_timing.fetchTimeout);
     mark("fetched");

@@ -8,7 +8,6 @@
 #include <string>
 
 namespace platform {
-struct ClipboardSnapshot;
 class Clipboard;
 struct ClipboardSnapshot;
 class SyntheticKeys;
@@ -84,6 +83,8 @@ private:
     std::function<void()> m_resumeHook;
     Timing m_timing;
     Report m_report;
+    // The window of the resolution under way.
+    std::uint64_t m_window = 0;
 };
 
 } // namespace shortcuts

@@ -14,7 +14,6 @@
 
 using namespace std::chrono_literals;
 using testsupport::savedHistory;
-using testsupport::seedDataFile;
 using testsupport::XWindow;
 
 namespace {

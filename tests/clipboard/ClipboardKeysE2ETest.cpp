@@ -126,7 +126,8 @@ TEST_F(ClipboardKeysE2ETest, TerminalCopiesOnlyWhatItPutsOnTheClipboard)
     const XWindow terminal = startApp(kTerminal, "XTerm");
     ASSERT_NE(terminal, 0u);
     // An owner change a moment before the copy key counts as the copy's own (the application
-    // may be quicker than the key's message): let the earlier copy be older than that.
+    // may be quicker than the key's message): real time that must pass, so that the earlier
+    // copy is older than that.
     std::this_thread::sleep_for(600ms);
     session.key("ctrl+c");
     ASSERT_TRUE(XSession::waitUntil(
@@ -138,7 +139,11 @@ TEST_F(ClipboardKeysE2ETest, TerminalCopiesOnlyWhatItPutsOnTheClipboard)
     ASSERT_TRUE(box);
     ASSERT_TRUE(session.click(box->x + 12, box->y + 8));
     ASSERT_TRUE(session.click(box->x + 12, box->y + 8));
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] {
+            return testsupport::primarySelection(session) == std::optional<std::string>("selectme");
+        },
+        5s));
     session.key("ctrl+shift+c");
     ASSERT_TRUE(XSession::waitUntil(
         [&] { return session.clipboardText() == std::optional<std::string>("selectme"); }, 5s))

@@ -6,7 +6,6 @@
 namespace {
 
 using clipboard::ui::CClipboardPropSheet;
-using clipboard::ui::ClipboardSubsystem;
 using testsupport::ClipboardHotKeysTest;
 using testsupport::kCtrlAlt;
 using testsupport::kCtrlShift;

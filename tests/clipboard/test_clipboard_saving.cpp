@@ -5,14 +5,7 @@
 
 namespace {
 
-using clipboard::ui::CClipboardPropSheet;
-using clipboard::ui::ClipboardSubsystem;
 using testsupport::ClipboardHotKeysTest;
-using testsupport::kCtrlAlt;
-using testsupport::kCtrlShift;
-using testsupport::kEditor;
-using testsupport::openSheet;
-using testsupport::RecordingDesktop;
 
 TEST_F(ClipboardHotKeysTest, AutoSaveWritesTheHistoryAndReportsAFailure)
 {

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 using testsupport::Process;
@@ -266,6 +270,49 @@ TEST_F(BrowserE2ETest, ExpansionCopyAndPasteBackInATextarea)
     // The manager opened once: none of the browser chords above opened it.
     EXPECT_EQ(logCount("paste keys over window"), 1u);
     EXPECT_EQ(session.clipboardText(), copy);
+}
+
+// A browser reads new clipboard content by itself too, apart from any paste, at moments of
+// its own. Typing on as soon as each expansion is done, with both cores busy, shows whether
+// the text was still there when the browser's paste came to read it, and the user's clipboard
+// is back at the end. The browser's habit is learnt from its first paste, made before the
+// load. Heavy and slow: it runs only when SCRIVLET_LOAD_TESTS is set
+// (SCRIVLET_LOAD_TESTS=1 ctest -R e2e_browser).
+TEST_F(BrowserE2ETest, TypingRightAfterExpansionsUnderLoadKeepsEveryText)
+{
+    if (!std::getenv("SCRIVLET_LOAD_TESTS"))
+        GTEST_SKIP() << "a load test: set SCRIVLET_LOAD_TESTS to run it";
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startBrowser());
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    ASSERT_TRUE(focusBrowser());
+    ASSERT_TRUE(session.type("abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    std::string expected = "Alpha Beta Gamma";
+    ASSERT_EQ(fieldShows(expected), expected);
+
+    // Two spinning loops, one per core; each is ended by its own pid at the end.
+    std::vector<std::unique_ptr<Process>> busy;
+    for (int i = 0; i < 2; ++i) {
+        busy.push_back(session.launch({"sh", "-c", "while :; do :; done"}, "busy loop"));
+        ASSERT_TRUE(busy.back());
+    }
+    const int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(session.type(" abc"));
+        ASSERT_NO_FATAL_FAILURE(pressHotKey());
+        ASSERT_TRUE(session.type(" more"));
+        expected += " Alpha Beta Gamma more";
+        ASSERT_EQ(fieldShows(expected), expected) << "round " << round;
+    }
+    for (auto& loop : busy) {
+        loop->signal(SIGKILL);
+        EXPECT_TRUE(loop->waitForExit(5s).has_value());
+    }
+    EXPECT_EQ(logCount("the typed word is known"), rounds + 1u);
+    EXPECT_EQ(logCount("the application did not fetch"), 0u);
+    EXPECT_EQ(session.clipboardText(), kUserText);
 }
 
 } // namespace

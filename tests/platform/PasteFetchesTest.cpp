@@ -100,6 +100,44 @@ TEST_F(PasteFetchesTest, AHabitNotKeptIsForgottenAndItsReadTakenForTheFetch)
     EXPECT_TRUE(fetches.read(kBrowser, at(3s + 1ms)));
 }
 
+TEST_F(PasteFetchesTest, AnApplicationThatReadsByHabitIsGivenTimeInProportionToItsFetch)
+{
+    struct Case
+    {
+        const char* name;
+        PasteFetches::Requestor requestor;
+        std::chrono::milliseconds fetchedAfter;
+        std::chrono::milliseconds quiet;
+    };
+    const Case cases[] = {
+        {"a single reader keeps the plain quiet", kEditor, 80ms, 30ms},
+        {"an application never seen: the shortest settle", 11, 5ms, PasteFetches::kShortestSettle},
+        {"a habitual reader that fetched fast: the shortest settle", kBrowser, 8ms,
+         PasteFetches::kShortestSettle},
+        {"a slow fetch: three times its time", kBrowser, 120ms, 360ms},
+        {"a very slow fetch: no more than the longest settle", kBrowser, 400ms,
+         PasteFetches::kLongestSettle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasteFetches learnt;
+        fetches = learnt;
+        pasteRound(at(0ms), {kBrowser, kBrowser, kEditor});
+        fetches.offered(true, at(1s));
+        EXPECT_EQ(fetches.quietAfter(30ms), 30ms);
+        if (c.requestor == kBrowser) {
+            EXPECT_FALSE(fetches.read(kBrowser, at(1s + 1ms)));
+        }
+        EXPECT_TRUE(fetches.read(c.requestor, at(1s) + c.fetchedAfter));
+        // Later reads do not move it.
+        fetches.read(c.requestor, at(1s) + c.fetchedAfter + 100ms);
+        EXPECT_EQ(fetches.quietAfter(30ms), c.quiet);
+        // New content starts again from the plain quiet.
+        fetches.offered(false, at(3s));
+        EXPECT_EQ(fetches.quietAfter(30ms), 30ms);
+    }
+}
+
 TEST_F(PasteFetchesTest, NoReadAtAllIsNoFetch)
 {
     pasteRound(at(0ms), {kBrowser, kBrowser});

@@ -11,11 +11,8 @@
 
 using namespace std::chrono_literals;
 using platform::Clipboard;
-using testsupport::Process;
 using testsupport::X11ClipboardTest;
 using testsupport::XSession;
-
-using testsupport::readFile;
 
 namespace {
 

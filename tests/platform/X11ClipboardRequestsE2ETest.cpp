@@ -17,12 +17,7 @@
 #include <X11/Xlib.h>
 
 using namespace std::chrono_literals;
-using platform::Clipboard;
-using testsupport::Process;
 using testsupport::X11ClipboardTest;
-using testsupport::XSession;
-
-using testsupport::readFile;
 
 namespace {
 

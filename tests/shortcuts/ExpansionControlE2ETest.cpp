@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <thread>
 
 using namespace std::chrono_literals;
 using testsupport::countOf;
 using testsupport::kFeatherPad;
 using testsupport::kMousepad;
 using testsupport::kUserText;
-using testsupport::Process;
 using testsupport::readFile;
 using testsupport::XSession;
 using testsupport::XWindow;
@@ -95,8 +93,9 @@ TEST_F(ExpansionControlE2ETest, AHotKeyReportedTwiceExpandsOnce)
     auto keys = session.launch(
         {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "grave", "keyup", "ctrl"},
         "xdotool");
+    // Once xdotool has exited the server has the keys, and the reports wait on the stopped
+    // program's connection: both are there when it runs again.
     ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
-    std::this_thread::sleep_for(200ms);
     quiller->signal(SIGCONT);
     ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s));
     EXPECT_TRUE(XSession::waitUntil(
@@ -109,20 +108,14 @@ TEST_F(ExpansionControlE2ETest, AHotKeyReportedTwiceExpandsOnce)
 TEST_F(ExpansionControlE2ETest, OnAFrenchLayoutTheHotKeyIsTheKeyLeftOfOne)
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
-    auto layout = session.launch({"setxkbmap", "-layout", "fr"}, "setxkbmap");
-    ASSERT_TRUE(layout && layout->waitForExit(10s) == 0);
+    ASSERT_NO_FATAL_FAILURE(useFrenchLayout());
     ASSERT_NO_FATAL_FAILURE(startQuiller());
     ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
     ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
     // On AZERTY the key left of 1 types "²", and the letters sit elsewhere: Quiller's own
     // Ctrl+Shift+Left, Ctrl+C and Ctrl+V must still reach the editor as those keys.
     ASSERT_TRUE(session.type("abc"));
-    const std::size_t before = resolutions();
-    auto keys = session.launch({"xdotool", "keydown", "ctrl", "keydown", "twosuperior", "keyup",
-                                "ctrl", "keyup", "twosuperior"},
-                               "xdotool");
-    ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
-    ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey("twosuperior"));
     EXPECT_EQ(editorText("Alpha Beta Gamma"), "Alpha Beta Gamma");
     EXPECT_EQ(session.clipboardText(), kUserText);
 }

@@ -113,9 +113,20 @@ protected:
         return pastedAs(session, target);
     }
 
-    // Ctrl+back-quote with Ctrl let go first, so that only the press reports the hot key;
-    // waits until the resolution is done.
-    void pressHotKey() { ASSERT_TRUE(pressResolveHotKey(session, *quiller)) << quiller->log(); }
+    // Ctrl+back-quote (the key left of 1) with Ctrl let go first, so that only the press
+    // reports the hot key; waits until the resolution is done.
+    void pressHotKey(const std::string& key = "grave")
+    {
+        ASSERT_TRUE(pressResolveHotKey(session, *quiller, std::chrono::seconds(10), key))
+            << quiller->log();
+    }
+
+    // The French (AZERTY) layout, before the program starts.
+    void useFrenchLayout()
+    {
+        auto layout = session.launch({"setxkbmap", "-layout", "fr"}, "setxkbmap");
+        ASSERT_TRUE(layout && layout->waitForExit(std::chrono::seconds(10)) == 0);
+    }
 
     std::size_t resolutions() const { return countOf(quiller->log(), "resolution done:"); }
     // Expansions of a word known from the keys typed, without asking the application.

@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using testsupport::countOf;
 using testsupport::Editor;
 using testsupport::kFeatherPad;
 using testsupport::kMousepad;
 using testsupport::kUserText;
-using testsupport::Process;
-using testsupport::readFile;
 using testsupport::XSession;
 using testsupport::XWindow;
 
@@ -125,19 +122,13 @@ TEST_P(ExpansionE2ETest, AfterTheCaretMovesTheWordIsAskedFromTheApplication)
 TEST_P(ExpansionE2ETest, ANonAsciiAbbreviationTypedOnAFrenchLayoutIsKnown)
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
-    auto layout = session.launch({"setxkbmap", "-layout", "fr"}, "setxkbmap");
-    ASSERT_TRUE(layout && layout->waitForExit(10s) == 0);
+    ASSERT_NO_FATAL_FAILURE(useFrenchLayout());
     ASSERT_NO_FATAL_FAILURE(startQuiller());
     ASSERT_NO_FATAL_FAILURE(startEditor(GetParam()));
     ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
     // "é" is a key of its own on this layout: typed, not composed.
     ASSERT_TRUE(session.type("x \u00e9t\u00e9"));
-    const std::size_t before = resolutions();
-    auto keys = session.launch({"xdotool", "keydown", "ctrl", "keydown", "twosuperior", "keyup",
-                                "ctrl", "keyup", "twosuperior"},
-                               "xdotool");
-    ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
-    ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey("twosuperior"));
     EXPECT_EQ(knownWords(), 1u);
     const std::string expected = "x summer \u00e0 la plage";
     EXPECT_EQ(editorText(expected), expected);

@@ -335,9 +335,12 @@ TEST_F(ShortcutResolverTest, AnEmptyClipboardStaysEmpty)
     EXPECT_EQ(empty.text(), "");
 }
 
+constexpr std::uint64_t kTargetWindow = 0x2a00007;
+
 ExpansionTarget knownWord(const std::string& text, std::size_t characters)
 {
     ExpansionTarget target;
+    target.window = kTargetWindow;
     target.word = platform::TypingTracker::Word{text, characters, 0, true};
     return target;
 }
@@ -374,6 +377,9 @@ TEST_F(ShortcutResolverTest, AKnownWordIsSelectedByCharacterAndPastedOverWithout
         // No marker, no copy: the one write is the text pasted.
         ASSERT_EQ(clipboard.writes.size(), 1u);
         EXPECT_EQ(clipboard.writes[0].content, platform::Clipboard::Content::Transient);
+        // The paste is fenced in the window the keys went to, once they were sent.
+        EXPECT_EQ(clipboard.fences, (std::vector<FakeClipboard::Fence>{{kTargetWindow, true}}));
+        clipboard.fences.clear();
         expectUserClipboardBack();
     }
 }
@@ -387,6 +393,8 @@ TEST_F(ShortcutResolverTest, AKnownWordThatIsNoAbbreviationAsksTheApplication)
     EXPECT_EQ(editor.text, "Alpha Beta");
     EXPECT_EQ(lookedUp, (std::vector<std::string>{"bc", "abc"}));
     EXPECT_EQ(countEvents("+C"), 1u);
+    // Only the paste is fenced, not the copy.
+    EXPECT_EQ(clipboard.fences, (std::vector<FakeClipboard::Fence>{{kTargetWindow, true}}));
     expectUserClipboardBack();
 }
 

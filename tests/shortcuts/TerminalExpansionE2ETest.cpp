@@ -9,7 +9,6 @@
 
 using namespace std::chrono_literals;
 using testsupport::countOf;
-using testsupport::kFeatherPad;
 using testsupport::kMousepad;
 using testsupport::kUserText;
 using testsupport::Process;

@@ -26,6 +26,14 @@ public:
         std::string text;
         Content content;
     };
+    // A paste fenced: the window its keys went to, and whether it had fetched the text then
+    // (the keys had been sent).
+    struct Fence
+    {
+        std::uint64_t window;
+        bool afterFetch;
+        bool operator==(const Fence&) const = default;
+    };
 
     std::string text() override { return m_text; }
     bool setText(const std::string& text, Content content = Content::Plain) override
@@ -69,6 +77,7 @@ public:
     {
         return m_foreign > since;
     }
+    void fencePaste(std::uint64_t window) override { fences.push_back({window, m_fetched}); }
     bool waitForFetched(std::chrono::milliseconds, std::chrono::milliseconds) override
     {
         return m_fetched;
@@ -100,6 +109,7 @@ public:
     const std::vector<std::pair<std::string, QByteArray>>& formats() const { return m_formats; }
 
     std::vector<Write> writes;
+    std::vector<Fence> fences;
     int restores = 0;
     // The owning application does not answer: a snapshot cannot be read whole.
     bool ownerHangs = false;

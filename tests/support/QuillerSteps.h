@@ -22,14 +22,19 @@ std::optional<XWindow> waitForWindow(const XSession& session, const std::string&
 bool bringToFront(XSession& session, XWindow window,
                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// Ctrl+back-quote with Ctrl let go first, so that only the press reports the hot key; true
-// once Quiller's log says that one more resolution is done.
+// Ctrl+back-quote (or the keysym given, the key left of 1 on other layouts) with Ctrl let go
+// first, so that only the press reports the hot key; true once Quiller's log says that one
+// more resolution is done.
 bool pressResolveHotKey(XSession& session, const Process& quiller,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                        const std::string& key = "grave");
 
 // What another application pastes from the clipboard for that target; nullopt when it gets
 // nothing.
 std::optional<std::string> pastedAs(XSession& session, const std::string& target,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// What another application pastes from the primary selection (the text last selected).
+std::optional<std::string> primarySelection(XSession& session);
 
 } // namespace testsupport
