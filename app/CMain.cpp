@@ -8,7 +8,6 @@
 #include "clipboard/CClipboard.h"
 #include "clipboard/ShortcutCatalog.h"
 #include "hook/HookMessages.h"
-#include "platform/ForegroundWindow.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
@@ -318,19 +317,6 @@ void CMain::StartClipboardOver(bool keepItems)
 clipboard::Promotion CMain::UpgradeClipboardItem(const std::string& text)
 {
     return clipboard::UpgradeClipboardItem(text, *m_clipboardShortcuts);
-}
-
-void CMain::rememberForeground()
-{
-    if (m_foreground)
-        m_previousForeground = m_foreground->active();
-}
-
-bool CMain::RestoreForeground()
-{
-    if (!m_foreground || !m_previousForeground)
-        return false;
-    return m_foreground->activate(*m_previousForeground);
 }
 
 void CMain::HideSplash()

@@ -4,6 +4,7 @@
 #include "base/Preferences.h"
 #include "base/Status.h"
 #include "clipboard/ShortcutPromotion.h"
+#include "hotkeys/ForegroundMemory.h"
 #include "hotkeys/HookSwitch.h"
 
 #include <QPointer>
@@ -96,13 +97,19 @@ public:
     std::string applyCaseRule(const std::string& key) const;
 
     // The desktop's foreground window service; the controller does not own it.
-    void setForegroundWindow(platform::ForegroundWindow* foreground) { m_foreground = foreground; }
-    // Remembers the window the user was in when a hot key opened a sheet, so that the sheet
-    // can give the foreground back to it.
-    void rememberForeground();
+    void setForegroundWindow(platform::ForegroundWindow* foreground)
+    {
+        m_foregroundMemory.setSource(foreground);
+    }
+    // The window the user was in when a hot key opened the sheet that is running.
+    hotkeys::ForegroundMemory& foregroundMemory() { return m_foregroundMemory; }
+    void rememberForeground() { m_foregroundMemory.remember(); }
     // Gives the foreground back to the remembered window, if there is one.
-    bool RestoreForeground();
-    std::optional<std::uint64_t> previousForeground() const { return m_previousForeground; }
+    bool RestoreForeground() { return m_foregroundMemory.restore(); }
+    std::optional<std::uint64_t> previousForeground() const
+    {
+        return m_foregroundMemory.remembered();
+    }
 
     CQuillerDlg* mainWindow() const { return m_mainWindow; }
     // The main window registers itself when it is built.
@@ -142,8 +149,7 @@ private:
     int m_exitCode = 0;
     hotkeys::HookSwitch m_hook;
     CQuillerDlg* m_mainWindow = nullptr;
-    platform::ForegroundWindow* m_foreground = nullptr;
-    std::optional<std::uint64_t> m_previousForeground;
+    hotkeys::ForegroundMemory m_foregroundMemory;
     std::unique_ptr<CSplashDlg> m_splash;
     std::unique_ptr<shortcuts::CShortcut> m_shortcuts;
     QPointer<QEventLoop> m_loop;

@@ -3,13 +3,9 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CMain.h"
-#include "app/PropertiesForm.h"
-#include "app/PropertiesValues.h"
-#include "base/DataFile.h"
-#include "base/SchemaUpgrade.h"
+#include "app/PropertiesPanel.h"
+#include "app/TrayIcon.h"
 #include "hook/HookMessages.h"
-#include "hotkeys/HotKeys.h"
-#include "platform/FileDialogs.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
@@ -19,205 +15,108 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QLabel>
-#include <QMenu>
-#include <QPushButton>
-#include <QSystemTrayIcon>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace app {
-namespace {
 
-const QString kTipEnabled = QStringLiteral("Scrivlet (Enabled)");
-const QString kTipDisabled = QStringLiteral("Scrivlet (Disabled)");
-
-QIcon iconResource(const char* name)
-{
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
-}
-
-} // namespace
-
-CQuillerDlg::CQuillerDlg(CMain& main, const base::Clock& clock)
-    : QDialog(nullptr), m_main(main), m_clock(clock)
+CQuillerDlg::CQuillerDlg(CMain& main)
+    : QDialog(nullptr), m_main(main),
+      m_tray(new TrayIcon(this, [&main] { return main.enabled(); })), m_router(main.preferences())
 {
     m_main.setMainWindow(this);
     setObjectName(QStringLiteral("Properties"));
     setWindowTitle(QStringLiteral("Properties"));
-    setWindowIcon(iconResource("app"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
-    m_foundTimer.setSingleShot(true);
-    m_foundTimer.setInterval(kFoundIconMs);
-    connect(&m_foundTimer, &QTimer::timeout, this, [this] {
-        m_showingFoundIcon = false;
-        updateTrayIcon();
-    });
-    m_autoSaveTimer.setInterval(kAutoSaveMs);
-    connect(&m_autoSaveTimer, &QTimer::timeout, this, &CQuillerDlg::autoSaveDue);
+    connect(m_tray, &TrayIcon::commandChosen, this, &CQuillerDlg::runCommand);
+    connect(m_tray, &TrayIcon::clicked, this, &CQuillerDlg::OnSystrayIconClicked);
+    connect(m_tray, &TrayIcon::activated, this, &CQuillerDlg::trayActivated);
+    routeOwnMessages();
 }
 
 CQuillerDlg::~CQuillerDlg()
 {
     if (m_main.mainWindow() == this)
         m_main.setMainWindow(nullptr);
-    delete m_trayMenu;
 }
 
-PropertiesForm* CQuillerDlg::form()
+void CQuillerDlg::routeOwnMessages()
+{
+    m_router.setHandler(hook::WM_CLOSE_SPLASH,
+                        [this](std::uintptr_t, std::intptr_t) { m_main.HideSplash(); });
+    m_router.setHandler(hook::WM_HOOK_MOUSE,
+                        [this](std::uintptr_t, std::intptr_t) { m_tray->closeMenu(); });
+    m_router.setHandler(hook::WM_HOOK_RESOLVE,
+                        [this](std::uintptr_t, std::intptr_t) { OnResolveMsg(); });
+    const auto sheet = [this](unsigned message, widgets::SheetKind kind) {
+        m_router.setHandler(
+            message, [this, kind](std::uintptr_t, std::intptr_t) { openSheetByHotKey(kind); });
+    };
+    sheet(hook::WM_HOOK_SHORTCUTS, widgets::SheetKind::Shortcuts);
+    sheet(hook::WM_HOOK_SOURCES, widgets::SheetKind::SourceLibrary);
+    sheet(hook::WM_HOOK_ENVIRONMENTS, widgets::SheetKind::Environments);
+}
+
+PropertiesPanel* CQuillerDlg::panel()
 {
     // Built on first use: most runs never show the dialog, and the tray icon comes sooner.
-    if (m_form)
-        return m_form;
-    auto* sidebar = new QLabel(this);
-    sidebar->setPixmap(QIcon(QStringLiteral(":/icons/sidebar.svg")).pixmap(QSize(56, 300)));
-    sidebar->setAlignment(Qt::AlignTop);
-    m_form = new PropertiesForm(this);
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(ok, &QPushButton::clicked, this, &CQuillerDlg::onOk);
-    connect(cancel, &QPushButton::clicked, this, &CQuillerDlg::onCancel);
-    connect(m_form, &PropertiesForm::notepadChosen, this,
-            [this] { m_main.preferences().EditorPath = base::kEditorNotepad; });
-    connect(m_form, &PropertiesForm::customEditorChosen, this, &CQuillerDlg::onCustomEditor);
-    connect(m_form, &PropertiesForm::browseDataFileClicked, this, &CQuillerDlg::onBrowseDataFile);
-
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* right = new QVBoxLayout;
-    right->addWidget(m_form, 1);
-    right->addWidget(line);
-    right->addLayout(buttons);
+    if (m_panel)
+        return m_panel;
+    m_panel = new PropertiesPanel(m_main, this);
+    connect(m_panel, &PropertiesPanel::okClicked, this, &CQuillerDlg::onOk);
+    connect(m_panel, &PropertiesPanel::cancelClicked, this, &CQuillerDlg::onCancel);
+    connect(m_panel, &PropertiesPanel::dataFileChanged, this, &CQuillerDlg::dataFileChanged);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(sidebar);
-    layout->addLayout(right, 1);
+    layout->addWidget(m_panel);
     resize(480, 340);
-
-    // The controls start from the preferences, so that taking three of them back at
-    // shut-down changes nothing unless the user kept a change.
-    m_form->setValues(propertiesValuesFrom(m_main.preferences()));
-    return m_form;
+    return m_panel;
 }
 
 bool CQuillerDlg::CreateSystrayIcon()
 {
-    buildTrayMenu();
-    m_trayIcon = new QSystemTrayIcon(this);
-    m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
-    m_trayIcon->setContextMenu(m_trayMenu);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                // Two quick clicks are two toggles, not one double-click.
-                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                    OnSystrayIconClicked();
-                m_copyKeyFlag = false;
-            });
-    updateTrayIcon();
-    m_trayIcon->show();
-    // A tray that starts with the session may come up a moment after us: look again later,
-    // and then only tell, without waiting for an answer, since the hot keys work regardless.
-    QTimer::singleShot(kTrayGraceMs, this, [] {
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
-            platform::MessageBox::notice(
-                QStringLiteral("No system tray was found, so Scrivlet shows no icon. Scrivlet "
-                               "keeps running and its hot keys work."));
-    });
+    m_tray->create();
     return true;
 }
 
 bool CQuillerDlg::DestroySystrayIcon()
 {
-    if (m_trayIcon)
-        m_trayIcon->hide();
-    delete std::exchange(m_trayIcon, nullptr);
+    m_tray->destroy();
     return true;
+}
+
+QMenu* CQuillerDlg::trayMenu() const
+{
+    return m_tray->menu();
+}
+
+QSystemTrayIcon* CQuillerDlg::trayIcon() const
+{
+    return m_tray->icon();
 }
 
 void CQuillerDlg::DestroyWindow()
 {
-    if (!m_form)
+    if (!m_panel)
         return;
-    const PropertiesValues values = m_form->values();
-    base::Preferences& prefs = m_main.preferences();
-    prefs.ClipboardActive = values.clipboardActive ? 1 : 0;
-    prefs.ShortcutsCaseSensative = values.caseSensitive ? 1 : 0;
-    prefs.ClipboardMgrKeys = values.managerKeys;
+    m_panel->keepOnShutDown();
     m_skipNextSave = isVisible();
     hide();
-}
-
-void CQuillerDlg::buildTrayMenu()
-{
-    delete m_trayMenu;
-    m_trayMenu = new QMenu;
-    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
-    auto add = [this](QMenu* menu, const char* label, int command) {
-        QAction* action = menu->addAction(QString::fromUtf8(label));
-        action->setData(command);
-        // Queued: a command may run a modal loop, and the menu must have finished closing
-        // before that, or it cannot open again while the loop runs.
-        connect(action, &QAction::triggered, this, [this, command] {
-            QMetaObject::invokeMethod(
-                this, [this, command] { runCommand(command); }, Qt::QueuedConnection);
-        });
-    };
-    add(m_trayMenu, "&New shortcut", ID_SYSTRAY_NEWSHORTCUT);
-    add(m_trayMenu, "&View shortcuts", ID_SYSTRAY_VIEWSHORTCUTS);
-    m_trayMenu->addSeparator();
-    add(m_trayMenu, "&Add to clipboard", ID_SYSTRAY_ADDTOCLIPBOARD);
-    add(m_trayMenu, "&Clipboard manager", ID_SYSTRAY_CLIPBOARDMANAGER);
-    m_trayMenu->addSeparator();
-    add(m_trayMenu, "Add to &source library", ID_SYSTRAY_ADDSOURCE);
-    add(m_trayMenu, "Vie&w current sources", ID_SYSTRAY_VIEWSOURCES);
-    m_trayMenu->addSeparator();
-    add(m_trayMenu, "Add &environment", ID_SYSTRAY_ADDENVIRONMENT);
-    add(m_trayMenu, "Select en&vironment", ID_SYSTRAY_SELECTENVIRONMENT);
-    m_trayMenu->addSeparator();
-    add(m_trayMenu, "&Properties", ID_SYSTRAY_PROPERTIES);
-    QMenu* help = m_trayMenu->addMenu(QStringLiteral("&Help"));
-    add(help, "&Scrivlet help", ID_HELP_SCRIVLETHELP);
-    add(help, "&About Scrivlet", ID_HELP_ABOUT);
-    add(m_trayMenu, "&Quit", ID_SYSTRAY_QUIT);
-}
-
-void CQuillerDlg::updateTrayIcon()
-{
-    if (!m_trayIcon)
-        return;
-    const bool enabled = m_main.enabled();
-    if (m_showingFoundIcon && enabled)
-        m_trayIcon->setIcon(iconResource("tray-found"));
-    else
-        m_trayIcon->setIcon(iconResource(enabled ? "tray-enabled" : "tray-disabled"));
-    m_trayIcon->setToolTip(enabled ? kTipEnabled : kTipDisabled);
 }
 
 void CQuillerDlg::OnSystrayIconClicked()
 {
     m_main.setEnabled(!m_main.enabled());
     qCInfo(lcApp) << (m_main.enabled() ? "enabled" : "disabled");
-    updateTrayIcon();
+    m_tray->update();
 }
 
 void CQuillerDlg::FlashFoundIcon()
 {
     qCDebug(lcApp) << "showing the found icon";
-    m_showingFoundIcon = true;
-    updateTrayIcon();
-    m_foundTimer.start();
+    m_tray->flashFound();
 }
 
 void CQuillerDlg::OnResolveMsg()
@@ -230,22 +129,7 @@ void CQuillerDlg::OnResolveMsg()
 
 void CQuillerDlg::showTrayTip(const QString& text)
 {
-    if (m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
-        QSystemTrayIcon::supportsMessages()) {
-        qCWarning(lcApp) << "tray tip:" << text;
-        m_trayIcon->showMessage(QStringLiteral("Scrivlet"), text, QSystemTrayIcon::Warning,
-                                kTrayTipMs);
-        return;
-    }
-    platform::MessageBox::notice(text);
-}
-
-void CQuillerDlg::setAutoSaveTimer(bool on)
-{
-    if (on && !m_autoSaveTimer.isActive())
-        m_autoSaveTimer.start();
-    else if (!on)
-        m_autoSaveTimer.stop();
+    m_tray->showTip(text);
 }
 
 bool CQuillerDlg::SuspendHook()
@@ -279,6 +163,8 @@ void CQuillerDlg::openSheetFromMenu(widgets::SheetKind kind, int page)
 {
     if (m_sheetOpen[index(kind)] || !m_sheetRunners[index(kind)])
         return;
+    // No window to give the foreground back to, whatever an earlier hot key remembered.
+    const auto remembered = m_main.foregroundMemory().forSheet(false);
     runSheet(kind, page);
 }
 
@@ -286,7 +172,8 @@ void CQuillerDlg::openSheetByHotKey(widgets::SheetKind kind)
 {
     if (m_sheetOpen[index(kind)] || !m_main.enabled() || !m_sheetRunners[index(kind)])
         return;
-    m_main.rememberForeground();
+    // The window the user pressed the hot key in, for as long as the sheet runs.
+    const auto remembered = m_main.foregroundMemory().forSheet(true);
     runSheet(kind, widgets::kListPage);
 }
 
@@ -310,7 +197,7 @@ void CQuillerDlg::runCommand(int command)
     case ID_SYSTRAY_SELECTENVIRONMENT:
         return openSheetFromMenu(widgets::SheetKind::Environments, widgets::kListPage);
     case ID_SYSTRAY_PROPERTIES:
-        form();
+        panel();
         showNormal();
         raise();
         activateWindow();
@@ -365,7 +252,7 @@ bool CQuillerDlg::event(QEvent* event)
 {
     if (event->type() == widgets::WindowMessageEvent::eventType()) {
         const auto* message = static_cast<widgets::WindowMessageEvent*>(event);
-        onWindowMessage(message->message(), message->wParam(), message->lParam());
+        m_router.route(message->message(), message->wParam(), message->lParam());
         return true;
     }
     return QDialog::event(event);
@@ -373,40 +260,7 @@ bool CQuillerDlg::event(QEvent* event)
 
 void CQuillerDlg::setMessageHandler(unsigned message, MessageHandler handler)
 {
-    m_messageHandlers[message] = std::move(handler);
-}
-
-void CQuillerDlg::onWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    if (!hotkeys::hotKeyEnabled(m_main.preferences(), message))
-        return;
-    if (const auto handler = m_messageHandlers.find(message); handler != m_messageHandlers.end()) {
-        handler->second(wParam, lParam);
-        return;
-    }
-    switch (message) {
-    case hook::WM_CLOSE_SPLASH:
-        m_main.HideSplash();
-        break;
-    case hook::WM_HOOK_MOUSE:
-        if (m_trayMenu && m_trayMenu->isVisible())
-            m_trayMenu->close();
-        break;
-    case hook::WM_HOOK_RESOLVE:
-        OnResolveMsg();
-        break;
-    case hook::WM_HOOK_SHORTCUTS:
-        openSheetByHotKey(widgets::SheetKind::Shortcuts);
-        break;
-    case hook::WM_HOOK_SOURCES:
-        openSheetByHotKey(widgets::SheetKind::SourceLibrary);
-        break;
-    case hook::WM_HOOK_ENVIRONMENTS:
-        openSheetByHotKey(widgets::SheetKind::Environments);
-        break;
-    default:
-        break;
-    }
+    m_router.setHandler(message, std::move(handler));
 }
 
 void CQuillerDlg::showEvent(QShowEvent* event)
@@ -414,7 +268,7 @@ void CQuillerDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (std::exchange(m_skipNextSave, false))
         return;
-    form()->setValues(propertiesValuesFrom(m_main.preferences()));
+    panel()->load();
 }
 
 void CQuillerDlg::hideEvent(QHideEvent* event)
@@ -424,22 +278,7 @@ void CQuillerDlg::hideEvent(QHideEvent* event)
         return;
     if (std::exchange(m_skipNextSave, false))
         return;
-    storeValues();
-}
-
-void CQuillerDlg::storeValues()
-{
-    const PropertiesValues values = form()->values();
-    const std::vector<PropertiesMessage> messages =
-        storePropertiesValues(values, m_main.preferences());
-    m_main.SetClipboardAutoSave(values.autoSave);
-    for (const PropertiesMessage& message : messages) {
-        if (message.icon == PropertiesMessage::Icon::Exclamation)
-            platform::MessageBox::warning(nullptr, QString::fromStdString(message.text));
-        else
-            platform::MessageBox::plain(nullptr, QString::fromStdString(message.text));
-    }
-    m_main.SaveSettings();
+    panel()->store();
 }
 
 void CQuillerDlg::onOk()
@@ -452,7 +291,7 @@ void CQuillerDlg::onCancel()
     m_skipNextSave = true;
     // Nothing the user changed is kept: the controls go back to the preferences, so that
     // shut-down, which reads three of them, does not save a cancelled change.
-    form()->setValues(propertiesValuesFrom(m_main.preferences()));
+    panel()->load();
     hide();
 }
 
@@ -466,36 +305,6 @@ void CQuillerDlg::closeEvent(QCloseEvent* event)
     // The close box keeps the changes, as "Ok" does.
     event->ignore();
     onOk();
-}
-
-void CQuillerDlg::onCustomEditor()
-{
-    const std::optional<QString> program =
-        platform::FileDialogs::chooseProgram(this, QStringLiteral("Custom editor"));
-    if (program)
-        m_main.preferences().EditorPath = program->toStdString();
-}
-
-void CQuillerDlg::onBrowseDataFile()
-{
-    const std::optional<QString> path = platform::FileDialogs::chooseFile(
-        this, QStringLiteral("Data file"), QStringLiteral("Program files (*.dbf);;All files (*)"));
-    if (!path)
-        return;
-    if (const base::Status usable = base::checkDataFile(path->toStdString()); !usable) {
-        platform::MessageBox::warning(
-            this, QStringLiteral("The file %1 cannot be used as the database file: %2\nThe "
-                                 "database file stays %3.")
-                      .arg(*path, QString::fromStdString(usable.message()),
-                           QString::fromStdString(m_main.preferences().database)));
-        return;
-    }
-    const QString previous = QString::fromStdString(m_main.preferences().database);
-    if (const base::Status upgraded = base::upgradeDataFile(path->toStdString()); !upgraded)
-        qCWarning(lcData) << QString::fromStdString(upgraded.message());
-    m_main.preferences().database = path->toStdString();
-    m_form->setDataFile(*path);
-    emit dataFileChanged(previous);
 }
 
 } // namespace app

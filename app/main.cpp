@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/CMain.h"
 #include "app/CQuillerApp.h"
+#include "app/CQuillerDlg.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
+#include "hotkeys/ui/HookConnection.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/ForegroundWindow.h"
@@ -48,7 +50,10 @@ int main(int argc, char** argv)
     const auto hookHost = platform::createKeyboardHookHost();
     const auto foreground = platform::createForegroundWindow();
     const auto primary = platform::createClipboard(platform::Selection::Primary);
-    shortcuts::ShortcutExpansion expansion(*hookHost, *clipboard, *primary, *keys, *foreground);
+    // The hot keys reach the main window whichever parts handle them.
+    hotkeys::ui::HookConnection hookConnection(*hookHost);
+    shortcuts::ShortcutExpansion expansion(*hookHost, hookConnection, *clipboard, *primary, *keys,
+                                           *foreground);
     // Programs and documents are started through the desktop; the launcher outlives the run.
     platform::DesktopLauncher launcher;
     launcher.setFailureReport([](const std::string& path, const std::string& reason) {
@@ -58,9 +63,11 @@ int main(int argc, char** argv)
     });
 
     app::CQuillerApp quiller;
-    quiller.setHookBackend(&expansion.hookBackend());
-    quiller.addSubsystem(
-        [&foreground](app::CMain& main) { main.setForegroundWindow(foreground.get()); });
+    quiller.setHookBackend(&hookConnection.backend());
+    quiller.addSubsystem([&foreground, &hookConnection](app::CMain& main) {
+        main.setForegroundWindow(foreground.get());
+        hookConnection.connect(main.mainWindow(), main.hook(), main.currentDirectory());
+    });
     quiller.addSubsystem([&expansion, &launcher](app::CMain& main) {
         expansion.setUp(main);
         environments::setUpEnvironments(main, launcher);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Expansion as a user sees it: milliseconds from the hot key to the replacement on screen in
 // a real GTK editor on a private desktop, against the floor (a bare Ctrl+V of the same text
-// served by an application of its own), idle and with both cores busy, with the count of
+// served by an application of its own), idle and with both cores busy, with the paste-back
+// from the clipboard manager (from Enter to the text on screen), and the count of
 // rounds that showed anything but the replacement. Printed as ratios to the floor.
 #include "base/DataFile.h"
 #include "base/Database.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -60,8 +62,11 @@ public:
         }
         auto db = base::Database::open(data);
         (void)db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma Delta')");
+        // Every owner change enters the history: the floor's owner puts the replacement there
+        // for the paste-back rounds.
         writeFile(session.preferencesFile(),
-                  "[Prefrences]\nClipboardActive=1\ndatabase=" + data + "\n");
+                  "[Prefrences]\nClipboardActive=1\nRecordEveryClipboardChange=1\ndatabase=" +
+                      data + "\n");
         // A steady caret, so that the screen settles.
         writeFile(session.home() + "/.config/gtk-3.0/settings.ini",
                   "[Settings]\ngtk-cursor-blink=false\n");
@@ -126,23 +131,54 @@ public:
         session.type("abc");
     }
 
-    // The floor to compare with: Ctrl+V of the same text that another application already
-    // owns, over the selected abbreviation; the time until the screen shows `expected`.
-    std::optional<double> barePaste(const std::vector<unsigned>& expected)
+    // Presses (and lets go of) the keys, first to last; the time from the press until the
+    // screen shows `expected`, or nothing when it never does within 3 s.
+    std::optional<double> pressUntilShown(const std::vector<KeySym>& keys,
+                                          const std::vector<unsigned>& expected)
     {
         const auto start = Clock::now();
-        key(XK_Control_L, true);
-        key(XK_v, true);
+        for (KeySym keysym : keys)
+            key(keysym, true);
         XSync(display, False);
         const auto pressed = Clock::now();
-        key(XK_v, false);
-        key(XK_Control_L, false);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            key(*it, false);
         XSync(display, False);
         while (Clock::now() - start < 3s) {
             if (session.pixels(window) == expected)
                 return std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
         }
         return std::nullopt;
+    }
+
+    // The floor to compare with: Ctrl+V of the same text that another application already
+    // owns, over the selected abbreviation; the time until the screen shows `expected`.
+    std::optional<double> barePaste(const std::vector<unsigned>& expected)
+    {
+        return pressUntilShown({XK_Control_L, XK_v}, expected);
+    }
+
+    // Opens the clipboard manager with its chord and pastes its newest item back with Enter;
+    // the time from Enter until the screen shows `expected`, or nothing when it never does.
+    std::optional<double> pasteBack(const std::vector<unsigned>& expected)
+    {
+        session.key("ctrl+shift");
+        if (!XSession::waitUntil(
+                [&] {
+                    const auto sheet = session.findDialog("Quiller", "Clipboard");
+                    return sheet && session.focusWindow() == *sheet;
+                },
+                5s))
+            return std::nullopt;
+        session.key("Home");
+        const auto shown = pressUntilShown({XK_Return}, expected);
+        XSession::waitUntil(
+            [&] {
+                return !session.findDialog("Quiller", "Clipboard") &&
+                       session.activeWindow() == window;
+            },
+            5s);
+        return shown;
     }
 
     std::size_t resolutions() const { return countOf(quiller->log(), "resolution done:"); }
@@ -195,9 +231,9 @@ struct Series
     double p95() const { return percentile(times, 0.95); }
 };
 
-// Floor, expansion of a known word, expansion through the application's copy, and the
-// rounds interleaved (floor before, between and after), in one desktop. Arg: 0 idle, 1 both
-// cores busy.
+// Floor, expansion of a known word, expansion through the application's copy, paste-back
+// from the clipboard manager, and the rounds interleaved (floor before, between and after), in one
+// desktop. Arg: 0 idle, 1 both cores busy.
 void BM_ExpansionAgainstTheFloor(benchmark::State& state)
 {
     Desktop desktop;
@@ -241,6 +277,7 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
     Series floor;
     Series known;
     Series copied;
+    Series pastedBack;
     std::vector<unsigned> selected;
     const std::size_t knownBefore = countOf(desktop.quiller->log(), "the typed word is known");
     auto floorRound = [&] {
@@ -256,6 +293,19 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
         else
             ++floor.wrong;
     };
+    // The replacement is the newest item of the history (the floor's owner put it there):
+    // pasted back over the selected abbreviation from the manager.
+    auto pasteBackRound = [&] {
+        ownReplacement();
+        desktop.typeAbbreviation();
+        desktop.session.key("ctrl+shift+Left");
+        const auto shown =
+            desktop.settled() == selected ? desktop.pasteBack(replaced) : std::optional<double>();
+        if (shown)
+            pastedBack.times.push_back(*shown);
+        else
+            ++pastedBack.wrong;
+    };
     // moveCaret: End after typing, so that the word is not known and the application is
     // asked for it.
     auto expansionRound = [&](Series& series, bool moveCaret) {
@@ -269,13 +319,17 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
         else
             ++series.wrong;
     };
-    const int rounds = 20;
+    // SCRIVLET_BENCH_ROUNDS: fewer rounds for a quick look.
+    const char* roundsSet = std::getenv("SCRIVLET_BENCH_ROUNDS");
+    const int rounds = roundsSet ? std::max(1, std::atoi(roundsSet)) : 20;
     for (auto _ : state) {
         for (int i = 0; i < rounds; ++i) {
             floorRound();
             expansionRound(known, false);
             floorRound();
             expansionRound(copied, true);
+            floorRound();
+            pasteBackRound();
         }
         floorRound();
     }
@@ -292,7 +346,8 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
                 floor.median(), floor.p95(), floor.wrong, floor.times.size() + floor.wrong);
     for (const auto& [name, series] :
          {std::pair<const char*, const Series*>{"expansion known word", &known},
-          {"expansion through copy", &copied}})
+          {"expansion through copy", &copied},
+          {"paste-back from the manager", &pastedBack}})
         std::printf("%s: %s/floor %.2f (p95 %.2f), median %.1f ms, p95 %.1f ms, wrong %d of "
                     "%zu\n",
                     load_, name, series->median() / base, series->p95() / baseP95, series->median(),
@@ -306,7 +361,9 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
     state.counters["known_p95_ratio"] = known.p95() / baseP95;
     state.counters["copy_ratio"] = copied.median() / base;
     state.counters["copy_p95_ratio"] = copied.p95() / baseP95;
-    state.counters["wrong"] = floor.wrong + known.wrong + copied.wrong;
+    state.counters["paste_back_ratio"] = pastedBack.median() / base;
+    state.counters["paste_back_p95_ratio"] = pastedBack.p95() / baseP95;
+    state.counters["wrong"] = floor.wrong + known.wrong + copied.wrong + pastedBack.wrong;
 }
 BENCHMARK(BM_ExpansionAgainstTheFloor)
     ->Arg(0)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/PageWidgets.h"
 
+#include "platform/Logging.h"
 #include "platform/MessageBox.h"
 
 #include <QEvent>
@@ -131,6 +132,17 @@ private:
     std::vector<int> m_weights;
 };
 
+// Holds what a click on a report list's column header does.
+class HeaderClick : public QObject
+{
+public:
+    explicit HeaderClick(QTreeWidget* list)
+        : QObject(list), react([list](int column) { sortRows(list, column); })
+    {
+    }
+    std::function<void(int)> react;
+};
+
 } // namespace
 
 QPushButton* iconButton(QWidget* parent, const QIcon& icon, const QString& toolTip,
@@ -196,8 +208,9 @@ QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QStri
     list->header()->setSectionsMovable(false);
     list->header()->setStretchLastSection(false);
     // Every click sorts ascending again; there is no reverse order.
-    QObject::connect(list->header(), &QHeaderView::sectionClicked, list,
-                     [list](int column) { list->sortItems(column, Qt::AscendingOrder); });
+    auto* click = new HeaderClick(list);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, click,
+                     [click](int column) { click->react(column); });
     return list;
 }
 
@@ -226,10 +239,40 @@ void onRowChosen(QTreeWidget* list, std::function<void()> onChosen)
     list->installEventFilter(filter);
 }
 
-bool ReportRow::operator<(const QTreeWidgetItem& other) const
+void sortRows(QTreeWidget* list, int column, const SortKey& key)
 {
-    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-    return text(column).toUtf8() < other.text(column).toUtf8();
+    QTreeWidgetItem* current = list->currentItem();
+    std::vector<QTreeWidgetItem*> rows;
+    while (list->topLevelItemCount() > 0)
+        rows.push_back(list->takeTopLevelItem(0));
+    // Each row's key once, not once per comparison; texts converted here live in owned.
+    std::vector<std::string> owned;
+    owned.reserve(rows.size());
+    std::vector<std::pair<std::string_view, QTreeWidgetItem*>> keyed;
+    keyed.reserve(rows.size());
+    for (QTreeWidgetItem* row : rows) {
+        std::optional<std::string_view> view = key ? key(*row, column) : std::nullopt;
+        if (!view)
+            view = owned.emplace_back(row->text(column).toStdString());
+        keyed.emplace_back(*view, row);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [sortKey, row] : keyed)
+        list->addTopLevelItem(row);
+    if (current)
+        list->setCurrentItem(current);
+}
+
+void onHeaderClick(QTreeWidget* list, std::function<void(int column)> react)
+{
+    // Not findChild: the holder has no meta-object of its own to be told apart by.
+    for (QObject* child : list->children()) {
+        if (auto* click = dynamic_cast<HeaderClick*>(child)) {
+            click->react = std::move(react);
+            return;
+        }
+    }
 }
 
 QString fromUtf8(const std::string& text)
@@ -247,11 +290,13 @@ std::string plainText(const QPlainTextEdit* edit)
     return edit->toPlainText().toStdString();
 }
 
-bool reportFailure(QWidget* parent, const base::Status& status)
+bool reportFailure(QWidget* parent, const base::Status& status, const QString& what)
 {
     if (status)
         return false;
-    platform::MessageBox::critical(parent, fromUtf8(status.message()));
+    const QString reason = fromUtf8(status.message());
+    qCWarning(lcData).noquote() << (what.isEmpty() ? reason : what + QLatin1Char(' ') + reason);
+    platform::MessageBox::critical(parent, what.isEmpty() ? reason : what + u'\n' + reason);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <QTreeWidgetItem>
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class QIcon;
@@ -32,9 +34,20 @@ void limitToWidth(QLineEdit* edit, base::FieldWidth width);
 void limitToWidth(QPlainTextEdit* edit, base::FieldWidth width);
 
 // A list in report style, one row per record. Hidden columns carry the row's keys; a click
-// on a column header sorts the rows by that column's text, ascending, byte by byte (so
-// "C++" before "Java", "Abc" before "abc"), the keys staying with their rows.
+// on a column header sorts the rows by that column (see sortRows), the keys staying with
+// their rows.
 QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QString& objectName);
+// What a row is sorted by in a column: a view that stays valid while the rows are sorted, or
+// nothing for the column's own text.
+using SortKey =
+    std::function<std::optional<std::string_view>(const QTreeWidgetItem& row, int column)>;
+// Sorts the rows by column, ascending on every call, byte by byte in their UTF-8 form (so
+// "C++" before "Java", "Abc" before "abc", "10" before "9"); equal rows keep their order and
+// the current row stays current.
+void sortRows(QTreeWidget* list, int column, const SortKey& key = {});
+// What a click on one of a report list's column headers does from now on, in place of
+// sortRows by the column's texts.
+void onHeaderClick(QTreeWidget* list, std::function<void(int column)> react);
 void hideColumn(QTreeWidget* list, int column);
 // Keeps the visible columns at their shares of the list's width whenever the list is shown or
 // resized: in proportion to weights, one per visible column in order (a missing weight
@@ -47,17 +60,11 @@ QTreeWidgetItem* selectedRow(QTreeWidget* list);
 // in an empty list, do nothing; Enter never reaches the sheet's buttons.
 void onRowChosen(QTreeWidget* list, std::function<void()> onChosen);
 
-// A list row that sorts by the byte order of its texts' UTF-8 form.
-class ReportRow : public QTreeWidgetItem
-{
-public:
-    explicit ReportRow(const QStringList& texts) : QTreeWidgetItem(texts) {}
-    bool operator<(const QTreeWidgetItem& other) const override;
-};
-
 QString fromUtf8(const std::string& text);
-// Shows a failed status's reason in an error box; true when it failed.
-bool reportFailure(QWidget* parent, const base::Status& status);
+// The one way a page tells the user that the data file failed: an error box with what could
+// not be done (when given) above the reason, and the same in the log. The program goes on.
+// True when status failed.
+bool reportFailure(QWidget* parent, const base::Status& status, const QString& what = {});
 std::string toUtf8(const QString& text);
 std::string plainText(const QPlainTextEdit* edit);
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "widgets/PropertySheet.h"
+#include "widgets/ListPage.h"
 
 class QPushButton;
-class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace app {
 class CMain;
@@ -15,7 +15,7 @@ namespace clipboard::ui {
 // "Clipboard manager": lists the history, oldest first, and pastes, deletes, loads and
 // saves its items. Each row keeps the item's history index in the hidden "ID" column, so
 // that a sorted list still acts on the item shown.
-class CClipboardManagerPage : public widgets::PropertyPage
+class CClipboardManagerPage : public widgets::ListPage
 {
     Q_OBJECT
 public:
@@ -29,7 +29,6 @@ public:
 
     explicit CClipboardManagerPage(app::CMain& main, QWidget* parent = nullptr);
 
-    QTreeWidget* list() const { return m_list; }
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* removeAllButton() const { return m_removeAll; }
     QPushButton* insertButton() const { return m_insert; }
@@ -42,15 +41,13 @@ public:
     void OnRemoveAll();
     void OnLoad();
     void OnSave();
-    void sortByColumn(int column);
 
 private:
-    void fill();
-    // The history index of the selected row; -1 when no row is selected.
-    int selectedIndex() const;
+    base::Status fill() override;
+    // The history index a row shows; -1 for none.
+    static int indexOf(const QTreeWidgetItem* row);
 
     app::CMain& m_main;
-    QTreeWidget* m_list = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_removeAll = nullptr;
     QPushButton* m_insert = nullptr;

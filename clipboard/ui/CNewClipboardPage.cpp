@@ -4,6 +4,7 @@
 #include "app/CMain.h"
 #include "base/Utf8.h"
 #include "platform/MessageBox.h"
+#include "widgets/PageWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,11 +33,8 @@ CNewClipboardPage::CNewClipboardPage(app::CMain& main, QWidget* parent)
     m_limitNote->setObjectName(QStringLiteral("limitNote"));
     m_limitNote->setWordWrap(true);
     m_limitNote->hide();
-    m_add = new QPushButton(this);
-    m_add->setObjectName(QStringLiteral("addButton"));
-    m_add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    m_add->setIconSize(QSize(24, 24));
-    m_add->setToolTip(QStringLiteral("Add clipboard item"));
+    m_add = widgets::iconButton(this, style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                QStringLiteral("Add clipboard item"), QStringLiteral("addButton"));
     m_add->setAccessibleName(QStringLiteral("Add"));
     connect(m_add, &QPushButton::clicked, this, &CNewClipboardPage::OnAdd);
     connect(m_edit, &QPlainTextEdit::textChanged, this, &CNewClipboardPage::enforceLimit);

@@ -21,8 +21,10 @@ ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* windo
                                        platform::Clipboard* clipboard, ClipboardDesktop* desktop,
                                        const base::Clock& clock)
     : QObject(window), m_main(main), m_window(window), m_clipboard(clipboard), m_desktop(desktop),
-      m_clock(clock)
+      m_clock(clock), m_copyWindow(clock)
 {
+    m_autoSaveTimer.setInterval(kAutoSaveMs);
+    connect(&m_autoSaveTimer, &QTimer::timeout, this, &ClipboardSubsystem::autoSave);
     if (m_clipboard) {
         m_seenSerial = m_takenSerial = m_clipboard->foreignOwnerChanges();
         connect(m_clipboard, &platform::Clipboard::ownerChanged, this,
@@ -42,12 +44,25 @@ void ClipboardSubsystem::start()
                                   [this](std::uintptr_t, std::intptr_t l) { OnCopyMsg(l); });
         window->setMessageHandler(hook::WM_HOOK_PASTE,
                                   [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
-        connect(window, &app::CQuillerDlg::autoSaveDue, this, &ClipboardSubsystem::autoSave);
+        connect(window, &app::CQuillerDlg::autoSaveSwitched, this,
+                &ClipboardSubsystem::setAutoSave);
+        // A click at the tray ends the copy window, as any other input of the user's does.
+        connect(window, &app::CQuillerDlg::trayActivated, this,
+                &ClipboardSubsystem::clearCopyKeyFlag);
         connect(window, &app::CQuillerDlg::dataFileChanged, this,
                 &ClipboardSubsystem::onDataFileChanged);
     }
+    setAutoSave(m_main.preferences().ClipboardAutoSave != 0);
     if (m_main.preferences().LoadClipboardOnStartup)
         reportLoad(nullptr, m_main.LoadClipboard());
+}
+
+void ClipboardSubsystem::setAutoSave(bool on)
+{
+    if (on && !m_autoSaveTimer.isActive())
+        m_autoSaveTimer.start();
+    else if (!on)
+        m_autoSaveTimer.stop();
 }
 
 void ClipboardSubsystem::onOwnerChanged(bool ours)
@@ -151,14 +166,13 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
         !release && ((lParam & platform::vk::kPreviousStateBit) != 0 ||
                      (m_lastCopyKeyRelease && now - *m_lastCopyKeyRelease < kRepeatGap));
     m_lastCopyKeyRelease = release ? std::optional(now) : std::nullopt;
-    if (window->copyKeyFlag()) {
-        window->restartCopyTimer();
+    if (m_copyWindow.isOpen()) {
+        m_copyWindow.open();
         return;
     }
     if (!m_main.enabled() || release)
         return;
-    window->setCopyKeyFlag(true);
-    window->restartCopyTimer();
+    m_copyWindow.open();
     // When every change is recorded, the copy's owner change is recorded as it comes.
     if (repeat || m_main.preferences().RecordEveryClipboardChange)
         return;
@@ -189,12 +203,15 @@ void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
         return;
     if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
         return;
-    m_previousForeground = m_desktop ? m_desktop->activeWindow() : std::nullopt;
-    qCDebug(lcClipboard) << "paste keys over window" << m_previousForeground.value_or(0);
+    qCDebug(lcClipboard) << "paste keys over window"
+                         << m_main.foregroundMemory().remembered().value_or(0);
+    // The sheet gives the foreground back to the window the keys were pressed in.
     window->openSheetByHotKey(widgets::SheetKind::Clipboard);
-    if (m_previousForeground && m_desktop)
-        m_desktop->activate(*m_previousForeground);
-    m_previousForeground.reset();
+}
+
+std::optional<ClipboardDesktop::WindowId> ClipboardSubsystem::previousForeground() const
+{
+    return m_main.foregroundMemory().remembered();
 }
 
 void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
@@ -228,10 +245,16 @@ void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const std::optional<std::string>& chosen = sheet.chosenText();
     qCDebug(lcClipboard) << "sheet closed" << (chosen ? "with a choice" : "without a choice");
-    if (!chosen || !m_desktop)
+    if (!m_desktop)
         return;
-    if (!m_desktop->pasteBack(m_previousForeground, *chosen))
+    // Opened by the hot key, the sheet pastes into the window the keys were pressed in; from
+    // the menu, it has none and leaves the item on the clipboard.
+    const std::optional<ClipboardDesktop::WindowId> previous =
+        m_main.foregroundMemory().remembered();
+    if (chosen && !m_desktop->pasteBack(previous, *chosen))
         qCWarning(lcClipboard) << "the chosen item is on the clipboard but was not pasted";
+    if (previous)
+        m_desktop->activate(*previous);
 }
 
 void ClipboardSubsystem::autoSave()

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "clipboard/CopyWindow.h"
 #include "clipboard/ui/ClipboardDesktop.h"
 #include "platform/Clipboard.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -25,8 +27,8 @@ class CQuillerDlg;
 
 namespace clipboard::ui {
 
-// The clipboard manager inside the running program: the copy and paste hot keys, the
-// "Clipboard" sheet, the auto-save tick and the load at start-up.
+// The clipboard manager inside the running program: the copy and paste hot keys with the
+// copy window, the "Clipboard" sheet, the auto-save timer and the load at start-up.
 class ClipboardSubsystem : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,9 @@ public:
     static constexpr int kForegroundAttempts = 40;
     // A press this soon after a release of the copy key is the server repeating a held key.
     static constexpr std::chrono::milliseconds kRepeatGap{15};
+    // After the copy key, further copy-key messages this soon are part of the same copy.
+    static constexpr std::chrono::milliseconds kCopyWindow = CopyWindow::kLength;
+    static constexpr int kAutoSaveMs = 60000;
 
     // clipboard and desktop may be null (no desktop): copies then take nothing and chosen
     // items are not pasted.
@@ -49,6 +54,13 @@ public:
     // Registers the sheet, the hot keys and the auto-save with the main window, and loads
     // the saved history when the preferences ask for it.
     void start();
+
+    // The copy-key flag is set while the copy window is open; it clears when the window ends.
+    bool copyKeyFlag() const { return m_copyWindow.isOpen(); }
+    void clearCopyKeyFlag() { m_copyWindow.close(); }
+    // Saves the history every kAutoSaveMs while on.
+    void setAutoSave(bool on);
+    const QTimer& autoSaveTimer() const { return m_autoSaveTimer; }
 
     // lParam is the keystroke's: a release or an auto-repeat never takes a copy.
     void OnCopyMsg(std::intptr_t lParam);
@@ -64,10 +76,8 @@ public:
         m_ownedDesktop = std::move(desktop);
     }
 
-    const std::optional<ClipboardDesktop::WindowId>& previousForeground() const
-    {
-        return m_previousForeground;
-    }
+    // The window the paste keys were pressed in, while the sheet they opened runs.
+    std::optional<ClipboardDesktop::WindowId> previousForeground() const;
 
 private:
     void onOwnerChanged(bool ours);
@@ -81,7 +91,6 @@ private:
     platform::Clipboard* m_clipboard;
     ClipboardDesktop* m_desktop;
     const base::Clock& m_clock;
-    std::optional<ClipboardDesktop::WindowId> m_previousForeground;
     // Foreign owner changes: the count when one was last seen here and when that was, and
     // the count when a copy last took the clipboard's text.
     platform::Clipboard::Serial m_seenSerial = 0;
@@ -97,6 +106,8 @@ private:
     std::optional<Copied> m_lastCopy;
     std::unique_ptr<ClipboardDesktop> m_ownedDesktop;
     std::optional<base::Clock::TimePoint> m_lastCopyKeyRelease;
+    CopyWindow m_copyWindow;
+    QTimer m_autoSaveTimer;
     bool m_reportingAutoSave = false;
 };
 

@@ -9,22 +9,20 @@
 #include "widgets/PageWidgets.h"
 #include "widgets/RowIdItem.h"
 
-#include <QHBoxLayout>
-#include <QIcon>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace environments {
+
 CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidget* parent)
-    : widgets::PropertyPage(parent), m_store(store), m_launcher(launcher)
+    : widgets::ListPage(
+          QStringLiteral("Environments"),
+          {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("ID")},
+          QStringLiteral("environments"), parent),
+      m_store(store), m_launcher(launcher)
 {
-    setObjectName(QStringLiteral("Environments"));
-    m_list = widgets::reportList(
-        this, {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("ID")},
-        QStringLiteral("environments"));
-    widgets::hideColumn(m_list, IdColumn);
-    widgets::shareColumnWidths(m_list, {1, 3});
+    widgets::hideColumn(list(), IdColumn);
+    widgets::shareColumnWidths(list(), {1, 3});
     m_remove =
         widgets::iconButton(this, environmentIcon("delete"), QStringLiteral("Delete environment"),
                             QStringLiteral("removeButton"));
@@ -33,76 +31,45 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
                                       QStringLiteral("removeAllButton"));
     connect(m_remove, &QPushButton::clicked, this, &CEnvPage::removeSelected);
     connect(m_removeAll, &QPushButton::clicked, this, &CEnvPage::removeAll);
-    widgets::onRowChosen(m_list, [this] { launchSelected(); });
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_remove);
-    buttons->addWidget(m_removeAll);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(buttons);
+    widgets::onRowChosen(list(), [this] { launchSelected(); });
+    placeButtons({m_remove, m_removeAll}, Buttons::Beside);
 }
 
-void CEnvPage::onSetActive()
+base::Status CEnvPage::fill()
 {
-    refill();
-    m_list->setFocus();
-}
-
-QWidget* CEnvPage::firstFocus() const
-{
-    return m_list;
-}
-
-void CEnvPage::onCancel()
-{
-    if (m_restoreForeground)
-        m_restoreForeground();
-}
-
-void CEnvPage::refill()
-{
-    m_list->clear();
     const base::Result<std::vector<Environment>> environments = m_store.list();
-    if (widgets::reportFailure(this, environments.status()))
-        return;
+    if (!environments)
+        return environments.status();
     for (const Environment& environment : environments.value()) {
-        auto* row = new widgets::ReportRow({widgets::fromUtf8(environment.name),
-                                            widgets::fromUtf8(environment.description), QString()});
+        auto* row = new QTreeWidgetItem({widgets::fromUtf8(environment.name),
+                                         widgets::fromUtf8(environment.description), QString()});
         widgets::setRowId(row, IdColumn, environment.id);
-        m_list->addTopLevelItem(row);
+        list()->addTopLevelItem(row);
     }
+    return base::Status::ok();
 }
 
 void CEnvPage::removeSelected()
 {
-    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
-    if (!row)
-        return;
-    if (widgets::reportFailure(this, m_store.remove(widgets::rowIdOf(row, IdColumn))))
-        return;
-    refill();
+    ListPage::removeSelected([this](const QTreeWidgetItem& row) {
+        return m_store.remove(widgets::rowIdOf(&row, IdColumn));
+    });
 }
 
 void CEnvPage::removeAll()
 {
-    if (!platform::MessageBox::question(
-            this, QStringLiteral("Are you sure you want to remove all environment items?")))
-        return;
-    if (widgets::reportFailure(this, m_store.removeAll()))
-        return;
-    refill();
+    ListPage::removeAll(QStringLiteral("Are you sure you want to remove all environment items?"),
+                        [this] { return m_store.removeAll(); });
 }
 
 void CEnvPage::launchSelected()
 {
-    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
+    const QTreeWidgetItem* row = widgets::selectedRow(list());
     if (!row)
         return;
     const base::RowId id = widgets::rowIdOf(row, IdColumn);
     const base::Result<std::vector<Application>> found = m_store.applicationsOf(id);
-    if (widgets::reportFailure(this, found.status()))
+    if (reportFailure(found.status()))
         return;
     const std::vector<Application>& applications = found.value();
     qCInfo(lcApp) << "launching environment" << base::describe(id).c_str() << "with"

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "widgets/PropertySheet.h"
-
-#include <functional>
+#include "widgets/ListPage.h"
 
 class QPushButton;
-class QTreeWidget;
 
 namespace platform {
 class Launcher;
@@ -17,7 +14,7 @@ namespace environments {
 class EnvironmentStore;
 
 // "Environments": the stored environments; a double-click starts one and closes the sheet.
-class CEnvPage : public widgets::PropertyPage
+class CEnvPage : public widgets::ListPage
 {
     Q_OBJECT
 public:
@@ -30,17 +27,6 @@ public:
         IdColumn
     };
 
-    void onSetActive() override;
-    // Cancelling the sheet (Escape, close box) hands the foreground back to the window that
-    // had it before a hot key opened the sheet; "Close" does not.
-    void onCancel() override;
-    QWidget* firstFocus() const override;
-    void setForegroundRestorer(std::function<void()> restore)
-    {
-        m_restoreForeground = std::move(restore);
-    }
-
-    QTreeWidget* list() const { return m_list; }
     QPushButton* removeButton() const { return m_remove; }
     QPushButton* removeAllButton() const { return m_removeAll; }
 
@@ -51,14 +37,12 @@ public:
     void launchSelected();
 
 private:
-    void refill();
+    base::Status fill() override;
 
     EnvironmentStore& m_store;
     platform::Launcher& m_launcher;
-    QTreeWidget* m_list = nullptr;
     QPushButton* m_remove = nullptr;
     QPushButton* m_removeAll = nullptr;
-    std::function<void()> m_restoreForeground;
 };
 
 } // namespace environments

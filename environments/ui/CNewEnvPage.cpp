@@ -94,9 +94,9 @@ void CNewEnvPage::addApplication()
     if (m_runAppDialog(dialog) != QDialog::Accepted)
         return;
     const Application chosen = dialog.application();
-    m_applications->addTopLevelItem(new widgets::ReportRow(
-        {dialog.fileName(), widgets::fromUtf8(chosen.name), widgets::fromUtf8(chosen.commandLine),
-         widgets::fromUtf8(chosen.path)}));
+    m_applications->addTopLevelItem(new QTreeWidgetItem(
+        QStringList{dialog.fileName(), widgets::fromUtf8(chosen.name),
+                    widgets::fromUtf8(chosen.commandLine), widgets::fromUtf8(chosen.path)}));
 }
 
 void CNewEnvPage::removeApplication()

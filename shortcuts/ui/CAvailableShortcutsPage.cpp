@@ -3,152 +3,94 @@
 
 #include "app/CMain.h"
 #include "platform/Clipboard.h"
-#include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "shortcuts/ShortcutItem.h"
 #include "widgets/PageWidgets.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIcon>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace shortcuts {
 namespace {
 
-QPushButton* iconButton(QWidget* parent, const char* name, const char* icon, const char* tip)
+QIcon shortcutIcon(const char* name)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon(QStringLiteral(":/shortcuts/icons/%1.svg").arg(QLatin1String(icon))));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(QLatin1String(tip));
-    return button;
+    return QIcon(QStringLiteral(":/shortcuts/icons/%1.svg").arg(QLatin1String(name)));
 }
 
 } // namespace
 
 CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* parent)
-    : widgets::PropertyPage(parent), m_main(main)
+    : widgets::ListPage(
+          QStringLiteral("Available shortcuts"),
+          {QStringLiteral("Shortcut"), QStringLiteral("Description"), QStringLiteral("Text")},
+          QStringLiteral("shortcutList"), parent),
+      m_main(main)
 {
-    setObjectName(QStringLiteral("Available shortcuts"));
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("shortcutList"));
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setUniformRowHeights(true);
-    m_list->header()->setSectionsClickable(true);
-    m_list->header()->setStretchLastSection(false);
-    m_list->setColumnCount(3);
-    widgets::shareColumnWidths(m_list, {1, 2, 3});
-    connect(m_list->header(), &QHeaderView::sectionClicked, this,
-            &CAvailableShortcutsPage::OnColumnClick);
-
-    m_remove = iconButton(this, "removeButton", "delete-shortcut", "Delete shortcut");
-    m_removeAll = iconButton(this, "removeAllButton", "remove-all", "Remove all shortcuts");
-    m_insert = iconButton(this, "insertButton", "insert-text", "Insert text to clipboard");
+    widgets::shareColumnWidths(list(), {1, 2, 3});
+    m_remove =
+        widgets::iconButton(this, shortcutIcon("delete-shortcut"),
+                            QStringLiteral("Delete shortcut"), QStringLiteral("removeButton"));
+    m_removeAll = widgets::iconButton(this, shortcutIcon("remove-all"),
+                                      QStringLiteral("Remove all shortcuts"),
+                                      QStringLiteral("removeAllButton"));
+    m_insert = widgets::iconButton(this, shortcutIcon("insert-text"),
+                                   QStringLiteral("Insert text to clipboard"),
+                                   QStringLiteral("insertButton"));
     connect(m_remove, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnRemove);
     connect(m_removeAll, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnRemoveAll);
     connect(m_insert, &QPushButton::clicked, this, &CAvailableShortcutsPage::OnInsertText);
-    widgets::onRowChosen(m_list, [this] { OnInsertText(); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_remove);
-    buttons->addWidget(m_removeAll);
-    buttons->addWidget(m_insert);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(buttons);
+    widgets::onRowChosen(list(), [this] { OnInsertText(); });
+    widgets::onHeaderClick(list(), [this](int column) { OnColumnClick(column); });
+    placeButtons({m_remove, m_removeAll, m_insert}, Buttons::Below);
+    setForegroundRestorer([this] { m_main.RestoreForeground(); });
 }
 
-void CAvailableShortcutsPage::fill()
+base::Status CAvailableShortcutsPage::fill()
 {
-    m_list->clear();
-    m_list->setColumnCount(3);
-    m_list->setHeaderLabels(
-        {QStringLiteral("Shortcut"), QStringLiteral("Description"), QStringLiteral("Text")});
-
-    int row = 0;
     while (const ShortcutItem* item = m_main.GetNextShortcut()) {
-        auto* entry = new QTreeWidgetItem(m_list);
-        entry->setText(ShortcutColumn, QString::fromStdString(item->shortcut));
-        entry->setText(DescriptionColumn, QString::fromStdString(item->description));
-        entry->setText(TextColumn, QString::fromStdString(item->text));
-        entry->setData(ShortcutColumn, Qt::UserRole, row++);
+        list()->addTopLevelItem(new QTreeWidgetItem({widgets::fromUtf8(item->shortcut),
+                                                     widgets::fromUtf8(item->description),
+                                                     widgets::fromUtf8(item->text)}));
     }
-}
-
-void CAvailableShortcutsPage::onCancel()
-{
-    m_main.RestoreForeground();
-}
-
-QWidget* CAvailableShortcutsPage::firstFocus() const
-{
-    return m_list;
-}
-
-void CAvailableShortcutsPage::onSetActive()
-{
-    fill();
-    if (QWidget* window = this->window()) {
-        window->raise();
-        window->activateWindow();
-    }
+    numberRows();
+    return base::Status::ok();
 }
 
 void CAvailableShortcutsPage::OnColumnClick(int column)
 {
-    // Always ascending, by the bytes of the text, as strcmp orders them.
-    std::vector<QTreeWidgetItem*> rows;
-    while (m_list->topLevelItemCount() > 0)
-        rows.push_back(m_list->takeTopLevelItem(0));
-    std::stable_sort(rows.begin(), rows.end(), [column](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return a->text(column).toStdString() < b->text(column).toStdString();
-    });
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i]->setData(ShortcutColumn, Qt::UserRole, static_cast<int>(i));
-        m_list->addTopLevelItem(rows[i]);
-    }
+    widgets::sortRows(list(), column);
+    numberRows();
+}
+
+void CAvailableShortcutsPage::numberRows()
+{
+    // Each row's data is its place in the list.
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+        list()->topLevelItem(i)->setData(ShortcutColumn, Qt::UserRole, i);
 }
 
 void CAvailableShortcutsPage::OnRemove()
 {
-    QTreeWidgetItem* selected = m_list->currentItem();
-    if (!selected || !selected->isSelected())
-        return;
-    const base::Status removed =
-        m_main.RemoveShortcut(selected->text(ShortcutColumn).toStdString());
-    if (!removed) {
-        platform::MessageBox::warning(this, QString::fromStdString(removed.message()));
-        return;
-    }
-    fill();
+    removeSelected([this](const QTreeWidgetItem& row) {
+        return m_main.RemoveShortcut(widgets::toUtf8(row.text(ShortcutColumn)));
+    });
 }
 
 void CAvailableShortcutsPage::OnRemoveAll()
 {
-    if (!platform::MessageBox::question(
-            this, QStringLiteral("Are you sure you want to delete all shortcuts?")))
-        return;
-    if (const base::Status removed = m_main.RemoveAllShortcuts(); !removed)
-        platform::MessageBox::warning(this, QString::fromStdString(removed.message()));
-    fill();
+    removeAll(QStringLiteral("Are you sure you want to delete all shortcuts?"),
+              [this] { return m_main.RemoveAllShortcuts(); });
 }
 
 void CAvailableShortcutsPage::OnInsertText()
 {
-    QTreeWidgetItem* selected = m_list->currentItem();
-    if (!selected || !selected->isSelected())
+    const QTreeWidgetItem* selected = widgets::selectedRow(list());
+    if (!selected)
         return;
     platform::Clipboard* clipboard = platform::Clipboard::instance();
-    if (!clipboard || !clipboard->setText(selected->text(TextColumn).toStdString())) {
+    if (!clipboard || !clipboard->setText(widgets::toUtf8(selected->text(TextColumn)))) {
         platform::MessageBox::warning(
             this, QStringLiteral("The text could not be put on the clipboard."));
         return;

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "shortcuts/Abbreviation.h"
 #include "shortcuts/CShortcut.h"
+#include "widgets/PageWidgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,11 +29,10 @@ CNewShortcutPage::CNewShortcutPage(app::CMain& main, QWidget* parent)
     m_text->setObjectName(QStringLiteral("textEdit"));
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setTabChangesFocus(true);
-    m_add = new QPushButton(this);
-    m_add->setObjectName(QStringLiteral("addButton"));
-    m_add->setIcon(QIcon(QStringLiteral(":/shortcuts/icons/add-shortcut.svg")));
-    m_add->setIconSize(QSize(32, 32));
-    m_add->setToolTip(QStringLiteral("Add shortcut"));
+    m_add = widgets::iconButton(this, QIcon(QStringLiteral(":/shortcuts/icons/add-shortcut.svg")),
+                                QStringLiteral("Add shortcut"), QStringLiteral("addButton"));
+    // The page's one action: Enter in its fields adds the shortcut.
+    m_add->setAutoDefault(true);
     connect(m_add, &QPushButton::clicked, this, &CNewShortcutPage::OnAdd);
 
     auto* form = new QFormLayout;

@@ -9,27 +9,23 @@
 #include "widgets/PageWidgets.h"
 #include "widgets/RowIdItem.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace sourcelib {
 
 CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& launcher,
                                    EditorPath editorPath, QWidget* parent)
-    : widgets::PropertyPage(parent), m_store(store), m_launcher(launcher),
-      m_editorPath(std::move(editorPath))
+    : widgets::ListPage(QStringLiteral("Available sources"),
+                        {QStringLiteral("Language"), QStringLiteral("Category"),
+                         QStringLiteral("Filename"), QStringLiteral("Description"),
+                         QStringLiteral("ID"), QStringLiteral("Path")},
+                        QStringLiteral("sources"), parent),
+      m_store(store), m_launcher(launcher), m_editorPath(std::move(editorPath))
 {
-    setObjectName(QStringLiteral("Available sources"));
-    m_list = widgets::reportList(this,
-                                 {QStringLiteral("Language"), QStringLiteral("Category"),
-                                  QStringLiteral("Filename"), QStringLiteral("Description"),
-                                  QStringLiteral("ID"), QStringLiteral("Path")},
-                                 QStringLiteral("sources"));
-    widgets::hideColumn(m_list, IdColumn);
-    widgets::hideColumn(m_list, PathColumn);
-    widgets::shareColumnWidths(m_list);
+    widgets::hideColumn(list(), IdColumn);
+    widgets::hideColumn(list(), PathColumn);
+    widgets::shareColumnWidths(list());
     m_open = widgets::iconButton(this, sourceLibIcon("open"), QStringLiteral("Open source file"),
                                  QStringLiteral("openButton"));
     m_explore = widgets::iconButton(this, sourceLibIcon("explore"), QStringLiteral("Explore"),
@@ -49,55 +45,27 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
         if (openSelected() && sheet())
             sheet()->done(0);
     };
-    widgets::onRowChosen(m_list, openAndClose);
-
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {m_open, m_explore, m_delete, m_removeAll})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(buttons);
+    widgets::onRowChosen(list(), openAndClose);
+    placeButtons({m_open, m_explore, m_delete, m_removeAll}, Buttons::Beside);
 }
 
-void CViewSourcesPage::onSetActive()
+base::Status CViewSourcesPage::fill()
 {
-    refill();
-    m_list->setFocus();
-    if (window()->isVisible()) {
-        window()->raise();
-        window()->activateWindow();
-    }
-}
-
-QWidget* CViewSourcesPage::firstFocus() const
-{
-    return m_list;
-}
-
-void CViewSourcesPage::onCancel()
-{
-    if (m_restoreForeground)
-        m_restoreForeground();
-}
-
-void CViewSourcesPage::refill()
-{
-    m_list->clear();
     const base::Result<std::vector<SourceEntry>> entries = m_store.list();
-    if (widgets::reportFailure(this, entries.status()))
-        return;
+    if (!entries)
+        return entries.status();
     for (const SourceEntry& entry : entries.value()) {
-        auto* row = new widgets::ReportRow(
+        auto* row = new QTreeWidgetItem(
             {widgets::fromUtf8(entry.language), widgets::fromUtf8(entry.category),
              widgets::fromUtf8(entry.fileName), widgets::fromUtf8(entry.description), QString(),
              widgets::fromUtf8(entry.path)});
         widgets::setRowId(row, IdColumn, entry.id);
-        m_list->addTopLevelItem(row);
+        list()->addTopLevelItem(row);
     }
+    return base::Status::ok();
 }
 
-void CViewSourcesPage::reportFailure(const std::string& path, const std::string& reason)
+void CViewSourcesPage::reportNotStarted(const std::string& path, const std::string& reason)
 {
     platform::MessageBox::warning(this,
                                   QStringLiteral("Cannot open %1: %2.")
@@ -106,12 +74,12 @@ void CViewSourcesPage::reportFailure(const std::string& path, const std::string&
 
 bool CViewSourcesPage::openSelected()
 {
-    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
+    const QTreeWidgetItem* row = widgets::selectedRow(list());
     if (!row)
         return false;
     const base::Result<std::optional<SourceEntry>> found =
         m_store.find(widgets::rowIdOf(row, IdColumn));
-    if (widgets::reportFailure(this, found.status()))
+    if (reportFailure(found.status()))
         return false;
     const std::optional<SourceEntry>& entry = found.value();
     if (!entry) {
@@ -120,39 +88,32 @@ bool CViewSourcesPage::openSelected()
     }
     const platform::LaunchOutcome outcome = openSource(m_launcher, *entry, m_editorPath());
     if (!outcome.started)
-        reportFailure(entry->path, outcome.reason);
+        reportNotStarted(entry->path, outcome.reason);
     return outcome.started;
 }
 
 void CViewSourcesPage::exploreSelected()
 {
-    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
+    const QTreeWidgetItem* row = widgets::selectedRow(list());
     if (!row)
         return;
     const std::string path = widgets::toUtf8(row->text(PathColumn));
     const platform::LaunchOutcome outcome = exploreFolderOf(m_launcher, path);
     if (!outcome.started)
-        reportFailure(folderToExplore(path), outcome.reason);
+        reportNotStarted(folderToExplore(path), outcome.reason);
 }
 
 void CViewSourcesPage::deleteSelected()
 {
-    const QTreeWidgetItem* row = widgets::selectedRow(m_list);
-    if (!row)
-        return;
-    if (widgets::reportFailure(this, m_store.remove(widgets::rowIdOf(row, IdColumn))))
-        return;
-    refill();
+    ListPage::removeSelected([this](const QTreeWidgetItem& row) {
+        return m_store.remove(widgets::rowIdOf(&row, IdColumn));
+    });
 }
 
 void CViewSourcesPage::removeAll()
 {
-    if (!platform::MessageBox::question(
-            this, QStringLiteral("Are you sure you want to remove all source files?")))
-        return;
-    if (widgets::reportFailure(this, m_store.removeAll()))
-        return;
-    refill();
+    ListPage::removeAll(QStringLiteral("Are you sure you want to remove all source files?"),
+                        [this] { return m_store.removeAll(); });
 }
 
 } // namespace sourcelib

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "widgets/PropertySheet.h"
+#include "widgets/ListPage.h"
 
 #include <functional>
 #include <string>
 
 class QPushButton;
-class QTreeWidget;
 
 namespace platform {
 class Launcher;
@@ -18,7 +17,7 @@ namespace sourcelib {
 class SourceLibStore;
 
 // "Available sources": the catalogue; opens a file or its folder, removes entries.
-class CViewSourcesPage : public widgets::PropertyPage
+class CViewSourcesPage : public widgets::ListPage
 {
     Q_OBJECT
 public:
@@ -36,17 +35,6 @@ public:
         PathColumn
     };
 
-    void onSetActive() override;
-    // Cancelling the sheet (Escape, close box) hands the foreground back to the window that
-    // had it before a hot key opened the sheet; "Close" does not.
-    void onCancel() override;
-    QWidget* firstFocus() const override;
-    void setForegroundRestorer(std::function<void()> restore)
-    {
-        m_restoreForeground = std::move(restore);
-    }
-
-    QTreeWidget* list() const { return m_list; }
     QPushButton* openButton() const { return m_open; }
     QPushButton* exploreButton() const { return m_explore; }
     QPushButton* deleteButton() const { return m_delete; }
@@ -59,14 +47,12 @@ public:
     void removeAll();
 
 private:
-    void refill();
-    void reportFailure(const std::string& path, const std::string& reason);
+    base::Status fill() override;
+    void reportNotStarted(const std::string& path, const std::string& reason);
 
     SourceLibStore& m_store;
     platform::Launcher& m_launcher;
     EditorPath m_editorPath;
-    std::function<void()> m_restoreForeground;
-    QTreeWidget* m_list = nullptr;
     QPushButton* m_open = nullptr;
     QPushButton* m_explore = nullptr;
     QPushButton* m_delete = nullptr;

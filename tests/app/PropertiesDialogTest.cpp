@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The Properties dialog as the user works it: values shown, changed, kept or cancelled.
-#include "base/DataFile.h"
-#include "hotkeys/HotKeys.h"
 #include "app/CMain.h"
 #include "app/CQuillerDlg.h"
-#include "widgets/QuitWatch.h"
-#include "widgets/WindowMessage.h"
+#include "base/DataFile.h"
+#include "clipboard/ui/ClipboardSubsystem.h"
 #include "hook/HookMessages.h"
+#include "hotkeys/HotKeys.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
+#include "widgets/QuitWatch.h"
+#include "widgets/WindowMessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +47,9 @@ protected:
         main.preferences() = base::loadPreferences(store, dir.path().string()).values;
         ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
         dialog = std::make_unique<app::CQuillerDlg>(main);
+        // The clipboard owns the auto-save timer that the dialog switches.
+        clipboardPart = new clipboard::ui::ClipboardSubsystem(main, dialog.get(), nullptr, nullptr);
+        clipboardPart->start();
         store.writes = 0;
     }
     void TearDown() override { MessageBox::setAutomaticAnswer(std::nullopt); }
@@ -65,6 +69,8 @@ protected:
     testsupport::MemoryProfileStore store;
     app::CMain main{store, dir.path().string()};
     std::unique_ptr<app::CQuillerDlg> dialog;
+    clipboard::ui::ClipboardSubsystem* clipboardPart = nullptr; // owned by the dialog
+    bool autoSaveTimerActive() const { return clipboardPart->autoSaveTimer().isActive(); }
 };
 
 TEST_F(PropertiesDialogTest, OkStoresAndSavesRefusingOutOfRangeNumbers)
@@ -115,7 +121,7 @@ TEST_F(PropertiesDialogTest, CancelKeepsTimerPreferencesAndStoreAsTheyWere)
     control<QCheckBox>("autoSave")->setChecked(true);
     control<QCheckBox>("clipboardActive")->setChecked(false);
     cancel();
-    EXPECT_FALSE(dialog->autoSaveTimerActive());
+    EXPECT_FALSE(autoSaveTimerActive());
     EXPECT_EQ(store.writes, 0);
     EXPECT_EQ(main.preferences().ClipboardAutoSave, 0);
 
@@ -130,13 +136,13 @@ TEST_F(PropertiesDialogTest, CloseBoxKeepsChangesAndSwitchesTheAutoSaveTimer)
     control<QCheckBox>("autoSave")->setChecked(true);
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(dialog->autoSaveTimerActive());
+    EXPECT_TRUE(autoSaveTimerActive());
     EXPECT_EQ(std::get<int>(store.values.at("Prefrences/ClipboardAutoSave")), 1);
 
     show();
     control<QCheckBox>("autoSave")->setChecked(false);
     ok();
-    EXPECT_FALSE(dialog->autoSaveTimerActive());
+    EXPECT_FALSE(autoSaveTimerActive());
 }
 
 TEST_F(PropertiesDialogTest, UpgradeNeedsTwoUsesOrMore)
@@ -333,17 +339,62 @@ TEST_F(PropertiesDialogTest, OnlyTheHotKeyRemembersTheForegroundWindow)
 {
     testsupport::FakeForegroundWindow foreground;
     main.setForegroundWindow(&foreground);
-    dialog->setSheetRunner(widgets::SheetKind::SourceLibrary, [](QWidget*, int) {});
+    // What the sheet remembered while it ran, and whether it could give the foreground back.
+    std::optional<std::uint64_t> seen;
+    bool restored = false;
+    dialog->setSheetRunner(widgets::SheetKind::SourceLibrary, [&](QWidget*, int) {
+        seen = main.previousForeground();
+        foreground.current = 99; // the sheet has the foreground
+        restored = main.RestoreForeground();
+    });
     foreground.current = 11;
     dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSOURCES);
-    EXPECT_FALSE(main.previousForeground().has_value());
+    EXPECT_FALSE(seen.has_value());
+    EXPECT_FALSE(restored);
+
+    foreground.current = 11;
     dialog->openSheetByHotKey(widgets::SheetKind::SourceLibrary);
-    EXPECT_EQ(main.previousForeground(), 11u);
-    foreground.current = 12;
-    dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSOURCES);
-    EXPECT_EQ(main.previousForeground(), 11u); // the menu leaves it as it was
-    EXPECT_TRUE(main.RestoreForeground());
+    EXPECT_EQ(seen, 11u);
+    EXPECT_TRUE(restored);
     EXPECT_EQ(foreground.activated, std::vector<platform::ForegroundWindow::WindowId>{11});
+    EXPECT_FALSE(main.previousForeground().has_value()) << "forgotten when the sheet closed";
+    main.setForegroundWindow(nullptr);
+}
+
+TEST_F(PropertiesDialogTest, AWindowRememberedByAHotKeySheetIsNotRestoredByALaterMenuSheet)
+{
+    testsupport::FakeForegroundWindow foreground;
+    main.setForegroundWindow(&foreground);
+    dialog->setSheetRunner(widgets::SheetKind::Shortcuts, [](QWidget*, int) {});
+    foreground.current = 11;
+    dialog->openSheetByHotKey(widgets::SheetKind::Shortcuts);
+
+    // Later, from the tray menu, the same sheet and another: neither gives the foreground to
+    // the window of the earlier hot key.
+    std::vector<bool> restored;
+    const auto restoring = [&](QWidget*, int) {
+        foreground.current = 12;
+        restored.push_back(main.RestoreForeground());
+    };
+    dialog->setSheetRunner(widgets::SheetKind::Shortcuts, restoring);
+    dialog->setSheetRunner(widgets::SheetKind::Environments, restoring);
+    dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_VIEWSHORTCUTS);
+    dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_SELECTENVIRONMENT);
+    EXPECT_EQ(restored, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(foreground.activated.empty());
+
+    // A menu sheet opened while a hot-key sheet runs has no window either, and leaves the
+    // hot-key sheet's own as it was.
+    restored.clear();
+    dialog->setSheetRunner(widgets::SheetKind::Shortcuts, [&](QWidget*, int) {
+        dialog->runCommand(app::CQuillerDlg::ID_SYSTRAY_SELECTENVIRONMENT);
+        foreground.current = 13;
+        restored.push_back(main.RestoreForeground());
+    });
+    foreground.current = 14;
+    dialog->openSheetByHotKey(widgets::SheetKind::Shortcuts);
+    EXPECT_EQ(restored, (std::vector<bool>{false, true}));
+    EXPECT_EQ(foreground.activated, std::vector<platform::ForegroundWindow::WindowId>{14});
     main.setForegroundWindow(nullptr);
 }
 

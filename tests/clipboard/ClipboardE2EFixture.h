@@ -178,9 +178,7 @@ protected:
     {
         const std::string nowSaid = enable ? "scrivlet.app: enabled" : "scrivlet.app: disabled";
         const std::size_t before = logCount(nowSaid);
-        const auto icon = session.trayIconOf("Quiller");
-        const auto box = icon ? session.geometry(*icon) : std::nullopt;
-        ASSERT_TRUE(box && session.click(box->centreX(), box->centreY(), 1));
+        ASSERT_TRUE(tray.click(1));
         ASSERT_TRUE(logGrows(nowSaid, before)) << quiller->log();
         // Two clicks on the icon closer than the double-click time make a double click: real
         // time that must pass before the next one.

@@ -141,10 +141,11 @@ TEST_F(ClipboardE2ETest, TheSecondPasteBackPromotesAnItemToAShortcutThatExpands)
     ASSERT_NO_FATAL_FAILURE(pasteRow(1));
     EXPECT_EQ(logCount("promoted a clipboard item to the shortcut"), 1u);
     session.type(" alp");
-    session.key("ctrl+grave");
-    EXPECT_TRUE(
-        XSession::waitUntil([&] { return editorText() == "alpha betaalpha beta alpha beta"; }, 5s))
-        << editorText();
+    // The text is read once the expansion is over: a copy of all of it made meanwhile would
+    // select what the expansion then replaces.
+    ASSERT_TRUE(testsupport::pressResolveHotKey(session, *quiller)) << quiller->log();
+    EXPECT_EQ(logCount("resolution done: expanded"), 1u);
+    EXPECT_EQ(editorText(), "alpha betaalpha beta alpha beta");
 }
 
 TEST_F(ClipboardE2ETest, ACopyInAProgramThatThenExitsStaysOnTheClipboard)

@@ -5,8 +5,6 @@
 #pragma once
 
 #include "app/CQuillerDlg.h"
-#include "widgets/SheetKind.h"
-#include "widgets/WindowMessage.h"
 #include "clipboard/ui/CClipboardManagerPage.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
@@ -15,7 +13,10 @@
 #include "shortcuts/ShortcutItem.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
 #include "tests/clipboard/FakeDesktop.h"
+#include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/ManualClock.h"
+#include "widgets/SheetKind.h"
+#include "widgets/WindowMessage.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -48,12 +49,16 @@ class ClipboardHotKeysTest : public ClipboardUiFixture
 protected:
     ClipboardHotKeysTest()
     {
-        window = std::make_unique<app::CQuillerDlg>(*main, clock);
+        window = std::make_unique<app::CQuillerDlg>(*main);
         subsystem = new clipboard::ui::ClipboardSubsystem(*main, window.get(), &fakeClipboard,
                                                           &desktop, clock);
         subsystem->start();
         desktop.active = kEditor;
+        // The hot key remembers the window it was pressed in through the controller.
+        foreground.current = kEditor;
+        main->setForegroundWindow(&foreground);
     }
+    ~ClipboardHotKeysTest() override { main->setForegroundWindow(nullptr); }
 
     // The copy key's messages: a press (and its release), and the pair that the X server
     // sends for each repeat of a held key.
@@ -80,8 +85,8 @@ protected:
     }
     void endCopyWindow()
     {
-        clock.advance(app::CQuillerDlg::kCopyWindow);
-        ASSERT_FALSE(window->copyKeyFlag());
+        clock.advance(clipboard::ui::ClipboardSubsystem::kCopyWindow);
+        ASSERT_FALSE(subsystem->copyKeyFlag());
     }
 
     // Presses the paste keys; whileOpen runs inside the sheet, if one opens. True when it
@@ -114,6 +119,7 @@ protected:
     ManualClock clock;
     FakeClipboard fakeClipboard;
     RecordingDesktop desktop;
+    FakeForegroundWindow foreground;
     std::unique_ptr<app::CQuillerDlg> window;
     clipboard::ui::ClipboardSubsystem* subsystem = nullptr;
 };

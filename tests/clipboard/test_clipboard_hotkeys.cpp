@@ -14,7 +14,7 @@ TEST_F(ClipboardHotKeysTest, OnePressAddsOneItemAndRepeatsOfAHeldKeyAddNothing)
     copyKey(kPress);
     copyKey(kPress | platform::vk::kPreviousStateBit); // a repeat as the key state shows it
     EXPECT_EQ(history(), std::vector<std::string>{"copied once"});
-    EXPECT_TRUE(window->copyKeyFlag());
+    EXPECT_TRUE(subsystem->copyKeyFlag());
 
     // Held past the copy window: the server's first repeat comes after its delay, and the
     // release at the end comes later still.
@@ -100,16 +100,30 @@ TEST_F(ClipboardHotKeysTest, TheCopyWindowEndsItsTimeAfterTheLastCopyKeyMessage)
 {
     fakeClipboard.pendingCopy = "first";
     copyKey(kPress);
-    EXPECT_TRUE(window->copyKeyFlag());
+    EXPECT_TRUE(subsystem->copyKeyFlag());
     // Each message of the copy key while the window is open starts it again.
-    clock.advance(app::CQuillerDlg::kCopyWindow - std::chrono::milliseconds(1));
-    EXPECT_TRUE(window->copyKeyFlag());
+    clock.advance(ClipboardSubsystem::kCopyWindow - std::chrono::milliseconds(1));
+    EXPECT_TRUE(subsystem->copyKeyFlag());
     copyKey(kRelease);
-    clock.advance(app::CQuillerDlg::kCopyWindow - std::chrono::milliseconds(1));
-    EXPECT_TRUE(window->copyKeyFlag());
+    clock.advance(ClipboardSubsystem::kCopyWindow - std::chrono::milliseconds(1));
+    EXPECT_TRUE(subsystem->copyKeyFlag());
     clock.advance(std::chrono::milliseconds(1));
-    EXPECT_FALSE(window->copyKeyFlag());
+    EXPECT_FALSE(subsystem->copyKeyFlag());
     fakeClipboard.pendingCopy = "second";
+    copyKey(kPress);
+    EXPECT_EQ(history(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(ClipboardHotKeysTest, AClickAtTheTrayEndsTheCopyWindow)
+{
+    fakeClipboard.pendingCopy = "first";
+    copyKey(kPress);
+    ASSERT_TRUE(subsystem->copyKeyFlag());
+    emit window->trayActivated();
+    EXPECT_FALSE(subsystem->copyKeyFlag());
+    // The next press, still within the old window's time, is a copy of its own.
+    fakeClipboard.pendingCopy = "second";
+    clock.advance(ClipboardSubsystem::kRepeatGap * 2);
     copyKey(kPress);
     EXPECT_EQ(history(), (std::vector<std::string>{"first", "second"}));
 }
@@ -142,11 +156,11 @@ TEST_F(ClipboardHotKeysTest, CopiesThatAreNotRecorded)
     for (const Case& c : cases) {
         main->setEnabled(true);
         main->preferences().ClipboardActive = 1;
-        window->setCopyKeyFlag(false);
+        subsystem->clearCopyKeyFlag();
         c.arrange();
         copy();
         EXPECT_EQ(main->GetClipboardCount(), 0) << c.name;
-        EXPECT_EQ(window->copyKeyFlag(), c.flagSet) << c.name;
+        EXPECT_EQ(subsystem->copyKeyFlag(), c.flagSet) << c.name;
     }
 }
 
@@ -196,7 +210,7 @@ TEST_F(ClipboardHotKeysTest, BoundOfFiveKeepsTheLastFiveCopies)
     for (int i = 1; i <= 6; ++i) {
         fakeClipboard.pendingCopy = "copy " + std::to_string(i);
         copy();
-        window->setCopyKeyFlag(false);
+        subsystem->clearCopyKeyFlag();
     }
     EXPECT_EQ(history(),
               (std::vector<std::string>{"copy 2", "copy 3", "copy 4", "copy 5", "copy 6"}));

@@ -115,7 +115,7 @@ TEST_F(ClipboardPagesTest, AfterSortingDeleteRemovesExactlyTheRowShown)
 {
     addAll({"pear", "apple", "fig", "banana"});
     open();
-    manager()->sortByColumn(CClipboardManagerPage::TextColumn);
+    list()->header()->sectionClicked(CClipboardManagerPage::TextColumn);
     EXPECT_EQ(rows(), (std::vector<std::string>{"apple", "banana", "fig", "pear"}));
     selectRowShowing("banana");
     manager()->deleteButton()->click();

@@ -26,6 +26,7 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
         EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.active == sheetWindow; }, 2000));
         focusInList = sheet.focusWidget() == sheet.managerPage()->list();
         EXPECT_TRUE(window->sheetOpen(widgets::SheetKind::Clipboard));
+        EXPECT_EQ(subsystem->previousForeground(), kEditor);
         // The keys again while the sheet is open open no second sheet.
         bool second = false;
         QTimer::singleShot(0, [&] {
@@ -90,6 +91,9 @@ TEST_F(ClipboardHotKeysTest, PasteKeysFollowThePreferenceAndTheSwitches)
 TEST_F(ClipboardHotKeysTest, SheetFromTheMenuLeavesTheChosenItemOnTheClipboardOnly)
 {
     addAll({"from the menu"});
+    // A sheet opened by the paste keys first: the window it remembered is not the menu's.
+    ASSERT_TRUE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));
+    desktop.activations.clear();
     QTimer::singleShot(0, [] {
         if (CClipboardPropSheet* sheet = openSheet())
             chooseRow(*sheet, 0);
@@ -148,7 +152,7 @@ TEST_F(ClipboardHotKeysTest, HotKeysSwitchedOffDoNothing)
     fakeClipboard.pendingCopy = "not recorded";
     copy();
     EXPECT_EQ(main->GetClipboardCount(), 0);
-    EXPECT_FALSE(window->copyKeyFlag());
+    EXPECT_FALSE(subsystem->copyKeyFlag());
 
     main->preferences().HotKeyClipboardManager = 0;
     EXPECT_FALSE(pressPasteKeys(kCtrlShift, [](CClipboardPropSheet&) {}));

@@ -5,17 +5,33 @@
 
 namespace {
 
+using clipboard::ui::ClipboardSubsystem;
 using testsupport::ClipboardHotKeysTest;
+
+TEST_F(ClipboardHotKeysTest, AutoSaveTimerFollowsTheSwitchInProperties)
+{
+    EXPECT_FALSE(subsystem->autoSaveTimer().isActive()) << "ClipboardAutoSave is off by default";
+    window->setAutoSaveTimer(true);
+    EXPECT_TRUE(subsystem->autoSaveTimer().isActive());
+    EXPECT_EQ(subsystem->autoSaveTimer().interval(), ClipboardSubsystem::kAutoSaveMs);
+    window->setAutoSaveTimer(false);
+    EXPECT_FALSE(subsystem->autoSaveTimer().isActive());
+
+    // Started again by start() when the preferences ask for it.
+    main->preferences().ClipboardAutoSave = 1;
+    subsystem->start();
+    EXPECT_TRUE(subsystem->autoSaveTimer().isActive());
+}
 
 TEST_F(ClipboardHotKeysTest, AutoSaveWritesTheHistoryAndReportsAFailure)
 {
     addAll({"one", "two"});
-    emit window->autoSaveDue();
+    subsystem->autoSave();
     EXPECT_EQ(savedTexts(), (std::vector<std::string>{"one", "two"}));
     EXPECT_TRUE(platform::MessageBox::takeShownTexts().isEmpty());
 
     std::filesystem::remove(main->preferences().database);
-    emit window->autoSaveDue();
+    subsystem->autoSave();
     const QStringList shown = platform::MessageBox::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("The clipboard could not be saved"));
@@ -88,7 +104,7 @@ TEST_F(ClipboardHotKeysTest, HistoryFollowsTheDataFileChosenInProperties)
         // Saving on the new file keeps its saved items, whatever was loaded.
         main->preferences().database = second;
         addAll({"copied after"});
-        emit window->autoSaveDue();
+        subsystem->autoSave();
         EXPECT_EQ(savedTexts(), (std::vector<std::string>{"second saved", "copied after"}));
     }
 }

@@ -2,6 +2,7 @@
 // The program as a user meets it: started on a desktop with a tray, driven with the mouse and
 // the keyboard through its tray icon.
 #include "tests/support/FileText.h"
+#include "tests/support/TrayDriver.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -42,48 +43,18 @@ protected:
         return icon ? session.pixels(*icon) : std::vector<unsigned>();
     }
 
-    bool clickTrayIcon(int button)
-    {
-        std::optional<testsupport::WindowGeometry> box;
-        XSession::waitUntil(
-            [&] {
-                const auto icon = session.trayIconOf("Quiller");
-                box = icon ? session.geometry(*icon) : std::nullopt;
-                return box.has_value();
-            },
-            5s);
-        return box && session.click(box->centreX(), box->centreY(), button);
-    }
-
-    // Right-clicks the tray icon and waits for the menu to be on screen. A click that lands
-    // while the tray host is still embedding the icon is lost, so it tries twice.
-    bool openTrayMenu()
-    {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (clickTrayIcon(3) &&
-                XSession::waitUntil([&] { return menuWindow().has_value(); }, 3s))
-                return true;
-        }
-        return false;
-    }
-
     std::optional<XWindow> menuWindow() { return session.findPopupMenu("Quiller"); }
-
-    bool waitForBox(const std::string& title)
-    {
-        return XSession::waitUntil([&] { return session.findDialog("Quiller", title).has_value(); },
-                                   5s);
-    }
 
     void quitThroughMenu()
     {
-        ASSERT_TRUE(openTrayMenu());
+        ASSERT_TRUE(tray.openMenu());
         session.key("q");
-        ASSERT_TRUE(waitForBox("Scrivlet")) << "no quit question";
+        ASSERT_TRUE(tray.waitForDialog("Scrivlet")) << "no quit question";
         session.key("Return");
     }
 
     XSession session;
+    testsupport::TrayDriver tray{session};
     std::unique_ptr<testsupport::Process> quiller;
 };
 
@@ -114,7 +85,7 @@ TEST_F(TrayE2ETest, FirstRunShowsSplashAndIconTogglesAndQuitSavesPreferences)
     // A left click disables: another icon; a second one enables again: the first icon back.
     const auto enabledPixels = trayPixels();
     ASSERT_FALSE(enabledPixels.empty());
-    ASSERT_TRUE(clickTrayIcon(1));
+    ASSERT_TRUE(tray.click(1));
     EXPECT_TRUE(XSession::waitUntil(
         [&] {
             const auto now = trayPixels();
@@ -122,19 +93,19 @@ TEST_F(TrayE2ETest, FirstRunShowsSplashAndIconTogglesAndQuitSavesPreferences)
         },
         5s));
     EXPECT_NE(quiller->log().find("disabled"), std::string::npos);
-    ASSERT_TRUE(clickTrayIcon(1));
+    ASSERT_TRUE(tray.click(1));
     EXPECT_TRUE(XSession::waitUntil([&] { return trayPixels() == enabledPixels; }, 5s));
 
     // "No" to the quit question leaves the program running.
-    ASSERT_TRUE(openTrayMenu());
+    ASSERT_TRUE(tray.openMenu());
     session.key("q");
-    ASSERT_TRUE(waitForBox("Scrivlet"));
+    ASSERT_TRUE(tray.waitForDialog("Scrivlet"));
     session.key("n");
     ASSERT_TRUE(XSession::waitUntil(
         [&] { return !session.findDialog("Quiller", "Scrivlet").has_value(); }, 5s));
     // The menu opening again is the fence: a program on its way out after the answer would
     // handle no click after it.
-    ASSERT_TRUE(openTrayMenu()) << quiller->log();
+    ASSERT_TRUE(tray.openMenu()) << quiller->log();
     EXPECT_TRUE(quiller->running());
     session.key("Escape");
     ASSERT_TRUE(XSession::waitUntil([&] { return !menuWindow().has_value(); }, 5s));
@@ -169,10 +140,10 @@ TEST_F(TrayE2ETest, SplashHidesOnAClickAndQuitWhileAboutBoxIsOpenClosesItAndEnds
     session.click(box.centreX(), box.centreY(), 1);
     EXPECT_TRUE(XSession::waitUntil([&] { return !session.viewable(*splash); }, 1s));
 
-    ASSERT_TRUE(openTrayMenu());
+    ASSERT_TRUE(tray.openMenu());
     session.key("h");
     session.key("a");
-    ASSERT_TRUE(waitForBox("About Scrivlet")) << quiller->log();
+    ASSERT_TRUE(tray.waitForDialog("About Scrivlet")) << quiller->log();
 
     quitThroughMenu();
     const auto code = quiller->waitForExit(10s);
@@ -198,7 +169,7 @@ TEST_F(TrayE2ETest, HelpOpensThePageOfTheWorkingDirectoryWithTheDesktopsHandler)
 
     quiller = session.launchQuiller();
     ASSERT_NE(waitForTrayIcon(), 0u);
-    ASSERT_TRUE(openTrayMenu());
+    ASSERT_TRUE(tray.openMenu());
     session.key("h");
     session.key("s");
     ASSERT_TRUE(XSession::waitUntil([&] { return !readFile(record).empty(); }, 10s))
@@ -207,10 +178,10 @@ TEST_F(TrayE2ETest, HelpOpensThePageOfTheWorkingDirectoryWithTheDesktopsHandler)
 
     // Without the page the user is told so.
     std::filesystem::remove(session.workDir() + "/qxhlp.html");
-    ASSERT_TRUE(openTrayMenu());
+    ASSERT_TRUE(tray.openMenu());
     session.key("h");
     session.key("s");
-    EXPECT_TRUE(waitForBox("Scrivlet"));
+    EXPECT_TRUE(tray.waitForDialog("Scrivlet"));
     EXPECT_NE(quiller->log().find("was not found"), std::string::npos);
 }
 
@@ -241,7 +212,7 @@ TEST_F(TrayE2ETest, MissingDataFileIsCreatedOnlyWhenTheUserAgrees)
 
     // No: the program ends with 0 before any window or tray icon exists.
     quiller = session.launchQuiller();
-    ASSERT_TRUE(waitForBox("Scrivlet"));
+    ASSERT_TRUE(tray.waitForDialog("Scrivlet"));
     session.key("n");
     ASSERT_EQ(quiller->waitForExit(5s).value_or(-1), 0) << quiller->log();
     EXPECT_FALSE(session.trayIconOf("Quiller").has_value());
@@ -249,7 +220,7 @@ TEST_F(TrayE2ETest, MissingDataFileIsCreatedOnlyWhenTheUserAgrees)
 
     // Yes: a new data file, and the program runs.
     quiller = session.launchQuiller();
-    ASSERT_TRUE(waitForBox("Scrivlet"));
+    ASSERT_TRUE(tray.waitForDialog("Scrivlet"));
     session.key("Return");
     EXPECT_NE(waitForTrayIcon(), 0u);
     EXPECT_TRUE(std::filesystem::exists(dataFile));

@@ -318,17 +318,11 @@ TEST_F(EnvironmentPagesTest, TheListRefillsOnActivationAndActsOnTheRowShownAfter
     EXPECT_EQ(stored().size(), 2u) << "nothing selected, nothing removed";
 }
 
-TEST_F(EnvironmentPagesTest, RemoveAllAsksFirst)
+TEST_F(EnvironmentPagesTest, RemoveAllTakesTheApplicationsToo)
 {
     storeEnvironment("one", {{"x", "", "/bin/x"}});
     storeEnvironment("two", {{"x", "", "/bin/x"}});
     sheet.setCurrentPage(widgets::kListPage);
-    MessageBox::queueAnswer(MessageBox::Answer::No);
-    listPage->removeAllButton()->click();
-    EXPECT_EQ(MessageBox::takeShownTexts(),
-              QStringList{"Are you sure you want to remove all environment items?"});
-    EXPECT_EQ(stored().size(), 2u);
-    EXPECT_EQ(listPage->list()->topLevelItemCount(), 2);
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     listPage->removeAllButton()->click();
     EXPECT_TRUE(stored().empty());
@@ -368,72 +362,29 @@ TEST_F(EnvironmentPagesTest, ADoubleClickLaunchesTheEnvironmentShownAndClosesThe
     EXPECT_EQ(sheet.result(), 0);
 }
 
-TEST_F(EnvironmentPagesTest, ADoubleClickBelowTheLastRowLeavesTheSelectedRowAlone)
+// The list page's shares are tested with the other list pages (tests/widgets).
+TEST_F(EnvironmentPagesTest, TheApplicationsColumnsShareTheListsWidthWhenShownAndResized)
 {
-    storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
-    sheet.setCurrentPage(widgets::kListPage);
-    sheet.show();
-    QTreeWidget* list = listPage->list();
-    list->setCurrentItem(list->topLevelItem(0));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                       QPoint(10, list->viewport()->height() - 5));
-    EXPECT_TRUE(launcher.requests.empty());
-    EXPECT_TRUE(sheet.isVisible());
-}
-
-TEST_F(EnvironmentPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
-{
-    storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
     auto* applications = newPage->findChild<QTreeWidget*>(QStringLiteral("applications"));
-    const std::vector<std::pair<int, std::pair<QTreeWidget*, std::vector<int>>>> lists{
-        {widgets::kListPage, {listPage->list(), {1, 3}}},
-        {widgets::kAddPage, {applications, {1, 1, 1}}}};
-    for (const auto& [page, list] : lists) {
-        SCOPED_TRACE(page);
-        sheet.setCurrentPage(page);
-        sheet.show();
-        QApplication::processEvents();
-        EXPECT_TRUE(testsupport::holdsColumnShares(list.first, list.second));
-        sheet.resize(sheet.width() + 200, sheet.height() + 100);
-        QApplication::processEvents();
-        EXPECT_TRUE(testsupport::holdsColumnShares(list.first, list.second));
-        sheet.hide();
-    }
-}
-
-TEST_F(EnvironmentPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
-{
-    storeEnvironment("only", {{"editor", "", executable("tools/edit")}});
-    for (const int page : {widgets::kAddPage, widgets::kListPage}) {
-        SCOPED_TRACE(page);
-        environments::CEnvironmentPropSheet opened{store, launcher, nullptr, [] { return false; }};
-        QWidget* focused = nullptr;
-        QTimer::singleShot(0, &opened, [&] {
-            focused = opened.focusWidget();
-            opened.closeButton()->click();
-        });
-        opened.run(page);
-        QWidget* expected = page == widgets::kAddPage
-                                ? static_cast<QWidget*>(opened.newEnvironmentPage()->nameEdit())
-                                : opened.environmentsPage()->list();
-        EXPECT_EQ(focused, expected);
-    }
-}
-
-TEST_F(EnvironmentPagesTest, EnterOnTheChosenRowLaunchesItToo)
-{
-    const std::string tool = executable("tools/edit");
-    storeEnvironment("only", {{"editor", "", tool}});
-    sheet.setCurrentPage(widgets::kListPage);
+    sheet.setCurrentPage(widgets::kAddPage);
     sheet.show();
-    QTreeWidget* list = listPage->list();
-    // Current, as the list makes its first row when it gets the focus, but not selected.
-    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
-                                            QItemSelectionModel::NoUpdate);
-    QTest::keyClick(list, Qt::Key_Return);
-    ASSERT_EQ(launcher.requests.size(), 1u);
-    EXPECT_EQ(launcher.requests[0].path, tool);
-    EXPECT_FALSE(sheet.isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::holdsColumnShares(applications, {1, 1, 1}));
+    sheet.resize(sheet.width() + 200, sheet.height() + 100);
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::holdsColumnShares(applications, {1, 1, 1}));
+}
+
+TEST_F(EnvironmentPagesTest, TheNewEnvironmentPageStartsWithTheFocusInTheName)
+{
+    environments::CEnvironmentPropSheet opened{store, launcher, nullptr, [] { return false; }};
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, &opened, [&] {
+        focused = opened.focusWidget();
+        opened.closeButton()->click();
+    });
+    opened.run(widgets::kAddPage);
+    EXPECT_EQ(focused, opened.newEnvironmentPage()->nameEdit());
 }
 
 } // namespace

@@ -246,20 +246,10 @@ TEST_F(ShortcutPagesTest, TheCaseRuleBothWays)
     EXPECT_NE(main.FindShortcut("été"), nullptr);
 }
 
-TEST_F(ShortcutPagesTest, ColumnsTakeTheirSharesWhenTheSheetOpensOnTheListAndWhenResized)
+TEST_F(ShortcutPagesTest, AColumnClickSortsAndNumbersTheRowsAnew)
 {
-    addDirect("br", "Best regards, Alex");
-    sheet->setCurrentPage(widgets::kListPage);
-    sheet->show();
-    QApplication::processEvents();
-    EXPECT_TRUE(testsupport::holdsColumnShares(listPage().list(), {1, 2, 3}));
-    sheet->resize(sheet->width() + 300, sheet->height());
-    QApplication::processEvents();
-    EXPECT_TRUE(testsupport::holdsColumnShares(listPage().list(), {1, 2, 3}));
-}
-
-TEST_F(ShortcutPagesTest, ColumnClicksSortAscendingByBytes)
-{
+    // The byte order itself is tested with the other list pages (tests/widgets); listed()
+    // checks that every row's data is its new place.
     addDirect("b", "zeta");
     addDirect("a", "Zeta");
     addDirect("c", "alpha");
@@ -296,23 +286,16 @@ TEST_F(ShortcutPagesTest, RemoveTakesTheSelectedRowAndItsRows)
     EXPECT_EQ(main.FindShortcut("abcdefghijkl"), nullptr);
 }
 
-TEST_F(ShortcutPagesTest, RemoveAllAsksFirst)
+TEST_F(ShortcutPagesTest, RemoveAllEmptiesTheTableAndNumberingGoesOn)
 {
     addDirect("abc", "Alpha");
     addDirect("def", "Delta");
     listPage().onSetActive();
-
-    MessageBox::queueAnswer(MessageBox::Answer::No);
-    listPage().removeAllButton()->click();
-    EXPECT_EQ(MessageBox::takeShownTexts(),
-              QStringList{"Are you sure you want to delete all shortcuts?"});
-    EXPECT_EQ(listed().size(), 2u);
-    EXPECT_EQ(rowsInFile(), 2u);
-
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     listPage().removeAllButton()->click();
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(rowsInFile(), 0u);
+    EXPECT_EQ(main.FindShortcut("abc"), nullptr);
     addDirect("ghi", "Gamma"); // numbering goes on
     EXPECT_EQ(main.shortcutTable()->nextId(), 3);
 }
@@ -344,56 +327,17 @@ TEST_F(ShortcutPagesTest, InsertPutsExactlyTheTextOnTheClipboardAndClosesTheShee
     EXPECT_EQ(clipboard.writes[0].content, platform::Clipboard::Content::Plain);
 }
 
-TEST_F(ShortcutPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
+// The list page's focus is tested with the other list pages (tests/widgets).
+TEST_F(ShortcutPagesTest, TheNewShortcutPageStartsWithTheFocusInTheShortcutField)
 {
-    addDirect("br", "Best regards, Alex");
-    for (const int page : {widgets::kAddPage, widgets::kListPage}) {
-        SCOPED_TRACE(page);
-        CShortcutsPropSheet opened(main, nullptr);
-        QWidget* focused = nullptr;
-        QTimer::singleShot(0, &opened, [&] {
-            focused = opened.focusWidget();
-            opened.closeButton()->click();
-        });
-        opened.run(page);
-        QWidget* expected = page == widgets::kAddPage
-                                ? static_cast<QWidget*>(opened.newShortcutPage()->shortcutEdit())
-                                : opened.availablePage()->list();
-        EXPECT_EQ(focused, expected);
-    }
-}
-
-TEST_F(ShortcutPagesTest, EnterInsertsTheRowWithTheFocusAndNeverPressesClose)
-{
-    addDirect("br", "Best regards, Alex");
-    int emptyResult = -1;
-    {
-        // An empty list: Enter does nothing and the sheet stays.
-        CShortcutsPropSheet empty(main, nullptr);
-        ASSERT_TRUE(main.RemoveAllShortcuts());
-        bool stillOpen = false;
-        QTimer::singleShot(0, &empty, [&] {
-            QTest::keyClick(empty.availablePage()->list(), Qt::Key_Return);
-            stillOpen = empty.isVisible();
-            empty.done(7);
-        });
-        emptyResult = empty.run(widgets::kListPage);
-        EXPECT_TRUE(stillOpen);
-    }
-    EXPECT_EQ(emptyResult, 7);
-    EXPECT_TRUE(clipboard.writes.empty());
-
-    addDirect("br", "Best regards, Alex");
-    QTimer::singleShot(0, sheet.get(), [&] {
-        // The list makes a row current, unselected, when it gets the focus.
-        QTreeWidget* list = listPage().list();
-        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
-                                                QItemSelectionModel::NoUpdate);
-        QTest::keyClick(list, Qt::Key_Return);
+    CShortcutsPropSheet opened(main, nullptr);
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, &opened, [&] {
+        focused = opened.focusWidget();
+        opened.closeButton()->click();
     });
-    QTimer::singleShot(5000, sheet.get(), [&] { sheet->done(99); });
-    EXPECT_EQ(sheet->run(widgets::kListPage), 0);
-    EXPECT_EQ(clipboard.text(), "Best regards, Alex");
+    opened.run(widgets::kAddPage);
+    EXPECT_EQ(focused, opened.newShortcutPage()->shortcutEdit());
 }
 
 TEST_F(ShortcutPagesTest, TheSheetOpensOnTheAskedPageAndListsWhatTheFirstPageAdded)

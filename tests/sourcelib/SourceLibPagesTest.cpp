@@ -295,64 +295,20 @@ TEST_F(SourceLibPagesTest, ADoubleClickOpensTheRowAndClosesTheSheet)
     EXPECT_EQ(sheet.result(), 0);
 }
 
-TEST_F(SourceLibPagesTest, ADoubleClickBelowTheLastRowLeavesTheSelectedRowAlone)
+// The list page's focus is tested with the other list pages (tests/widgets).
+TEST_F(SourceLibPagesTest, TheNewSourcePageStartsWithTheFocusInTheLanguage)
 {
-    storeSource({"C", "util", "", "/src/a.c", "txt"});
-    sheet.setCurrentPage(widgets::kListPage);
-    sheet.show();
-    select(0);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                       QPoint(10, list->viewport()->height() - 5));
-    EXPECT_TRUE(launcher.requests.empty());
-    EXPECT_TRUE(sheet.isVisible());
-}
-
-TEST_F(SourceLibPagesTest, ColumnsShareTheListsWidthWhenShownAndResized)
-{
-    storeSource({"C", "util", "a description", "/src/a.c", "txt"});
-    sheet.setCurrentPage(widgets::kListPage);
-    sheet.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(testsupport::holdsColumnShares(list, {1, 1, 1, 1}));
-    sheet.resize(sheet.width() + 300, sheet.height() + 100);
-    QApplication::processEvents();
-    EXPECT_TRUE(testsupport::holdsColumnShares(list, {1, 1, 1, 1}));
-}
-
-TEST_F(SourceLibPagesTest, EachPageStartsWithTheFocusWhereTheUserWorks)
-{
-    storeSource({"C", "util", "", "/src/a.c", "txt"});
-    for (const int page : {widgets::kAddPage, widgets::kListPage}) {
-        SCOPED_TRACE(page);
-        sourcelib::CSourceLibPropSheet opened{store, launcher, [this] { return m_editor; }, nullptr,
-                                              [] { return false; }};
-        QWidget* focused = nullptr;
-        QTimer::singleShot(0, &opened, [&] {
-            focused = opened.focusWidget();
-            opened.closeButton()->click();
-        });
-        opened.run(page);
-        QWidget* expected = page == widgets::kAddPage
-                                ? static_cast<QWidget*>(opened.newSourcePage()->languageBox())
-                                : opened.viewSourcesPage()->list();
-        EXPECT_TRUE(focused == expected || (focused && focused->parentWidget() == expected))
-            << (focused ? focused->metaObject()->className() : "nothing");
-    }
-}
-
-TEST_F(SourceLibPagesTest, RemoveAllAsksFirst)
-{
-    storeSource({"C", "util", "", "/src/a.c", "txt"});
-    sheet.setCurrentPage(widgets::kListPage);
-    MessageBox::queueAnswer(MessageBox::Answer::No);
-    viewPage->removeAllButton()->click();
-    EXPECT_EQ(MessageBox::takeShownTexts(),
-              QStringList{"Are you sure you want to remove all source files?"});
-    EXPECT_EQ(stored().size(), 1u);
-    MessageBox::queueAnswer(MessageBox::Answer::Yes);
-    viewPage->removeAllButton()->click();
-    EXPECT_TRUE(stored().empty());
-    EXPECT_EQ(list->topLevelItemCount(), 0);
+    sourcelib::CSourceLibPropSheet opened{store, launcher, [this] { return m_editor; }, nullptr,
+                                          [] { return false; }};
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, &opened, [&] {
+        focused = opened.focusWidget();
+        opened.closeButton()->click();
+    });
+    opened.run(widgets::kAddPage);
+    QWidget* expected = opened.newSourcePage()->languageBox();
+    EXPECT_TRUE(focused == expected || (focused && focused->parentWidget() == expected))
+        << (focused ? focused->metaObject()->className() : "nothing");
 }
 
 TEST_F(SourceLibPagesTest, AFileAddedOnTheFirstPageIsListedWhenTheSecondIsShown)
@@ -364,20 +320,6 @@ TEST_F(SourceLibPagesTest, AFileAddedOnTheFirstPageIsListedWhenTheSecondIsShown)
     sheet.setCurrentPage(widgets::kListPage);
     EXPECT_EQ(column(CViewSourcesPage::FileNameColumn), QStringList{"q.sql"});
     EXPECT_EQ(column(CViewSourcesPage::PathColumn), QStringList{"/db/q.sql"});
-}
-
-TEST_F(SourceLibPagesTest, CancellingGivesTheForegroundBackClosingDoesNot)
-{
-    int restored = 0;
-    viewPage->setForegroundRestorer([&] { ++restored; });
-    sheet.setCurrentPage(widgets::kListPage);
-    sheet.show();
-    sheet.closeButton()->click();
-    EXPECT_EQ(restored, 0);
-    sheet.show();
-    QTest::keyClick(&sheet, Qt::Key_Escape);
-    EXPECT_FALSE(sheet.isVisible());
-    EXPECT_EQ(restored, 1);
 }
 
 } // namespace

@@ -10,18 +10,23 @@ bool TrayDriver::waitForIcon()
     return XSession::waitUntil([&] { return m_session.trayIconOf("Quiller").has_value(); }, 15s);
 }
 
+bool TrayDriver::click(int button)
+{
+    std::optional<WindowGeometry> box;
+    XSession::waitUntil(
+        [&] {
+            const auto icon = m_session.trayIconOf("Quiller");
+            box = icon ? m_session.geometry(*icon) : std::nullopt;
+            return box.has_value();
+        },
+        5s);
+    return box && m_session.click(box->centreX(), box->centreY(), button);
+}
+
 bool TrayDriver::openMenu()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<WindowGeometry> box;
-        XSession::waitUntil(
-            [&] {
-                const auto icon = m_session.trayIconOf("Quiller");
-                box = icon ? m_session.geometry(*icon) : std::nullopt;
-                return box.has_value();
-            },
-            5s);
-        if (box && m_session.click(box->centreX(), box->centreY(), 3) &&
+        if (click(3) &&
             XSession::waitUntil([&] { return m_session.findPopupMenu("Quiller").has_value(); }, 3s))
             return true;
     }

@@ -15,6 +15,8 @@ public:
 
     // Waits for the icon in the tray host.
     bool waitForIcon();
+    // Clicks the icon with that button, once the tray host shows it.
+    bool click(int button);
     // Right-clicks the icon and waits for the menu; tries twice, since a click that lands
     // while the tray host is still embedding the icon is lost.
     bool openMenu();

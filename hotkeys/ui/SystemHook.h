@@ -12,17 +12,17 @@ namespace platform {
 class KeyboardHookHost;
 }
 
-namespace shortcuts {
+namespace hotkeys::ui {
 
 // Installs libqxhook's KeyboardProc through the desktop's hook host, and publishes the record
 // that tells the hook where to post.
-class SystemHook : public hotkeys::HookBackend
+class SystemHook : public HookBackend
 {
 public:
     explicit SystemHook(platform::KeyboardHookHost& host) : m_host(host) {}
 
-    std::optional<hotkeys::HookHandle> install() override;
-    void remove(hotkeys::HookHandle handle) override;
+    std::optional<HookHandle> install() override;
+    void remove(HookHandle handle) override;
     void release() override;
 
     // Writes the record to "fm.tmp" in directory and publishes it as the current user's
@@ -36,4 +36,4 @@ private:
     std::optional<platform::SharedRecord> m_record;
 };
 
-} // namespace shortcuts
+} // namespace hotkeys::ui

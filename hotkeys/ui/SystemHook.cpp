@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shortcuts/ui/SystemHook.h"
+#include "hotkeys/ui/SystemHook.h"
 
 #include "hook/KeyboardProc.h"
 #include "platform/KeyboardHookHost.h"
@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <string_view>
 
-namespace shortcuts {
+namespace hotkeys::ui {
 
-std::optional<hotkeys::HookHandle> SystemHook::install()
+std::optional<HookHandle> SystemHook::install()
 {
     return m_host.install(&KeyboardProc);
 }
 
-void SystemHook::remove(hotkeys::HookHandle handle)
+void SystemHook::remove(HookHandle handle)
 {
     m_host.remove(handle);
 }
@@ -48,4 +48,4 @@ std::optional<std::string> SystemHook::publishRecord(const hook::HookRecord& rec
     return std::nullopt;
 }
 
-} // namespace shortcuts
+} // namespace hotkeys::ui

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace app {
+
+// The tray menu's commands, by the numbers the menu items carry.
+enum TrayCommand : int
+{
+    ID_SYSTRAY_NEWSHORTCUT = 32771,
+    ID_SYSTRAY_ADDSOURCE = 32772,
+    ID_SYSTRAY_PROPERTIES = 32773,
+    ID_SYSTRAY_QUIT = 32775,
+    ID_SYSTRAY_VIEWSHORTCUTS = 32776,
+    ID_SYSTRAY_CLIPBOARDMANAGER = 32777,
+    ID_SYSTRAY_ADDTOCLIPBOARD = 32778,
+    ID_SYSTRAY_ADDENVIRONMENT = 32782,
+    ID_SYSTRAY_SELECTENVIRONMENT = 32783,
+    ID_SYSTRAY_VIEWSOURCES = 32785,
+    ID_HELP_SCRIVLETHELP = 32786,
+    ID_HELP_ABOUT = 32788,
+};
+
+} // namespace app

@@ -1,0 +1,508 @@
+// SPDX-License-Identifier: MIT
+// What every list page does alike, as the user works it: one table over the four pages, each
+// on a real data file with its own store, message boxes answered through their seam. What a
+// page does of its own is tested beside it.
+#include "app/CMain.h"
+#include "base/DataFile.h"
+#include "clipboard/ui/CClipboardManagerPage.h"
+#include "clipboard/ui/CClipboardPropSheet.h"
+#include "environments/EnvironmentStore.h"
+#include "environments/ui/CEnvPage.h"
+#include "environments/ui/CEnvironmentPropSheet.h"
+#include "platform/MessageBox.h"
+#include "shortcuts/ShortcutItem.h"
+#include "shortcuts/ui/CAvailableShortcutsPage.h"
+#include "shortcuts/ui/CShortcutsPropSheet.h"
+#include "sourcelib/SourceLibStore.h"
+#include "sourcelib/ui/CSourceLibPropSheet.h"
+#include "sourcelib/ui/CViewSourcesPage.h"
+#include "tests/support/ColumnShares.h"
+#include "tests/support/FakeClipboard.h"
+#include "tests/support/MemoryProfileStore.h"
+#include "tests/support/RecordingLauncher.h"
+#include "tests/support/TempDir.h"
+#include "widgets/ListPage.h"
+#include "widgets/SheetKind.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+using platform::MessageBox;
+using testsupport::RecordingLauncher;
+namespace fs = std::filesystem;
+
+// Runs one statement on the data file, as another program would.
+void execute(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(result, SQLITE_OK) << sql << ": " << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::size_t countRows(const std::string& file, const std::string& table)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
+    }
+    sqlite3_stmt* statement = nullptr;
+    std::size_t count = 0;
+    if (sqlite3_prepare_v2(db, ("select count(*) from " + table).c_str(), -1, &statement,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        count = static_cast<std::size_t>(sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
+// One list page in its sheet, over its own store. A record is made from a key, which the
+// page's first column shows; choosing a row does the page's work on that record, and
+// chosen() tells which record it was done on.
+class PageDriver
+{
+public:
+    virtual ~PageDriver() = default;
+    virtual widgets::PropertySheet& sheet() = 0;
+    virtual widgets::ListPage& page() = 0;
+    virtual QPushButton* removeButton() = 0;
+    virtual QPushButton* removeAllButton() = 0;
+    virtual void add(const std::string& key) = 0;
+    virtual std::size_t stored() = 0;
+    virtual std::optional<std::string> chosen() = 0;
+    // Whether removing can fail at all (a history in memory cannot).
+    virtual bool storeCanFail() const { return true; }
+
+    std::string file() const { return m_dir.file("qxdat.dbf"); }
+
+protected:
+    PageDriver() { EXPECT_TRUE(base::createDatabase(file()).isOk()); }
+
+    testsupport::TempDir m_dir;
+};
+
+class ShortcutsDriver : public PageDriver
+{
+public:
+    ShortcutsDriver()
+    {
+        m_main.preferences() = base::loadPreferences(m_profile, m_dir.path().string()).values;
+        m_main.preferences().database = file();
+        m_main.CreateShortcuts();
+        platform::Clipboard::setInstance(&m_clipboard);
+        m_sheet = std::make_unique<shortcuts::CShortcutsPropSheet>(m_main, nullptr);
+    }
+    ~ShortcutsDriver() override { platform::Clipboard::setInstance(nullptr); }
+
+    widgets::PropertySheet& sheet() override { return *m_sheet; }
+    widgets::ListPage& page() override { return *m_sheet->availablePage(); }
+    QPushButton* removeButton() override { return m_sheet->availablePage()->removeButton(); }
+    QPushButton* removeAllButton() override { return m_sheet->availablePage()->removeAllButton(); }
+    void add(const std::string& key) override
+    {
+        auto item = std::make_unique<shortcuts::ShortcutItem>();
+        item->shortcut = key;
+        item->text = "text of " + key;
+        ASSERT_TRUE(m_main.AddShortcut(std::move(item)).isOk());
+    }
+    std::size_t stored() override { return countRows(file(), "Shortcuts"); }
+    std::optional<std::string> chosen() override
+    {
+        if (m_clipboard.writes.empty())
+            return std::nullopt;
+        return m_clipboard.text().substr(std::string("text of ").size());
+    }
+
+private:
+    testsupport::MemoryProfileStore m_profile;
+    app::CMain m_main{m_profile, m_dir.path().string()};
+    testsupport::FakeClipboard m_clipboard;
+    std::unique_ptr<shortcuts::CShortcutsPropSheet> m_sheet;
+};
+
+class ClipboardDriver : public PageDriver
+{
+public:
+    ClipboardDriver()
+    {
+        m_main.preferences().database = file();
+        m_sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(m_main, nullptr);
+    }
+
+    widgets::PropertySheet& sheet() override { return *m_sheet; }
+    widgets::ListPage& page() override { return *m_sheet->managerPage(); }
+    QPushButton* removeButton() override { return m_sheet->managerPage()->deleteButton(); }
+    QPushButton* removeAllButton() override { return m_sheet->managerPage()->removeAllButton(); }
+    void add(const std::string& key) override { m_main.AddClipboardText(key); }
+    std::size_t stored() override { return static_cast<std::size_t>(m_main.GetClipboardCount()); }
+    std::optional<std::string> chosen() override { return m_sheet->chosenText(); }
+    bool storeCanFail() const override { return false; }
+
+private:
+    testsupport::MemoryProfileStore m_profile;
+    app::CMain m_main{m_profile, m_dir.path().string()};
+    std::unique_ptr<clipboard::ui::CClipboardPropSheet> m_sheet;
+};
+
+class EnvironmentsDriver : public PageDriver
+{
+public:
+    widgets::PropertySheet& sheet() override { return m_sheet; }
+    widgets::ListPage& page() override { return *m_sheet.environmentsPage(); }
+    QPushButton* removeButton() override { return m_sheet.environmentsPage()->removeButton(); }
+    QPushButton* removeAllButton() override
+    {
+        return m_sheet.environmentsPage()->removeAllButton();
+    }
+    void add(const std::string& key) override
+    {
+        // Each environment starts one program of its own, named by its key.
+        const fs::path program = m_dir.path() / "tools" / key;
+        fs::create_directories(program.parent_path());
+        std::ofstream(program) << "#!/bin/sh\n";
+        fs::permissions(program, fs::perms::owner_all);
+        const std::string id = std::to_string(m_next++);
+        execute(file(), "insert into Env(e_id, e_name, e_desc) values(" + id + ", '" + key +
+                            "', 'about " + key + "')");
+        execute(file(), "insert into EnvApps(a_id, a_e_id, a_name, a_cmdline, a_path) values(" +
+                            id + ", " + id + ", 'app', '', '" + program.string() + "')");
+    }
+    std::size_t stored() override { return countRows(file(), "Env"); }
+    std::optional<std::string> chosen() override
+    {
+        if (m_launcher.requests.empty())
+            return std::nullopt;
+        return fs::path(m_launcher.requests.back().path).filename().string();
+    }
+
+private:
+    int m_next = 0;
+    std::string m_path = file();
+    environments::EnvironmentStore m_store{[this] { return m_path; }};
+    RecordingLauncher m_launcher;
+    environments::CEnvironmentPropSheet m_sheet{m_store, m_launcher, nullptr, [] { return false; }};
+};
+
+class SourcesDriver : public PageDriver
+{
+public:
+    widgets::PropertySheet& sheet() override { return m_sheet; }
+    widgets::ListPage& page() override { return *m_sheet.viewSourcesPage(); }
+    QPushButton* removeButton() override { return m_sheet.viewSourcesPage()->deleteButton(); }
+    QPushButton* removeAllButton() override { return m_sheet.viewSourcesPage()->removeAllButton(); }
+    void add(const std::string& key) override
+    {
+        // The language column shows the key; the file is named by it too.
+        const std::string id = std::to_string(m_next++);
+        execute(file(), "insert into SourceLib(l_id, l_lang, l_field, l_desc, l_path, "
+                        "l_openwith, l_filename) values(" +
+                            id + ", '" + key + "', 'util', 'about " + key + "', '/src/" + key +
+                            "', 'txt', '" + key + "')");
+    }
+    std::size_t stored() override { return countRows(file(), "SourceLib"); }
+    std::optional<std::string> chosen() override
+    {
+        if (m_launcher.requests.empty())
+            return std::nullopt;
+        return fs::path(m_launcher.requests.back().path).filename().string();
+    }
+
+private:
+    int m_next = 0;
+    std::string m_path = file();
+    sourcelib::SourceLibStore m_store{[this] { return m_path; }};
+    RecordingLauncher m_launcher;
+    sourcelib::CSourceLibPropSheet m_sheet{
+        m_store, m_launcher, [] { return std::string("notepad"); }, nullptr, [] { return false; }};
+};
+
+struct PageCase
+{
+    const char* name;
+    std::function<std::unique_ptr<PageDriver>()> make;
+    QString removeAllQuestion;
+    std::vector<int> columnShares;
+};
+
+class ListPagesTest : public ::testing::TestWithParam<PageCase>
+{
+protected:
+    void SetUp() override
+    {
+        MessageBox::setAutomaticAnswer(MessageBox::Answer::Ok);
+        MessageBox::takeShownTexts();
+        driver = GetParam().make();
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        MessageBox::setAutomaticAnswer(std::nullopt);
+    }
+
+    QTreeWidget* list() { return driver->page().list(); }
+    // The first column of every row, in the order shown.
+    std::vector<std::string> keys()
+    {
+        std::vector<std::string> shown;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            shown.push_back(list()->topLevelItem(i)->text(0).toStdString());
+        return shown;
+    }
+    QTreeWidgetItem* rowShowing(const std::string& key)
+    {
+        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+            if (list()->topLevelItem(i)->text(0).toStdString() == key)
+                return list()->topLevelItem(i);
+        }
+        ADD_FAILURE() << "no row shows " << key;
+        return nullptr;
+    }
+    void showList()
+    {
+        driver->sheet().setCurrentPage(widgets::kListPage);
+        driver->sheet().show();
+        QApplication::processEvents();
+    }
+    void clickHeader(int column)
+    {
+        QHeaderView* header = list()->header();
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+    }
+    // Counts the clicks on the sheet's "Close" while it lives.
+    int* countCloseClicks()
+    {
+        auto* clicks = new int(0);
+        m_clicks.reset(clicks);
+        QObject::connect(driver->sheet().closeButton(), &QPushButton::clicked, &driver->sheet(),
+                         [clicks] { ++*clicks; });
+        return clicks;
+    }
+
+    std::unique_ptr<PageDriver> driver;
+
+private:
+    std::unique_ptr<int> m_clicks;
+};
+
+TEST_P(ListPagesTest, TheSheetOpensOnTheListWithTheFocusInIt)
+{
+    driver->add("only");
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, &driver->sheet(), [&] {
+        focused = driver->sheet().focusWidget();
+        driver->sheet().closeButton()->click();
+    });
+    driver->sheet().run(widgets::kListPage);
+    EXPECT_EQ(focused, list());
+    EXPECT_EQ(keys(), std::vector<std::string>{"only"});
+}
+
+TEST_P(ListPagesTest, TheListIsFilledAgainEachTimeItIsShown)
+{
+    driver->add("first");
+    driver->sheet().setCurrentPage(widgets::kAddPage);
+    EXPECT_EQ(list()->topLevelItemCount(), 0) << "not filled before it is shown";
+    driver->sheet().setCurrentPage(widgets::kListPage);
+    EXPECT_EQ(keys(), std::vector<std::string>{"first"});
+    driver->sheet().setCurrentPage(widgets::kAddPage);
+    driver->add("second");
+    driver->sheet().setCurrentPage(widgets::kListPage);
+    EXPECT_EQ(keys(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_P(ListPagesTest, EnterChoosesTheRowWithTheFocusAndNeverPressesClose)
+{
+    showList();
+    int* closeClicks = countCloseClicks();
+    // An empty list: Enter does nothing and the sheet stays.
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_FALSE(driver->chosen());
+    EXPECT_TRUE(driver->sheet().isVisible());
+
+    driver->add("first");
+    driver->add("second");
+    driver->sheet().setCurrentPage(widgets::kAddPage);
+    driver->sheet().setCurrentPage(widgets::kListPage);
+    // Current, as the list makes a row when it gets the focus, but not selected.
+    list()->clearSelection();
+    list()->selectionModel()->setCurrentIndex(list()->model()->index(0, 0),
+                                              QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(list()->selectedItems().isEmpty());
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(driver->chosen(), std::optional<std::string>("first"));
+    EXPECT_FALSE(driver->sheet().isVisible());
+    EXPECT_EQ(driver->sheet().result(), 0);
+    EXPECT_EQ(*closeClicks, 0);
+}
+
+TEST_P(ListPagesTest, ADoubleClickChoosesTheRowUnderThePointerAndNothingBesideTheRows)
+{
+    driver->add("first");
+    driver->add("second");
+    showList();
+    list()->setCurrentItem(rowShowing("first"));
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {},
+                       QPoint(10, list()->viewport()->height() - 5));
+    EXPECT_FALSE(driver->chosen()) << "a double-click below the rows chose the selected row";
+    EXPECT_TRUE(driver->sheet().isVisible());
+
+    const QRect rect = list()->visualItemRect(rowShowing("second"));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_FALSE(driver->chosen()) << "a single click only selects";
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(driver->chosen(), std::optional<std::string>("second"));
+    EXPECT_FALSE(driver->sheet().isVisible());
+}
+
+TEST_P(ListPagesTest, ColumnsTakeTheirSharesWhenShownAndResized)
+{
+    driver->add("only");
+    showList();
+    EXPECT_TRUE(testsupport::holdsColumnShares(list(), GetParam().columnShares));
+    driver->sheet().resize(driver->sheet().width() + 300, driver->sheet().height() + 100);
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::holdsColumnShares(list(), GetParam().columnShares));
+}
+
+TEST_P(ListPagesTest, AHeaderClickSortsAscendingByBytesAndRemoveActsOnTheRowShown)
+{
+    // By bytes: "10" before "9", "Zeta" before "alpha", "zeta" before "é".
+    for (const char* key : {"é", "9", "zeta", "10", "alpha"})
+        driver->add(key);
+    showList();
+    list()->setCurrentItem(rowShowing("zeta"));
+    const std::vector<std::string> sorted{"10", "9", "alpha", "zeta", "é"};
+    clickHeader(0);
+    EXPECT_EQ(keys(), sorted);
+    ASSERT_TRUE(list()->currentItem());
+    EXPECT_EQ(list()->currentItem()->text(0), "zeta") << "the current row moves with its row";
+    clickHeader(0);
+    EXPECT_EQ(keys(), sorted) << "every click sorts ascending";
+
+    // The last visible column sorts the same way, by its own texts.
+    int last = 0;
+    for (int c = 0; c < list()->columnCount(); ++c)
+        last = list()->isColumnHidden(c) ? last : c;
+    clickHeader(last);
+    std::vector<std::string> texts;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+        texts.push_back(list()->topLevelItem(i)->text(last).toStdString());
+    EXPECT_TRUE(std::is_sorted(texts.begin(), texts.end()));
+    EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()).size(), 5u)
+        << "the column tells the rows apart";
+
+    list()->setCurrentItem(rowShowing("9"));
+    driver->removeButton()->click();
+    EXPECT_EQ(driver->stored(), 4u);
+    std::vector<std::string> left = keys();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"10", "alpha", "zeta", "é"}));
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+}
+
+TEST_P(ListPagesTest, RemoveWithoutASelectedRowRemovesNothing)
+{
+    driver->add("one");
+    driver->add("two");
+    showList();
+    list()->clearSelection();
+    driver->removeButton()->click();
+    EXPECT_EQ(driver->stored(), 2u);
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
+}
+
+TEST_P(ListPagesTest, RemoveAllAsksFirst)
+{
+    driver->add("one");
+    driver->add("two");
+    showList();
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    driver->removeAllButton()->click();
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{GetParam().removeAllQuestion});
+    EXPECT_EQ(driver->stored(), 2u);
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
+
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    driver->removeAllButton()->click();
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{GetParam().removeAllQuestion});
+    EXPECT_EQ(driver->stored(), 0u);
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+}
+
+TEST_P(ListPagesTest, AStoreThatFailsIsReportedAndTheListKeepsItsRows)
+{
+    if (!driver->storeCanFail())
+        GTEST_SKIP() << "this page's records live in memory";
+    driver->add("one");
+    driver->add("two");
+    showList();
+    fs::remove(driver->file());
+    list()->setCurrentItem(rowShowing("one"));
+    driver->removeButton()->click();
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    driver->removeAllButton()->click();
+    const QStringList shown = MessageBox::takeShownTexts();
+    ASSERT_EQ(shown.size(), 3) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown[1], GetParam().removeAllQuestion);
+    for (const QString& report : {shown[0], shown[2]})
+        EXPECT_TRUE(report.contains("qxdat.dbf")) << report.toStdString();
+    EXPECT_EQ(keys(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_P(ListPagesTest, CancellingGivesTheForegroundBackClosingDoesNot)
+{
+    int restored = 0;
+    driver->page().setForegroundRestorer([&] { ++restored; });
+    showList();
+    driver->sheet().closeButton()->click();
+    EXPECT_FALSE(driver->sheet().isVisible());
+    EXPECT_EQ(restored, 0);
+    showList();
+    QTest::keyClick(&driver->sheet(), Qt::Key_Escape);
+    EXPECT_FALSE(driver->sheet().isVisible());
+    EXPECT_EQ(restored, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ListPagesTest,
+    ::testing::Values(PageCase{"AvailableShortcuts",
+                               [] { return std::make_unique<ShortcutsDriver>(); },
+                               "Are you sure you want to delete all shortcuts?",
+                               {1, 2, 3}},
+                      PageCase{"ClipboardManager",
+                               [] { return std::make_unique<ClipboardDriver>(); },
+                               "Are you sure you want to remove all records from the clipboard?",
+                               {1}},
+                      PageCase{"Environments",
+                               [] { return std::make_unique<EnvironmentsDriver>(); },
+                               "Are you sure you want to remove all environment items?",
+                               {1, 3}},
+                      PageCase{"AvailableSources",
+                               [] { return std::make_unique<SourcesDriver>(); },
+                               "Are you sure you want to remove all source files?",
+                               {1, 1, 1, 1}}),
+    [](const ::testing::TestParamInfo<PageCase>& param) { return std::string(param.param.name); });
+
+} // namespace

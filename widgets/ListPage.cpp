@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "widgets/ListPage.h"
+
+#include "platform/MessageBox.h"
+#include "widgets/PageWidgets.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace widgets {
+
+ListPage::ListPage(const QString& pageName, const QStringList& columns, const QString& listName,
+                   QWidget* parent)
+    : PropertyPage(parent)
+{
+    setObjectName(pageName);
+    m_list = reportList(this, columns, listName);
+}
+
+void ListPage::placeButtons(const std::vector<QPushButton*>& buttons, Buttons where)
+{
+    const bool beside = where == Buttons::Beside;
+    auto* column = new QBoxLayout(beside ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    for (QPushButton* button : buttons)
+        column->addWidget(button);
+    column->addStretch();
+    auto* layout = new QBoxLayout(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(column);
+}
+
+void ListPage::onSetActive()
+{
+    refill();
+    m_list->setFocus();
+    if (window()->isVisible()) {
+        window()->raise();
+        window()->activateWindow();
+    }
+}
+
+void ListPage::onCancel()
+{
+    if (m_restoreForeground)
+        m_restoreForeground();
+}
+
+QWidget* ListPage::firstFocus() const
+{
+    return m_list;
+}
+
+void ListPage::setForegroundRestorer(std::function<void()> restore)
+{
+    m_restoreForeground = std::move(restore);
+}
+
+void ListPage::refill()
+{
+    m_list->clear();
+    if (reportFailure(fill()))
+        m_list->clear();
+}
+
+void ListPage::removeSelected(const std::function<base::Status(const QTreeWidgetItem&)>& remove)
+{
+    const QTreeWidgetItem* row = selectedRow(m_list);
+    if (!row)
+        return;
+    if (reportFailure(remove(*row)))
+        return;
+    refill();
+}
+
+void ListPage::removeAll(const QString& question, const std::function<base::Status()>& removeAll)
+{
+    if (!platform::MessageBox::question(this, question))
+        return;
+    // A failed removal leaves the store as it was, and the list with it.
+    if (reportFailure(removeAll()))
+        return;
+    refill();
+}
+
+bool ListPage::reportFailure(const base::Status& status)
+{
+    return widgets::reportFailure(this, status);
+}
+
+} // namespace widgets

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "base/Status.h"
+#include "widgets/PropertySheet.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QIcon;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace widgets {
+
+// A page that lists stored records, one row each, with its icon buttons in one line beside
+// or below the list. It refills the list each time it is shown and gives the list the focus;
+// a click on a column header sorts the rows (see sortRows); a double-click on a row, or
+// Enter on the row with the focus, chooses it; cancelling the sheet hands the foreground
+// back to where the hot key came from. Removing a row or all rows goes through the store,
+// reports a failure and refills the list from the store.
+class ListPage : public PropertyPage
+{
+    Q_OBJECT
+public:
+    enum class Buttons
+    {
+        Beside,
+        Below
+    };
+
+    void onSetActive() override;
+    // Cancelling the sheet (Escape, close box) hands the foreground back to the window that
+    // had it before a hot key opened the sheet; "Close" does not.
+    void onCancel() override;
+    QWidget* firstFocus() const override;
+    void setForegroundRestorer(std::function<void()> restore);
+
+    QTreeWidget* list() const { return m_list; }
+
+protected:
+    ListPage(const QString& pageName, const QStringList& columns, const QString& listName,
+             QWidget* parent);
+
+    // The page's buttons, in the order given, beside or below the list; call once.
+    void placeButtons(const std::vector<QPushButton*>& buttons, Buttons where);
+    // Clears the list and fills it again from the store.
+    void refill();
+    // Adds the store's rows to the cleared list; a failed status is reported and the list
+    // stays empty.
+    virtual base::Status fill() = 0;
+    // Removes the selected row's record through remove; nothing without a selected row.
+    void removeSelected(const std::function<base::Status(const QTreeWidgetItem&)>& remove);
+    // Asks question first; a "Yes" removes every record through removeAll.
+    void removeAll(const QString& question, const std::function<base::Status()>& removeAll);
+    // Shows a failed status to the user (and the log); true when it failed.
+    bool reportFailure(const base::Status& status);
+
+private:
+    QTreeWidget* m_list = nullptr;
+    std::function<void()> m_restoreForeground;
+};
+
+} // namespace widgets
