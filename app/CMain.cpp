@@ -244,14 +244,14 @@ void CMain::SetClipboardAutoSave(bool on)
         m_mainWindow->setAutoSaveTimer(on);
 }
 
-bool CMain::AddClipboardText(const std::string& text)
+void CMain::AddClipboardText(const std::string& text)
 {
-    return m_clipboard->Add(text);
+    m_clipboard->Add(text);
 }
 
-bool CMain::AddCurrentClipboard(const std::string& text)
+void CMain::AddCurrentClipboard(const std::string& text)
 {
-    return m_clipboard->Add(text);
+    m_clipboard->Add(text);
 }
 
 std::string CMain::GetClipboardItem()
@@ -274,9 +274,9 @@ bool CMain::DeleteClipboardItem(int index)
     return m_clipboard->Delete(index);
 }
 
-bool CMain::DeleteAllClipboardItems()
+void CMain::DeleteAllClipboardItems()
 {
-    return m_clipboard->DeleteAll();
+    m_clipboard->DeleteAll();
 }
 
 int CMain::GetClipboardCount() const

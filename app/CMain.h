@@ -117,15 +117,15 @@ public:
     CSplashDlg* splashWindow() const { return m_splash.get(); }
 
     // The clipboard history, reached only through these.
-    bool AddClipboardText(const std::string& text);
+    void AddClipboardText(const std::string& text);
     // Appends a text read from the system clipboard (the copy hot key reads it).
-    bool AddCurrentClipboard(const std::string& text);
+    void AddCurrentClipboard(const std::string& text);
     std::string GetClipboardItem();
     std::optional<std::string> GetClipboardText(int index) const;
     // Without a copy; valid until the history next changes.
     std::optional<std::string_view> ClipboardTextView(int index) const;
     bool DeleteClipboardItem(int index);
-    bool DeleteAllClipboardItems();
+    void DeleteAllClipboardItems();
     int GetClipboardCount() const;
     clipboard::Promotion UseClipboardItem(int index);
     int GetClipboardUseCount(int index) const;

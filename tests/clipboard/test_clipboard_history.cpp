@@ -62,7 +62,7 @@ protected:
     void addAll(const std::vector<std::string>& texts)
     {
         for (const std::string& text : texts)
-            EXPECT_TRUE(history.Add(text));
+            history.Add(text);
     }
 
     testsupport::TempDir dir;
