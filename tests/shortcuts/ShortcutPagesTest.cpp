@@ -105,8 +105,7 @@ protected:
 
     std::size_t rowsInFile()
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(main.preferences().database, status);
+        auto db = base::Database::open(main.preferences().database);
         std::size_t count = 0;
         EXPECT_TRUE(
             db->query("select * from Shortcuts", {}, [&](const base::SqlRow&) { ++count; }));
@@ -205,8 +204,7 @@ TEST_F(ShortcutPagesTest, AnExistingAbbreviationIsReplacedOnlyWhenTheUserSaysYes
     addDirect("abc", "old");
     const auto fileRows = [&] {
         std::vector<std::string> texts;
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(main.preferences().database, status);
+        auto db = base::Database::open(main.preferences().database);
         EXPECT_TRUE(db->query("select s_text from Shortcuts where s_shortcut=?",
                               {std::string("abc")},
                               [&](const base::SqlRow& row) { texts.push_back(row.text(0)); }));
