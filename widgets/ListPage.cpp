@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 #include "widgets/PageWidgets.h"
+#include "widgets/RowIdItem.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -61,6 +62,18 @@ void ListPage::refill()
     m_list->clear();
     if (reportFailure(fill()))
         m_list->clear();
+}
+
+void ListPage::removesById(QPushButton* remove, QPushButton* removeAll, int idColumn,
+                           std::function<base::Status(const base::RowId&)> removeOne,
+                           const QString& question, std::function<base::Status()> removeEvery)
+{
+    connect(remove, &QPushButton::clicked, this, [this, idColumn, removeOne] {
+        removeSelected(
+            [&](const QTreeWidgetItem& row) { return removeOne(rowIdOf(&row, idColumn)); });
+    });
+    connect(removeAll, &QPushButton::clicked, this,
+            [this, question, removeEvery] { this->removeAll(question, removeEvery); });
 }
 
 void ListPage::removeSelected(const std::function<base::Status(const QTreeWidgetItem&)>& remove)

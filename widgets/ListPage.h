@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/RowId.h"
 #include "base/Status.h"
 #include "widgets/PropertySheet.h"
 
@@ -53,6 +54,12 @@ protected:
     // Adds the store's rows to the cleared list; a failed status is reported and the list
     // stays empty.
     virtual base::Status fill() = 0;
+    // The remove and remove-all buttons of a list whose rows keep their record's id in
+    // idColumn: remove takes the selected row's record, removeAll every record once the user
+    // has said yes to question.
+    void removesById(QPushButton* remove, QPushButton* removeAll, int idColumn,
+                     std::function<base::Status(const base::RowId&)> removeOne,
+                     const QString& question, std::function<base::Status()> removeEvery);
     // Removes the selected row's record through remove; nothing without a selected row.
     void removeSelected(const std::function<base::Status(const QTreeWidgetItem&)>& remove);
     // Asks question first; a "Yes" removes every record through removeAll.

@@ -203,8 +203,9 @@ void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
         return;
     if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
         return;
+    // The window the sheet is about to remember (asked only when the line is logged).
     qCDebug(lcClipboard) << "paste keys over window"
-                         << m_main.foregroundMemory().remembered().value_or(0);
+                         << (m_desktop ? m_desktop->activeWindow().value_or(0) : 0);
     // The sheet gives the foreground back to the window the keys were pressed in.
     window->openSheetByHotKey(widgets::SheetKind::Clipboard);
 }

@@ -29,8 +29,11 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
     m_removeAll = widgets::iconButton(this, environmentIcon("remove-all"),
                                       QStringLiteral("Remove all environments"),
                                       QStringLiteral("removeAllButton"));
-    connect(m_remove, &QPushButton::clicked, this, &CEnvPage::removeSelected);
-    connect(m_removeAll, &QPushButton::clicked, this, &CEnvPage::removeAll);
+    removesById(
+        m_remove, m_removeAll, IdColumn,
+        [this](const base::RowId& id) { return m_store.remove(id); },
+        QStringLiteral("Are you sure you want to remove all environment items?"),
+        [this] { return m_store.removeAll(); });
     widgets::onRowChosen(list(), [this] { launchSelected(); });
     placeButtons({m_remove, m_removeAll}, Buttons::Beside);
 }
@@ -45,19 +48,6 @@ base::Status CEnvPage::fill()
         list()->addTopLevelItem(row);
     }
     return status;
-}
-
-void CEnvPage::removeSelected()
-{
-    ListPage::removeSelected([this](const QTreeWidgetItem& row) {
-        return m_store.remove(widgets::rowIdOf(&row, IdColumn));
-    });
-}
-
-void CEnvPage::removeAll()
-{
-    ListPage::removeAll(QStringLiteral("Are you sure you want to remove all environment items?"),
-                        [this] { return m_store.removeAll(); });
 }
 
 void CEnvPage::launchSelected()

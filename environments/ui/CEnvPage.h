@@ -30,8 +30,6 @@ public:
     QPushButton* removeButton() const { return m_remove; }
     QPushButton* removeAllButton() const { return m_removeAll; }
 
-    void removeSelected();
-    void removeAll();
     // Starts every application of the selected environment and closes the sheet, unless not
     // one of them could be started (or the data file could not be read).
     void launchSelected();

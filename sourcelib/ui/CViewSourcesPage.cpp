@@ -38,8 +38,11 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
                             QStringLiteral("removeAllButton"));
     connect(m_open, &QPushButton::clicked, this, &CViewSourcesPage::openSelected);
     connect(m_explore, &QPushButton::clicked, this, &CViewSourcesPage::exploreSelected);
-    connect(m_delete, &QPushButton::clicked, this, &CViewSourcesPage::deleteSelected);
-    connect(m_removeAll, &QPushButton::clicked, this, &CViewSourcesPage::removeAll);
+    removesById(
+        m_delete, m_removeAll, IdColumn,
+        [this](const base::RowId& id) { return m_store.remove(id); },
+        QStringLiteral("Are you sure you want to remove all source files?"),
+        [this] { return m_store.removeAll(); });
     // A file that could not be opened leaves the sheet open on the list.
     const auto openAndClose = [this] {
         if (openSelected() && sheet())
@@ -98,19 +101,6 @@ void CViewSourcesPage::exploreSelected()
     const platform::LaunchOutcome outcome = exploreFolderOf(m_launcher, path);
     if (!outcome.started)
         reportNotStarted(folderToExplore(path), outcome.reason);
-}
-
-void CViewSourcesPage::deleteSelected()
-{
-    ListPage::removeSelected([this](const QTreeWidgetItem& row) {
-        return m_store.remove(widgets::rowIdOf(&row, IdColumn));
-    });
-}
-
-void CViewSourcesPage::removeAll()
-{
-    ListPage::removeAll(QStringLiteral("Are you sure you want to remove all source files?"),
-                        [this] { return m_store.removeAll(); });
 }
 
 } // namespace sourcelib

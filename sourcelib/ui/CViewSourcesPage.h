@@ -43,8 +43,6 @@ public:
     // True when the selected file was handed to its editor.
     bool openSelected();
     void exploreSelected();
-    void deleteSelected();
-    void removeAll();
 
 private:
     base::Status fill() override;

@@ -105,11 +105,17 @@ protected:
     {
         const std::size_t before = countOf(owner.log(), "copied");
         for (int attempt = 0; attempt < 3; ++attempt) {
+            // The owner logs before its window is mapped; wait for it to show.
             std::optional<XWindow> window;
-            for (XWindow w : session.windowsOfClass("HostileOwner")) {
-                if (session.viewable(w))
-                    window = w;
-            }
+            XSession::waitUntil(
+                [&] {
+                    for (XWindow w : session.windowsOfClass("HostileOwner")) {
+                        if (session.viewable(w))
+                            window = w;
+                    }
+                    return window.has_value();
+                },
+                10s);
             ASSERT_TRUE(window);
             ASSERT_TRUE(XSession::waitUntil(
                 [&] { return session.activate(*window) && session.focusWindow() == window; }, 10s))
