@@ -4,6 +4,7 @@
 #include "base/Database.h"
 #include "base/Preferences.h"
 #include "clipboard/ShortcutCatalog.h"
+#include "shortcuts/Placeholders.h"
 
 #include <algorithm>
 
@@ -69,7 +70,7 @@ Promotion CClipboard::Use(int index)
     ++item.uses;
     if (item.uses != m_preferences.UpgradeToShortcut)
         return {};
-    if (m_shortcuts.containsText(item.text))
+    if (m_shortcuts.containsText(shortcuts::escapePlaceholders(item.text)))
         return Promotion{Promotion::Outcome::AlreadyShortcut, {}, {}};
     return UpgradeClipboardItem(item.text, m_shortcuts);
 }
