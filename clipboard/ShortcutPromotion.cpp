@@ -11,13 +11,18 @@ namespace clipboard {
 Promotion UpgradeClipboardItem(const std::string& copied, ShortcutCatalog& catalog)
 {
     Promotion result;
+    // Checked before any other work: a text of any size costs no more than this (a character
+    // takes at most four bytes, so a longer text is too long without counting; escaping only
+    // makes it longer).
+    const std::size_t width = shortcuts::kTextWidth.width;
+    if (copied.size() > 4 * width) {
+        result.outcome = Promotion::Outcome::TooLong;
+        return result;
+    }
     // Stored so that it pastes back as it was copied, whatever it holds that looks like a
     // placeholder.
     const std::string text = shortcuts::escapePlaceholders(copied);
-    // Checked before any other work: a text of any size costs no more than this (a character
-    // takes at most four bytes, so a longer text is too long without counting).
-    const std::size_t width = shortcuts::kTextWidth.width;
-    if (text.size() > 4 * width || base::characterCount(text) > width) {
+    if (base::characterCount(text) > width) {
         result.outcome = Promotion::Outcome::TooLong;
         return result;
     }
