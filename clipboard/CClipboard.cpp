@@ -70,7 +70,9 @@ Promotion CClipboard::Use(int index)
     ++item.uses;
     if (item.uses != m_preferences.UpgradeToShortcut)
         return {};
-    if (m_shortcuts.containsText(shortcuts::escapePlaceholders(item.text)))
+    if (m_shortcuts.containsText(shortcuts::hasPlaceholders(item.text)
+                                     ? shortcuts::escapePlaceholders(item.text)
+                                     : item.text))
         return Promotion{Promotion::Outcome::AlreadyShortcut, {}, {}};
     return UpgradeClipboardItem(item.text, m_shortcuts);
 }
