@@ -9,6 +9,7 @@
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
+#include "widgets/QuitWatch.h"
 #include "widgets/WindowMessage.h"
 
 #include <QApplication>
@@ -172,6 +173,8 @@ int CMain::Start()
 bool CMain::Quit()
 {
     m_quit = true;
+    // Modal windows open now close at once rather than at their watch's next check.
+    widgets::QuitWatch::checkAll();
     if (m_loop)
         m_loop->exit();
     return true;

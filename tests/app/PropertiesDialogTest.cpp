@@ -417,4 +417,29 @@ TEST(QuitWatchTest, ClosesTheDialogWithinASecondOfTheQuit)
     EXPECT_LT(clock.elapsed(), 2500);
 }
 
+TEST(QuitWatchTest, AnAnnouncedQuitClosesEveryWatchedDialogAtOnce)
+{
+    bool quit = false;
+    QDialog outer;
+    QDialog inner(&outer);
+    // Periods this long never come round during the test: only the announcement can close.
+    new widgets::QuitWatch(
+        &outer, [&] { return quit; }, std::chrono::hours(1));
+    new widgets::QuitWatch(
+        &inner, [&] { return quit; }, std::chrono::hours(1));
+    int innerResult = -1;
+    QTimer::singleShot(0, &outer, [&] {
+        QTimer::singleShot(0, &inner, [&] {
+            widgets::QuitWatch::checkAll(); // not asked yet: nothing closes
+            EXPECT_TRUE(inner.isVisible());
+            quit = true;
+            widgets::QuitWatch::checkAll();
+        });
+        innerResult = inner.exec();
+    });
+    QTimer::singleShot(5000, &outer, [&] { outer.done(99); }); // safety net
+    EXPECT_EQ(outer.exec(), 0);
+    EXPECT_EQ(innerResult, 0);
+}
+
 } // namespace
