@@ -5,13 +5,10 @@
 #include "app/CQuillerDlg.h"
 #include "app/CSplashDlg.h"
 #include "base/DataFile.h"
-#include "clipboard/CClipboard.h"
-#include "clipboard/ShortcutCatalog.h"
 #include "hook/HookMessages.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
-#include "shortcuts/CShortcut.h"
 #include "widgets/WindowMessage.h"
 
 #include <QApplication>
@@ -28,45 +25,13 @@ QString text(const std::string& s)
 
 } // namespace
 
-// Promotion of clipboard items reaches the shortcut table through the controller's wrappers,
-// which carry the table's case rule.
-class CMain::ClipboardShortcuts final : public clipboard::ShortcutCatalog
-{
-public:
-    explicit ClipboardShortcuts(CMain& main) : m_main(main) {}
-
-    bool containsText(const std::string& text) const override
-    {
-        return m_main.IsShortcutText(text);
-    }
-    bool containsKey(const std::string& key) const override
-    {
-        return m_main.FindShortcut(key) != nullptr;
-    }
-    base::Status addShortcut(const std::string& key, const std::string& text) override
-    {
-        auto item = std::make_unique<shortcuts::ShortcutItem>();
-        item->shortcut = key;
-        item->text = text;
-        // Through the controller's case rule, so that expansion, which looks keys up in
-        // lower case, finds the promoted shortcut.
-        return m_main.AddShortcut(std::move(item));
-    }
-
-private:
-    CMain& m_main;
-};
-
 CMain::CMain(platform::ProfileStore& profile, std::string currentDirectory)
-    : m_profile(profile), m_currentDirectory(std::move(currentDirectory)),
-      m_clipboardShortcuts(std::make_unique<ClipboardShortcuts>(*this)),
-      m_clipboard(std::make_unique<clipboard::CClipboard>(m_preferences, *m_clipboardShortcuts))
+    : m_profile(profile), m_currentDirectory(std::move(currentDirectory))
 {
 }
 
 CMain::~CMain()
 {
-    m_shortcuts.reset();
     m_splash.reset();
 }
 
@@ -186,7 +151,6 @@ int CMain::Start()
     // icon while the rest of start-up goes on.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_hook.start();
-    CreateShortcuts();
     for (const SubsystemSetup& setup : m_setups)
         setup(*this);
     if (m_preferences.ClipboardAutoSave)
@@ -194,11 +158,8 @@ int CMain::Start()
 
     RunMessageLoop();
 
-    // With auto-save on, the copies made since the last tick are kept too.
-    if (m_preferences.ClipboardAutoSave) {
-        if (const base::Status saved = SaveClipboard(); !saved)
-            qCWarning(lcData) << "cannot save the clipboard at quit:" << text(saved.message());
-    }
+    for (const auto& step : m_shutdownSteps)
+        step();
     m_hook.stop();
     m_mainWindow->DestroySystrayIcon();
     m_mainWindow->DestroyWindow();
@@ -244,157 +205,59 @@ void CMain::SetClipboardAutoSave(bool on)
         m_mainWindow->setAutoSaveTimer(on);
 }
 
-void CMain::AddClipboardText(const std::string& text)
+void CMain::setSheetRunner(widgets::SheetKind kind, widgets::SheetRunner runner)
 {
-    m_clipboard->Add(text);
+    m_mainWindow->setSheetRunner(kind, std::move(runner));
 }
 
-void CMain::AddCurrentClipboard(const std::string& text)
+bool CMain::sheetOpen(widgets::SheetKind kind) const
 {
-    m_clipboard->Add(text);
+    return m_mainWindow->sheetOpen(kind);
 }
 
-std::string CMain::GetClipboardItem()
+void CMain::openSheetByHotKey(widgets::SheetKind kind)
 {
-    return m_clipboard->GetNext();
+    m_mainWindow->openSheetByHotKey(kind);
 }
 
-std::optional<std::string> CMain::GetClipboardText(int index) const
+void CMain::setMessageHandler(unsigned message, MessageHandler handler)
 {
-    return m_clipboard->GetText(index);
+    m_mainWindow->setMessageHandler(message, std::move(handler));
 }
 
-std::optional<std::string_view> CMain::ClipboardTextView(int index) const
+void CMain::setResolver(std::function<bool()> resolver)
 {
-    return m_clipboard->TextView(index);
+    m_mainWindow->setResolver(std::move(resolver));
 }
 
-bool CMain::DeleteClipboardItem(int index)
+void CMain::showTrayTip(const std::string& message)
 {
-    return m_clipboard->Delete(index);
+    m_mainWindow->showTrayTip(QString::fromStdString(message));
 }
 
-void CMain::DeleteAllClipboardItems()
+void CMain::onDataFileChanged(std::function<void(const std::string& previous)> handler)
 {
-    m_clipboard->DeleteAll();
+    QObject::connect(m_mainWindow, &CQuillerDlg::dataFileChanged, m_mainWindow,
+                     [handler = std::move(handler)](const QString& previous) {
+                         handler(previous.toStdString());
+                     });
 }
 
-int CMain::GetClipboardCount() const
+void CMain::onAutoSaveSwitched(std::function<void(bool on)> handler)
 {
-    return m_clipboard->GetCount();
+    QObject::connect(m_mainWindow, &CQuillerDlg::autoSaveSwitched, m_mainWindow,
+                     std::move(handler));
 }
 
-clipboard::Promotion CMain::UseClipboardItem(int index)
+void CMain::onTrayActivated(std::function<void()> handler)
 {
-    return m_clipboard->Use(index);
-}
-
-int CMain::GetClipboardUseCount(int index) const
-{
-    return m_clipboard->GetUseCount(index);
-}
-
-base::Status CMain::LoadClipboard()
-{
-    return m_clipboard->Load();
-}
-
-base::Status CMain::SaveClipboard()
-{
-    return m_clipboard->Save();
-}
-
-base::Status CMain::SaveClipboardTo(const std::string& dataFile)
-{
-    return m_clipboard->SaveTo(dataFile);
-}
-
-void CMain::StartClipboardOver(bool keepItems)
-{
-    m_clipboard->StartOver(keepItems);
-}
-
-clipboard::Promotion CMain::UpgradeClipboardItem(const std::string& text)
-{
-    return clipboard::UpgradeClipboardItem(text, *m_clipboardShortcuts);
+    QObject::connect(m_mainWindow, &CQuillerDlg::trayActivated, m_mainWindow, std::move(handler));
 }
 
 void CMain::HideSplash()
 {
     if (m_splash)
         m_splash->hide();
-}
-
-} // namespace app
-
-namespace app {
-
-void CMain::CreateShortcuts()
-{
-    m_shortcuts = std::make_unique<shortcuts::CShortcut>(m_preferences.database);
-    if (!m_shortcuts->loadStatus())
-        qCWarning(lcData) << "cannot load the shortcuts:"
-                          << text(m_shortcuts->loadStatus().message());
-}
-
-void CMain::ReloadShortcuts()
-{
-    m_shortcuts.reset();
-    CreateShortcuts();
-}
-
-std::string CMain::applyCaseRule(const std::string& key) const
-{
-    if (m_preferences.ShortcutsCaseSensative)
-        return key;
-    return QString::fromStdString(key).toLower().toStdString();
-}
-
-const shortcuts::ShortcutItem* CMain::FindShortcut(const std::string& key) const
-{
-    return m_shortcuts ? m_shortcuts->Lookup(applyCaseRule(key)) : nullptr;
-}
-
-base::Status CMain::AddShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
-{
-    if (!m_shortcuts)
-        return base::Status::error("The shortcuts are not loaded.");
-    if (item)
-        item->shortcut = applyCaseRule(item->shortcut);
-    return m_shortcuts->Add(std::move(item));
-}
-
-base::Status CMain::ReplaceShortcut(std::unique_ptr<shortcuts::ShortcutItem> item)
-{
-    if (!m_shortcuts)
-        return base::Status::error("The shortcuts are not loaded.");
-    if (item)
-        item->shortcut = applyCaseRule(item->shortcut);
-    return m_shortcuts->Replace(std::move(item));
-}
-
-base::Status CMain::RemoveShortcut(const std::string& key)
-{
-    if (!m_shortcuts)
-        return base::Status::error(shortcuts::CShortcut::kRemoveError);
-    return m_shortcuts->Remove(key);
-}
-
-const shortcuts::ShortcutItem* CMain::GetNextShortcut()
-{
-    return m_shortcuts ? m_shortcuts->GetNext() : nullptr;
-}
-
-base::Status CMain::RemoveAllShortcuts()
-{
-    if (!m_shortcuts)
-        return base::Status::error("The shortcuts are not loaded.");
-    return m_shortcuts->RemoveAll();
-}
-
-bool CMain::IsShortcutText(const std::string& text) const
-{
-    return m_shortcuts && m_shortcuts->ContainsText(text);
 }
 
 } // namespace app

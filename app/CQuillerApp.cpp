@@ -14,10 +14,7 @@
 
 namespace app {
 
-CQuillerApp::CQuillerApp() = default;
-CQuillerApp::~CQuillerApp() = default;
-
-int CQuillerApp::InitInstance()
+CQuillerApp::CQuillerApp()
 {
     m_profile = std::make_unique<platform::QSettingsProfileStore>(QStringLiteral("Scrivlet"),
                                                                   QStringLiteral("Scrivlet"));
@@ -32,9 +29,12 @@ int CQuillerApp::InitInstance()
         base::preparePerUserFolder(folder, programFolder.toStdString()))
         QDir::setCurrent(QString::fromStdString(folder));
     m_main = std::make_unique<CMain>(*m_profile, QDir::currentPath().toStdString());
-    m_main->hook().setBackend(m_hookBackend);
-    for (const auto& setup : m_subsystems)
-        m_main->addSubsystemSetup(setup);
+}
+
+CQuillerApp::~CQuillerApp() = default;
+
+int CQuillerApp::InitInstance()
+{
     // A log-out must not wait for the user to answer a box: each one closes with the answer
     // that changes nothing, and the program quits in order.
     platform::QuitSignals quitSignals([this] {

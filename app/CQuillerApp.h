@@ -1,45 +1,34 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace platform {
 class ProfileStore;
-}
-
-namespace hotkeys {
-class HookBackend;
 }
 
 namespace app {
 
 class CMain;
 
-// The application object: creates the controller, runs it and deletes it.
+// The application object: enters the program's data folder, opens the preferences store and
+// creates the controller; InitInstance runs it and deletes it.
 class CQuillerApp
 {
 public:
     CQuillerApp();
     ~CQuillerApp();
+    CQuillerApp(const CQuillerApp&) = delete;
+    CQuillerApp& operator=(const CQuillerApp&) = delete;
 
-    // The program's whole life; returns the process's exit code.
-    int InitInstance();
-    // Called with the controller before it starts; see CMain::addSubsystemSetup.
-    void addSubsystem(std::function<void(CMain&)> setup)
-    {
-        m_subsystems.push_back(std::move(setup));
-    }
+    // The controller, until InitInstance has run.
     CMain* GetMain() const { return m_main.get(); }
-    // What installs the keyboard hook when the controller starts; none means no hook.
-    void setHookBackend(hotkeys::HookBackend* backend) { m_hookBackend = backend; }
+    // The program's whole run; returns the process's exit code.
+    int InitInstance();
 
 private:
     std::unique_ptr<platform::ProfileStore> m_profile;
     std::unique_ptr<CMain> m_main;
-    std::vector<std::function<void(CMain&)>> m_subsystems;
-    hotkeys::HookBackend* m_hookBackend = nullptr;
 };
 
 } // namespace app

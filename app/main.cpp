@@ -2,6 +2,8 @@
 #include "app/CMain.h"
 #include "app/CQuillerApp.h"
 #include "app/CQuillerDlg.h"
+#include "clipboard/CClipboard.h"
+#include "clipboard/TableShortcutCatalog.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
 #include "hotkeys/ui/HookConnection.h"
@@ -13,6 +15,7 @@
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "platform/SyntheticKeys.h"
+#include "shortcuts/ShortcutTable.h"
 #include "shortcuts/ui/ShortcutExpansion.h"
 #include "sourcelib/ui/SourceLibSetup.h"
 
@@ -62,21 +65,34 @@ int main(int argc, char** argv)
                 .arg(QString::fromStdString(path), QString::fromStdString(reason)));
     });
 
+    // The shell: the data folder, the preferences store and the controller, which is the
+    // subsystems' host.
     app::CQuillerApp quiller;
-    quiller.setHookBackend(&hookConnection.backend());
-    quiller.addSubsystem([&foreground, &hookConnection](app::CMain& main) {
-        main.setForegroundWindow(foreground.get());
-        hookConnection.connect(main.mainWindow(), main.hook(), main.currentDirectory());
+    app::CMain& main = *quiller.GetMain();
+    main.hook().setBackend(&hookConnection.backend());
+    main.setForegroundWindow(foreground.get());
+
+    // The stores, for the whole run: the shortcut table with its case rule, and the clipboard
+    // history, whose promotion reaches the table.
+    shortcuts::ShortcutTable shortcutTable(main.preferences());
+    clipboard::TableShortcutCatalog shortcutCatalog(shortcutTable);
+    clipboard::CClipboard history(main.preferences(), shortcutCatalog);
+
+    // The subsystems, set up in this order once the main window exists and the hook is
+    // installed, before the event loop starts.
+    std::unique_ptr<clipboard::ui::ClipboardSubsystem> clipboardManager;
+    main.addSubsystemSetup([&](app::CMain& shell) {
+        hookConnection.connect(shell.mainWindow(), shell.hook(), shell.currentDirectory());
+        shortcutTable.load();
+        expansion.setUp(shell, shortcutTable);
+        environments::setUpEnvironments(shell, launcher);
+        sourcelib::setUpSourceLibrary(shell, launcher);
+        clipboardManager =
+            clipboard::ui::setUpClipboard(shell, history, *clipboard, *primary, *keys, *foreground);
     });
-    quiller.addSubsystem([&expansion, &launcher](app::CMain& main) {
-        expansion.setUp(main);
-        environments::setUpEnvironments(main, launcher);
-        sourcelib::setUpSourceLibrary(main, launcher);
-    });
-    quiller.addSubsystem([&](app::CMain& main) {
-        clipboard::ui::setUpClipboard(main, *clipboard, *primary, *keys, *foreground);
-    });
+
     const int exitCode = quiller.InitInstance();
+    clipboardManager.reset();
     platform::Clipboard::setInstance(nullptr);
     return exitCode;
 }

@@ -43,6 +43,11 @@ void ListPage::onSetActive()
 
 void ListPage::onCancel()
 {
+    restoreForeground();
+}
+
+void ListPage::restoreForeground()
+{
     if (m_restoreForeground)
         m_restoreForeground();
 }

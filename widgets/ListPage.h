@@ -64,6 +64,8 @@ protected:
     void removeSelected(const std::function<base::Status(const QTreeWidgetItem&)>& remove);
     // Asks question first; a "Yes" removes every record through removeAll.
     void removeAll(const QString& question, const std::function<base::Status()>& removeAll);
+    // Hands the foreground back as a cancel does.
+    void restoreForeground();
     // Shows a failed status to the user (and the log); true when it failed.
     bool reportFailure(const base::Status& status);
 

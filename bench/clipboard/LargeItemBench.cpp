@@ -2,12 +2,13 @@
 // Large items in the clipboard manager: pasting back a 50 MB item with promotion on, and
 // opening the manager over a 150 MB history. Prints the time and the peak resident memory
 // each takes above what the history itself holds; asserts nothing.
-#include "app/CMain.h"
 #include "base/DataFile.h"
+#include "base/Preferences.h"
+#include "clipboard/CClipboard.h"
 #include "clipboard/ui/CClipboardManagerPage.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "platform/Clipboard.h"
-#include "tests/support/MemoryProfileStore.h"
+#include "tests/clipboard/MemoryShortcutCatalog.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XSession.h"
 #include "widgets/SheetKind.h"
@@ -59,23 +60,23 @@ struct History
 {
     explicit History(int items, int upgradeAt)
     {
-        main = std::make_unique<app::CMain>(profile, dir.path().string());
-        main->preferences().database = dir.file("qxdat.dbf");
-        main->preferences().UpgradeToShortcut = upgradeAt;
-        main->preferences().MaxClipboardItems = items;
-        if (!base::createDatabase(main->preferences().database).isOk())
+        preferences.database = dir.file("qxdat.dbf");
+        preferences.UpgradeToShortcut = upgradeAt;
+        preferences.MaxClipboardItems = items;
+        if (!base::createDatabase(preferences.database).isOk())
             throw std::runtime_error("cannot create the data file");
         for (int i = 0; i < items; ++i) {
             std::string text(kItemBytes, static_cast<char>('a' + i));
             // Words, so that the text looks like something a user copies.
             for (std::size_t at = 7; at < text.size(); at += 8)
                 text[at] = ' ';
-            main->AddClipboardText(std::move(text));
+            store.Add(std::move(text));
         }
     }
     testsupport::TempDir dir;
-    testsupport::MemoryProfileStore profile;
-    std::unique_ptr<app::CMain> main;
+    base::Preferences preferences;
+    testsupport::MemoryShortcutCatalog shortcuts;
+    clipboard::CClipboard store{preferences, shortcuts};
 };
 
 void report(benchmark::State& state, long before, long peak)
@@ -96,8 +97,9 @@ void BM_PasteBackLargeItemWithPromotion(benchmark::State& state)
     long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        history.main->preferences().UpgradeToShortcut = history.main->GetClipboardUseCount(0) + 1;
-        auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(*history.main, nullptr);
+        history.preferences.UpgradeToShortcut = history.store.GetUseCount(0) + 1;
+        auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(history.store, nullptr,
+                                                                          [] { return false; });
         sheet->setCurrentPage(widgets::kListPage);
         sheet->managerPage()->list()->setCurrentItem(sheet->managerPage()->list()->topLevelItem(0));
         before = currentResident();
@@ -131,8 +133,9 @@ void BM_PasteBackLargeItemOntoTheClipboard(benchmark::State& state)
     std::size_t pasted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        history.main->preferences().UpgradeToShortcut = history.main->GetClipboardUseCount(0) + 1;
-        auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(*history.main, nullptr);
+        history.preferences.UpgradeToShortcut = history.store.GetUseCount(0) + 1;
+        auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(history.store, nullptr,
+                                                                          [] { return false; });
         sheet->setCurrentPage(widgets::kListPage);
         sheet->managerPage()->list()->setCurrentItem(sheet->managerPage()->list()->topLevelItem(0));
         before = currentResident();
@@ -164,7 +167,8 @@ void BM_OpenManagerOver150MBHistory(benchmark::State& state)
     for (auto _ : state) {
         before = currentResident();
         resetPeak();
-        auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(*history.main, nullptr);
+        auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(history.store, nullptr,
+                                                                          [] { return false; });
         sheet->setCurrentPage(widgets::kListPage);
         benchmark::DoNotOptimize(sheet->managerPage()->list()->topLevelItemCount());
         peak = peakResident();

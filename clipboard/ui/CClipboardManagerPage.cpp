@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/CClipboardManagerPage.h"
 
-#include "app/CMain.h"
+#include "clipboard/CClipboard.h"
 #include "clipboard/Preview.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
@@ -24,11 +24,11 @@ QString shownText(std::string_view text)
 
 } // namespace
 
-CClipboardManagerPage::CClipboardManagerPage(app::CMain& main, QWidget* parent)
+CClipboardManagerPage::CClipboardManagerPage(CClipboard& history, QWidget* parent)
     : widgets::ListPage(QStringLiteral("Clipboard manager"),
                         {QStringLiteral("Text"), QStringLiteral("ID")}, QStringLiteral("history"),
                         parent),
-      m_main(main)
+      m_history(history)
 {
     widgets::hideColumn(list(), IdColumn);
     widgets::shareColumnWidths(list());
@@ -41,7 +41,7 @@ CClipboardManagerPage::CClipboardManagerPage(app::CMain& main, QWidget* parent)
             [this](const QTreeWidgetItem& row, int sorted) -> std::optional<std::string_view> {
                 if (sorted != TextColumn)
                     return std::nullopt;
-                return m_main.ClipboardTextView(indexOf(&row)).value_or(std::string_view());
+                return m_history.TextView(indexOf(&row)).value_or(std::string_view());
             });
     });
     widgets::onRowChosen(list(), [this] { InsertText(); });
@@ -77,11 +77,11 @@ base::Status CClipboardManagerPage::fill()
     // Filled by the count, not up to GetNext's end marker, so that an item whose text is
     // that marker is listed like any other. A row holds a short preview only: the history
     // keeps the one copy of each text, however large.
-    const int count = m_main.GetClipboardCount();
+    const int count = m_history.GetCount();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const std::string_view text = m_main.ClipboardTextView(i).value_or(std::string_view());
+        const std::string_view text = m_history.TextView(i).value_or(std::string_view());
         rows.append(new QTreeWidgetItem({shownText(text), QString::number(i)}));
     }
     list()->addTopLevelItems(rows);
@@ -108,10 +108,10 @@ void CClipboardManagerPage::InsertText()
     const int index = indexOf(widgets::selectedRow(list()));
     if (index < 0)
         return;
-    std::optional<std::string> text = m_main.GetClipboardText(index);
+    std::optional<std::string> text = m_history.GetText(index);
     if (!text)
         return;
-    const Promotion promotion = m_main.UseClipboardItem(index);
+    const Promotion promotion = m_history.Use(index);
     switch (promotion.outcome) {
     case Promotion::Outcome::Promoted:
         qCInfo(lcClipboard) << "promoted a clipboard item to the shortcut"
@@ -132,7 +132,7 @@ void CClipboardManagerPage::OnDelete()
 {
     removeSelected([this](const QTreeWidgetItem& row) {
         if (const int index = indexOf(&row); index >= 0)
-            m_main.DeleteClipboardItem(index);
+            m_history.Delete(index);
         return base::Status::ok();
     });
 }
@@ -142,20 +142,20 @@ void CClipboardManagerPage::OnRemoveAll()
     // Only the history in memory: the data file keeps what was saved until the next save.
     removeAll(QStringLiteral("Are you sure you want to remove all records from the clipboard?"),
               [this] {
-                  m_main.DeleteAllClipboardItems();
+                  m_history.DeleteAll();
                   return base::Status::ok();
               });
 }
 
 void CClipboardManagerPage::OnLoad()
 {
-    reportLoad(this, m_main.LoadClipboard());
+    reportLoad(this, m_history.Load());
     refill();
 }
 
 void CClipboardManagerPage::OnSave()
 {
-    reportSave(this, m_main.SaveClipboard());
+    reportSave(this, m_history.Save());
     refill();
 }
 

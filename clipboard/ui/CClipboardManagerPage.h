@@ -6,8 +6,8 @@
 class QPushButton;
 class QTreeWidgetItem;
 
-namespace app {
-class CMain;
+namespace clipboard {
+class CClipboard;
 }
 
 namespace clipboard::ui {
@@ -27,7 +27,7 @@ public:
         IdColumn = 1
     };
 
-    explicit CClipboardManagerPage(app::CMain& main, QWidget* parent = nullptr);
+    explicit CClipboardManagerPage(CClipboard& history, QWidget* parent = nullptr);
 
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* removeAllButton() const { return m_removeAll; }
@@ -47,7 +47,7 @@ private:
     // The history index a row shows; -1 for none.
     static int indexOf(const QTreeWidgetItem* row);
 
-    app::CMain& m_main;
+    CClipboard& m_history;
     QPushButton* m_delete = nullptr;
     QPushButton* m_removeAll = nullptr;
     QPushButton* m_insert = nullptr;

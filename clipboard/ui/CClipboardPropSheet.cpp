@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/CClipboardPropSheet.h"
 
-#include "app/CMain.h"
 #include "clipboard/ui/CClipboardManagerPage.h"
 #include "clipboard/ui/CNewClipboardPage.h"
 
@@ -9,12 +8,12 @@
 
 namespace clipboard::ui {
 
-CClipboardPropSheet::CClipboardPropSheet(app::CMain& main, QWidget* parent)
-    : widgets::PropertySheet(QStringLiteral("Clipboard"), parent,
-                             [&main] { return main.quitRequested(); })
+CClipboardPropSheet::CClipboardPropSheet(CClipboard& history, QWidget* parent,
+                                         std::function<bool()> quitRequested)
+    : widgets::PropertySheet(QStringLiteral("Clipboard"), parent, std::move(quitRequested))
 {
-    m_newText = new CNewClipboardPage(main);
-    m_manager = new CClipboardManagerPage(main);
+    m_newText = new CNewClipboardPage(history);
+    m_manager = new CClipboardManagerPage(history);
     addPage(m_newText, QStringLiteral("New clipboard text"));
     addPage(m_manager, QStringLiteral("Clipboard manager"));
     // Enter belongs to the manager page's "Insert text"; "Close" only closes.

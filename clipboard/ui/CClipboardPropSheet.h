@@ -3,11 +3,12 @@
 
 #include "widgets/PropertySheet.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
-namespace app {
-class CMain;
+namespace clipboard {
+class CClipboard;
 }
 
 namespace clipboard::ui {
@@ -22,7 +23,8 @@ class CClipboardPropSheet : public widgets::PropertySheet
 {
     Q_OBJECT
 public:
-    CClipboardPropSheet(app::CMain& main, QWidget* parent);
+    // quitRequested: true once the program is asked to quit; the sheet then closes itself.
+    CClipboardPropSheet(CClipboard& history, QWidget* parent, std::function<bool()> quitRequested);
 
     CNewClipboardPage* newTextPage() const { return m_newText; }
     CClipboardManagerPage* managerPage() const { return m_manager; }

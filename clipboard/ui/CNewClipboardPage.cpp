@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/CNewClipboardPage.h"
 
-#include "app/CMain.h"
 #include "base/Utf8.h"
+#include "clipboard/CClipboard.h"
 #include "platform/MessageBox.h"
 #include "widgets/PageWidgets.h"
 
@@ -16,8 +16,8 @@
 
 namespace clipboard::ui {
 
-CNewClipboardPage::CNewClipboardPage(app::CMain& main, QWidget* parent)
-    : widgets::PropertyPage(parent), m_main(main)
+CNewClipboardPage::CNewClipboardPage(CClipboard& history, QWidget* parent)
+    : widgets::PropertyPage(parent), m_history(history)
 {
     setObjectName(QStringLiteral("New clipboard text"));
     auto* label = new QLabel(QStringLiteral("Type in the text:"), this);
@@ -73,7 +73,7 @@ void CNewClipboardPage::OnAdd()
         platform::MessageBox::warning(this, QStringLiteral("You have entered no text"));
         return;
     }
-    m_main.AddClipboardText(text.toStdString());
+    m_history.Add(text.toStdString());
     m_edit->clear();
     m_limitNote->hide();
 }

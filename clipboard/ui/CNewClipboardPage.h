@@ -7,8 +7,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace app {
-class CMain;
+namespace clipboard {
+class CClipboard;
 }
 
 namespace clipboard::ui {
@@ -20,7 +20,7 @@ class CNewClipboardPage : public widgets::PropertyPage
 public:
     static constexpr int kMaxChars = 256;
 
-    explicit CNewClipboardPage(app::CMain& main, QWidget* parent = nullptr);
+    explicit CNewClipboardPage(CClipboard& history, QWidget* parent = nullptr);
 
     QPlainTextEdit* editor() const { return m_edit; }
     QPushButton* addButton() const { return m_add; }
@@ -33,7 +33,7 @@ public:
 private:
     void enforceLimit();
 
-    app::CMain& m_main;
+    CClipboard& m_history;
     QPlainTextEdit* m_edit = nullptr;
     QPushButton* m_add = nullptr;
     QLabel* m_limitNote = nullptr;

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/ClipboardSubsystem.h"
 
-#include "app/CMain.h"
-#include "app/CQuillerDlg.h"
+#include "base/Preferences.h"
+#include "clipboard/CClipboard.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
 #include "clipboard/ui/PlatformClipboardDesktop.h"
 #include "hook/HookMessages.h"
+#include "host/SubsystemHost.h"
 #include "platform/Logging.h"
 #include "platform/VirtualKeys.h"
 
@@ -17,10 +18,10 @@
 
 namespace clipboard::ui {
 
-ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window,
+ClipboardSubsystem::ClipboardSubsystem(host::SubsystemHost& host, CClipboard& history,
                                        platform::Clipboard* clipboard, ClipboardDesktop* desktop,
-                                       const base::Clock& clock)
-    : QObject(window), m_main(main), m_window(window), m_clipboard(clipboard), m_desktop(desktop),
+                                       const base::Clock& clock, QObject* parent)
+    : QObject(parent), m_host(host), m_history(history), m_clipboard(clipboard), m_desktop(desktop),
       m_clock(clock), m_copyWindow(clock)
 {
     m_autoSaveTimer.setInterval(kAutoSaveMs);
@@ -36,25 +37,20 @@ ClipboardSubsystem::ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* windo
 
 void ClipboardSubsystem::start()
 {
-    app::CQuillerDlg* window = m_window;
-    if (window) {
-        window->setSheetRunner(widgets::SheetKind::Clipboard,
-                               [this](QWidget* parent, int page) { runSheet(parent, page); });
-        window->setMessageHandler(hook::WM_HOOK_COPY,
-                                  [this](std::uintptr_t, std::intptr_t l) { OnCopyMsg(l); });
-        window->setMessageHandler(hook::WM_HOOK_PASTE,
-                                  [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
-        connect(window, &app::CQuillerDlg::autoSaveSwitched, this,
-                &ClipboardSubsystem::setAutoSave);
-        // A click at the tray ends the copy window, as any other input of the user's does.
-        connect(window, &app::CQuillerDlg::trayActivated, this,
-                &ClipboardSubsystem::clearCopyKeyFlag);
-        connect(window, &app::CQuillerDlg::dataFileChanged, this,
-                &ClipboardSubsystem::onDataFileChanged);
-    }
-    setAutoSave(m_main.preferences().ClipboardAutoSave != 0);
-    if (m_main.preferences().LoadClipboardOnStartup)
-        reportLoad(nullptr, m_main.LoadClipboard());
+    m_host.setSheetRunner(widgets::SheetKind::Clipboard,
+                          [this](QWidget* parent, int page) { runSheet(parent, page); });
+    m_host.setMessageHandler(hook::WM_HOOK_COPY,
+                             [this](std::uintptr_t, std::intptr_t l) { OnCopyMsg(l); });
+    m_host.setMessageHandler(hook::WM_HOOK_PASTE,
+                             [this](std::uintptr_t, std::intptr_t l) { OnPasteMsg(l); });
+    m_host.onAutoSaveSwitched([this](bool on) { setAutoSave(on); });
+    // A click at the tray ends the copy window, as any other input of the user's does.
+    m_host.onTrayActivated([this] { clearCopyKeyFlag(); });
+    m_host.onDataFileChanged([this](const std::string& previous) { onDataFileChanged(previous); });
+    m_host.addShutdownStep([this] { saveAtQuit(); });
+    setAutoSave(m_host.preferences().ClipboardAutoSave != 0);
+    if (m_host.preferences().LoadClipboardOnStartup)
+        reportLoad(nullptr, m_history.Load());
 }
 
 void ClipboardSubsystem::setAutoSave(bool on)
@@ -71,7 +67,7 @@ void ClipboardSubsystem::onOwnerChanged(bool ours)
         return;
     m_seenSerial = m_clipboard->foreignOwnerChanges();
     m_seenAt = m_clock.now();
-    if (m_main.preferences().RecordEveryClipboardChange)
+    if (m_host.preferences().RecordEveryClipboardChange)
         recordChange();
 }
 
@@ -80,7 +76,7 @@ void ClipboardSubsystem::recordChange()
     // Several changes may have queued up: the latest content is read once, and a change a
     // copy key has already taken is not taken again.
     const platform::Clipboard::Serial serial = m_clipboard->foreignOwnerChanges();
-    if (serial <= m_takenSerial || !m_main.enabled() || !m_main.preferences().ClipboardActive)
+    if (serial <= m_takenSerial || !m_host.enabled() || !m_host.preferences().ClipboardActive)
         return;
     m_takenSerial = serial;
     if (m_clipboard->ownedByUs())
@@ -98,7 +94,7 @@ void ClipboardSubsystem::recordChange()
     if (changed.text.empty())
         return;
     m_lastCopy = Copied{changed.text, serial};
-    m_main.AddCurrentClipboard(changed.text);
+    m_history.Add(changed.text);
     qCDebug(lcClipboard) << "recorded a clipboard change";
 }
 
@@ -110,7 +106,7 @@ void ClipboardSubsystem::onOwnerGone()
         m_clipboard->foreignOwnerChanges() != m_lastCopy->serial)
         return;
     // Only while the clipboard manager is at work.
-    if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
+    if (!m_host.enabled() || !m_host.preferences().ClipboardActive)
         return;
     const Copied copied = *std::exchange(m_lastCopy, std::nullopt);
     if (m_clipboard->setText(copied.text))
@@ -155,9 +151,6 @@ std::optional<std::string> ClipboardSubsystem::takeCopiedText()
 
 void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
 {
-    app::CQuillerDlg* window = m_window;
-    if (!window)
-        return;
     // Only a fresh press of the key copies. The X server repeats a held key as a release
     // followed at once by a press; a user's own release and press are far further apart.
     const auto now = m_clock.now();
@@ -170,18 +163,18 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
         m_copyWindow.open();
         return;
     }
-    if (!m_main.enabled() || release)
+    if (!m_host.enabled() || release)
         return;
     m_copyWindow.open();
     // When every change is recorded, the copy's owner change is recorded as it comes.
-    if (repeat || m_main.preferences().RecordEveryClipboardChange)
+    if (repeat || m_host.preferences().RecordEveryClipboardChange)
         return;
     const std::optional<std::string> text = takeCopiedText();
     if (!text || text->empty())
         return;
-    if (!m_main.preferences().ClipboardActive)
+    if (!m_host.preferences().ClipboardActive)
         return;
-    m_main.AddCurrentClipboard(*text);
+    m_history.Add(*text);
     // On the monotonic clock, so that a benchmark can time the capture from outside.
     qCDebug(lcClipboard).nospace() << "added a copy to the history at "
                                    << std::chrono::duration_cast<std::chrono::microseconds>(
@@ -192,27 +185,24 @@ void ClipboardSubsystem::OnCopyMsg(std::intptr_t lParam)
 
 void ClipboardSubsystem::OnPasteMsg(std::intptr_t lParam)
 {
-    app::CQuillerDlg* window = m_window;
-    if (!window)
-        return;
-    if (lParam != m_main.preferences().ClipboardMgrKeys) {
+    if (lParam != m_host.preferences().ClipboardMgrKeys) {
         qCDebug(lcClipboard) << "paste keys ignored: not the chosen pair";
         return;
     }
-    if (window->sheetOpen(widgets::SheetKind::Clipboard))
+    if (m_host.sheetOpen(widgets::SheetKind::Clipboard))
         return;
-    if (!m_main.enabled() || !m_main.preferences().ClipboardActive)
+    if (!m_host.enabled() || !m_host.preferences().ClipboardActive)
         return;
     // The window the sheet is about to remember (asked only when the line is logged).
     qCDebug(lcClipboard) << "paste keys over window"
                          << (m_desktop ? m_desktop->activeWindow().value_or(0) : 0);
     // The sheet gives the foreground back to the window the keys were pressed in.
-    window->openSheetByHotKey(widgets::SheetKind::Clipboard);
+    m_host.openSheetByHotKey(widgets::SheetKind::Clipboard);
 }
 
 std::optional<ClipboardDesktop::WindowId> ClipboardSubsystem::previousForeground() const
 {
-    return m_main.foregroundMemory().remembered();
+    return m_host.previousForeground();
 }
 
 void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
@@ -238,7 +228,7 @@ void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
 
 void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
 {
-    CClipboardPropSheet sheet(m_main, parent);
+    CClipboardPropSheet sheet(m_history, parent, [this] { return m_host.quitRequested(); });
     if (m_desktop)
         keepAskingForTheForeground(sheet);
     sheet.run(startPage);
@@ -250,8 +240,7 @@ void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
         return;
     // Opened by the hot key, the sheet pastes into the window the keys were pressed in; from
     // the menu, it has none and leaves the item on the clipboard.
-    const std::optional<ClipboardDesktop::WindowId> previous =
-        m_main.foregroundMemory().remembered();
+    const std::optional<ClipboardDesktop::WindowId> previous = m_host.previousForeground();
     if (chosen && !m_desktop->pasteBack(previous, *chosen))
         qCWarning(lcClipboard) << "the chosen item is on the clipboard but was not pasted";
     if (previous)
@@ -260,7 +249,7 @@ void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
 
 void ClipboardSubsystem::autoSave()
 {
-    const base::Status status = m_main.SaveClipboard();
+    const base::Status status = m_history.Save();
     // One report at a time: a data file that stays unusable must not stack a box a minute.
     if (status || m_reportingAutoSave) {
         if (!status)
@@ -273,33 +262,46 @@ void ClipboardSubsystem::autoSave()
     m_reportingAutoSave = false;
 }
 
-void ClipboardSubsystem::onDataFileChanged(const QString& previous)
+void ClipboardSubsystem::saveAtQuit()
 {
-    if (previous.toStdString() == m_main.preferences().database)
+    if (!m_host.preferences().ClipboardAutoSave)
+        return;
+    if (const base::Status saved = m_history.Save(); !saved)
+        qCWarning(lcData) << "cannot save the clipboard at quit:"
+                          << QString::fromStdString(saved.message());
+}
+
+void ClipboardSubsystem::onDataFileChanged(const std::string& previous)
+{
+    if (previous == m_host.preferences().database)
         return;
     // The copies made so far belong to the file they were made with: with auto-save on, its
     // next tick would have written them there.
     bool saved = true;
-    if (m_main.preferences().ClipboardAutoSave)
-        saved = reportSave(nullptr, m_main.SaveClipboardTo(previous.toStdString()));
+    if (m_host.preferences().ClipboardAutoSave)
+        saved = reportSave(nullptr, m_history.SaveTo(previous));
     // Copies that could not be saved stay, to be saved after the new file's own items.
-    m_main.StartClipboardOver(!saved);
-    if (saved && m_main.preferences().LoadClipboardOnStartup)
-        reportLoad(nullptr, m_main.LoadClipboard());
+    m_history.StartOver(!saved);
+    if (saved && m_host.preferences().LoadClipboardOnStartup)
+        reportLoad(nullptr, m_history.Load());
     qCInfo(lcClipboard) << "the clipboard history follows the data file"
-                        << QString::fromStdString(m_main.preferences().database);
+                        << QString::fromStdString(m_host.preferences().database);
 }
 
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
-                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground)
+std::unique_ptr<ClipboardSubsystem> setUpClipboard(host::SubsystemHost& host, CClipboard& history,
+                                                   platform::Clipboard& clipboard,
+                                                   platform::Clipboard& primary,
+                                                   platform::SyntheticKeys& keys,
+                                                   platform::ForegroundWindow& foreground)
 {
     auto desktop =
-        std::make_unique<PlatformClipboardDesktop>(clipboard, primary, keys, foreground, [&main] {
-            return main.preferences().TerminalClasses;
+        std::make_unique<PlatformClipboardDesktop>(clipboard, primary, keys, foreground, [&host] {
+            return host.preferences().TerminalClasses;
         });
-    auto* subsystem = new ClipboardSubsystem(main, main.mainWindow(), &clipboard, desktop.get());
+    auto subsystem = std::make_unique<ClipboardSubsystem>(host, history, &clipboard, desktop.get());
     subsystem->adoptDesktop(std::move(desktop));
     subsystem->start();
+    return subsystem;
 }
 
 } // namespace clipboard::ui

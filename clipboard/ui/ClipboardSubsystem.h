@@ -20,15 +20,18 @@ class ForegroundWindow;
 class SyntheticKeys;
 } // namespace platform
 
-namespace app {
-class CMain;
-class CQuillerDlg;
-} // namespace app
+namespace host {
+class SubsystemHost;
+}
+namespace clipboard {
+class CClipboard;
+}
 
 namespace clipboard::ui {
 
 // The clipboard manager inside the running program: the copy and paste hot keys with the
-// copy window, the "Clipboard" sheet, the auto-save timer and the load at start-up.
+// copy window, the "Clipboard" sheet over the history, the auto-save timer, the load at
+// start-up and the save at quit.
 class ClipboardSubsystem : public QObject
 {
     Q_OBJECT
@@ -48,11 +51,12 @@ public:
 
     // clipboard and desktop may be null (no desktop): copies then take nothing and chosen
     // items are not pasted.
-    ClipboardSubsystem(app::CMain& main, app::CQuillerDlg* window, platform::Clipboard* clipboard,
-                       ClipboardDesktop* desktop, const base::Clock& clock = base::Clock::steady());
+    ClipboardSubsystem(host::SubsystemHost& host, CClipboard& history,
+                       platform::Clipboard* clipboard, ClipboardDesktop* desktop,
+                       const base::Clock& clock = base::Clock::steady(), QObject* parent = nullptr);
 
-    // Registers the sheet, the hot keys and the auto-save with the main window, and loads
-    // the saved history when the preferences ask for it.
+    // Registers the sheet, the hot keys, the auto-save and the save at quit with the shell,
+    // and loads the saved history when the preferences ask for it.
     void start();
 
     // The copy-key flag is set while the copy window is open; it clears when the window ends.
@@ -68,8 +72,10 @@ public:
     // Runs the "Clipboard" sheet and pastes the item chosen in it.
     void runSheet(QWidget* parent, int startPage);
     void autoSave();
+    // At quit, with auto-save on, the copies made since the last tick are kept too.
+    void saveAtQuit();
     // Another data file was chosen in the Properties dialog: the history follows it.
-    void onDataFileChanged(const QString& previous);
+    void onDataFileChanged(const std::string& previous);
     // Takes ownership of the desktop services the subsystem was given.
     void adoptDesktop(std::unique_ptr<ClipboardDesktop> desktop)
     {
@@ -86,8 +92,8 @@ private:
     void keepAskingForTheForeground(QWidget& sheet);
     std::optional<std::string> takeCopiedText();
 
-    app::CMain& m_main;
-    app::CQuillerDlg* m_window;
+    host::SubsystemHost& m_host;
+    CClipboard& m_history;
     platform::Clipboard* m_clipboard;
     ClipboardDesktop* m_desktop;
     const base::Clock& m_clock;
@@ -111,9 +117,12 @@ private:
     bool m_reportingAutoSave = false;
 };
 
-// The set-up that main.cpp registers: builds the subsystem on the desktop's services, which
-// outlive the controller.
-void setUpClipboard(app::CMain& main, platform::Clipboard& clipboard, platform::Clipboard& primary,
-                    platform::SyntheticKeys& keys, platform::ForegroundWindow& foreground);
+// The set-up that main.cpp registers: builds the subsystem over the history on the desktop's
+// services, which outlive it; the caller keeps it for the run.
+std::unique_ptr<ClipboardSubsystem> setUpClipboard(host::SubsystemHost& host, CClipboard& history,
+                                                   platform::Clipboard& clipboard,
+                                                   platform::Clipboard& primary,
+                                                   platform::SyntheticKeys& keys,
+                                                   platform::ForegroundWindow& foreground);
 
 } // namespace clipboard::ui

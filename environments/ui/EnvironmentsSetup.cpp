@@ -1,24 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "environments/ui/EnvironmentsSetup.h"
 
-#include "app/CMain.h"
-#include "app/CQuillerDlg.h"
+#include "base/Preferences.h"
 #include "environments/EnvironmentStore.h"
 #include "environments/ui/CEnvPage.h"
 #include "environments/ui/CEnvironmentPropSheet.h"
+#include "host/SubsystemHost.h"
 
 namespace environments {
 
-void setUpEnvironments(app::CMain& main, platform::Launcher& launcher)
+void setUpEnvironments(host::SubsystemHost& host, platform::Launcher& launcher)
 {
-    main.mainWindow()->setSheetRunner(
-        widgets::SheetKind::Environments, [&main, &launcher](QWidget* parent, int startPage) {
+    host.setSheetRunner(
+        widgets::SheetKind::Environments, [&host, &launcher](QWidget* parent, int startPage) {
             // The data file is looked up at each operation: the Properties dialog may
             // change it between two of them.
-            EnvironmentStore store([&main] { return main.preferences().database; });
+            EnvironmentStore store([&host] { return host.preferences().database; });
             CEnvironmentPropSheet sheet(store, launcher, parent,
-                                        [&main] { return main.quitRequested(); });
-            sheet.environmentsPage()->setForegroundRestorer([&main] { main.RestoreForeground(); });
+                                        [&host] { return host.quitRequested(); });
+            sheet.environmentsPage()->setForegroundRestorer([&host] { host.RestoreForeground(); });
             sheet.run(startPage);
         });
 }

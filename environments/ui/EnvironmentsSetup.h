@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-namespace app {
-class CMain;
+namespace host {
+class SubsystemHost;
 }
 namespace platform {
 class Launcher;
@@ -10,8 +10,8 @@ class Launcher;
 
 namespace environments {
 
-// Makes the main window open the "Environments" sheet from the tray menu and the hot key.
+// Makes the shell open the "Environments" sheet from the tray menu and the hot key.
 // The launcher must outlive the run.
-void setUpEnvironments(app::CMain& main, platform::Launcher& launcher);
+void setUpEnvironments(host::SubsystemHost& host, platform::Launcher& launcher);
 
 } // namespace environments

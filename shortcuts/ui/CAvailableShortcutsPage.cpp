@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/CAvailableShortcutsPage.h"
 
-#include "app/CMain.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "shortcuts/ShortcutItem.h"
+#include "shortcuts/ShortcutTable.h"
 #include "widgets/PageWidgets.h"
 
 #include <QIcon>
@@ -21,12 +21,12 @@ QIcon shortcutIcon(const char* name)
 
 } // namespace
 
-CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* parent)
+CAvailableShortcutsPage::CAvailableShortcutsPage(ShortcutTable& table, QWidget* parent)
     : widgets::ListPage(
           QStringLiteral("Available shortcuts"),
           {QStringLiteral("Shortcut"), QStringLiteral("Description"), QStringLiteral("Text")},
           QStringLiteral("shortcutList"), parent),
-      m_main(main)
+      m_table(table)
 {
     widgets::shareColumnWidths(list(), {1, 2, 3});
     m_remove =
@@ -44,12 +44,11 @@ CAvailableShortcutsPage::CAvailableShortcutsPage(app::CMain& main, QWidget* pare
     widgets::onRowChosen(list(), [this] { OnInsertText(); });
     widgets::onHeaderClick(list(), [this](int column) { OnColumnClick(column); });
     placeButtons({m_remove, m_removeAll, m_insert}, Buttons::Below);
-    setForegroundRestorer([this] { m_main.RestoreForeground(); });
 }
 
 base::Status CAvailableShortcutsPage::fill()
 {
-    while (const ShortcutItem* item = m_main.GetNextShortcut()) {
+    while (const ShortcutItem* item = m_table.GetNextShortcut()) {
         list()->addTopLevelItem(new QTreeWidgetItem({widgets::fromUtf8(item->shortcut),
                                                      widgets::fromUtf8(item->description),
                                                      widgets::fromUtf8(item->text)}));
@@ -74,14 +73,14 @@ void CAvailableShortcutsPage::numberRows()
 void CAvailableShortcutsPage::OnRemove()
 {
     removeSelected([this](const QTreeWidgetItem& row) {
-        return m_main.RemoveShortcut(widgets::toUtf8(row.text(ShortcutColumn)));
+        return m_table.RemoveShortcut(widgets::toUtf8(row.text(ShortcutColumn)));
     });
 }
 
 void CAvailableShortcutsPage::OnRemoveAll()
 {
     removeAll(QStringLiteral("Are you sure you want to delete all shortcuts?"),
-              [this] { return m_main.RemoveAllShortcuts(); });
+              [this] { return m_table.RemoveAllShortcuts(); });
 }
 
 void CAvailableShortcutsPage::OnInsertText()
@@ -98,7 +97,7 @@ void CAvailableShortcutsPage::OnInsertText()
     if (widgets::PropertySheet* owner = sheet())
         owner->done(0);
     // The user pastes next, where the hot key was pressed.
-    m_main.RestoreForeground();
+    restoreForeground();
 }
 
 } // namespace shortcuts

@@ -5,11 +5,9 @@
 
 class QPushButton;
 
-namespace app {
-class CMain;
-}
-
 namespace shortcuts {
+
+class ShortcutTable;
 
 // "Available shortcuts": the table as a list; removes one or all shortcuts, or puts one's
 // text on the clipboard and closes the sheet.
@@ -24,7 +22,7 @@ public:
         TextColumn
     };
 
-    explicit CAvailableShortcutsPage(app::CMain& main, QWidget* parent = nullptr);
+    explicit CAvailableShortcutsPage(ShortcutTable& table, QWidget* parent = nullptr);
 
     void OnRemove();
     void OnRemoveAll();
@@ -40,7 +38,7 @@ private:
     base::Status fill() override;
     void numberRows();
 
-    app::CMain& m_main;
+    ShortcutTable& m_table;
     QPushButton* m_remove = nullptr;
     QPushButton* m_removeAll = nullptr;
     QPushButton* m_insert = nullptr;

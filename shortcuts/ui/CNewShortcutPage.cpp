@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/CNewShortcutPage.h"
 
-#include "app/CMain.h"
 #include "platform/MessageBox.h"
 #include "shortcuts/Abbreviation.h"
 #include "shortcuts/CShortcut.h"
+#include "shortcuts/ShortcutTable.h"
 #include "widgets/PageWidgets.h"
 
 #include <QFormLayout>
@@ -17,8 +17,8 @@
 
 namespace shortcuts {
 
-CNewShortcutPage::CNewShortcutPage(app::CMain& main, QWidget* parent)
-    : widgets::PropertyPage(parent), m_main(main)
+CNewShortcutPage::CNewShortcutPage(ShortcutTable& table, QWidget* parent)
+    : widgets::PropertyPage(parent), m_table(table)
 {
     setObjectName(QStringLiteral("New shortcut"));
     m_shortcut = new QLineEdit(this);
@@ -66,7 +66,7 @@ void CNewShortcutPage::OnAdd()
     if (item->shortcut.empty()) {
         const std::optional<std::string> derived =
             deriveAbbreviation(item->text, [this](const std::string& candidate) {
-                return m_main.FindShortcut(candidate) != nullptr;
+                return m_table.FindShortcut(candidate) != nullptr;
             });
         if (!derived) {
             platform::MessageBox::warning(this,
@@ -76,7 +76,7 @@ void CNewShortcutPage::OnAdd()
         item->shortcut = *derived;
     }
     // An abbreviation already in use is replaced only when the user says so.
-    const bool exists = m_main.FindShortcut(item->shortcut) != nullptr;
+    const bool exists = m_table.FindShortcut(item->shortcut) != nullptr;
     if (exists) {
         if (const base::Status valid = CShortcut::validate(*item); !valid) {
             platform::MessageBox::warning(this, QString::fromStdString(valid.message()));
@@ -84,11 +84,11 @@ void CNewShortcutPage::OnAdd()
         }
         if (!platform::MessageBox::question(
                 this, QStringLiteral("The shortcut %1 exists. Replace it?")
-                          .arg(QString::fromStdString(m_main.applyCaseRule(item->shortcut)))))
+                          .arg(QString::fromStdString(m_table.applyCaseRule(item->shortcut)))))
             return;
     }
     const base::Status added =
-        exists ? m_main.ReplaceShortcut(std::move(item)) : m_main.AddShortcut(std::move(item));
+        exists ? m_table.ReplaceShortcut(std::move(item)) : m_table.AddShortcut(std::move(item));
     if (!added) {
         // Nothing was stored: the fields keep what the user typed.
         platform::MessageBox::warning(this, QString::fromStdString(added.message()));

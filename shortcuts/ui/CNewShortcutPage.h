@@ -8,19 +8,17 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace app {
-class CMain;
-}
-
 namespace shortcuts {
 
+class ShortcutTable;
+
 // "New shortcut": an abbreviation (made from the text when left empty), a description and
-// the text; Add stores it through the controller, so the case rule applies.
+// the text; Add stores it in the table under the table's case rule.
 class CNewShortcutPage : public widgets::PropertyPage
 {
     Q_OBJECT
 public:
-    explicit CNewShortcutPage(app::CMain& main, QWidget* parent = nullptr);
+    explicit CNewShortcutPage(ShortcutTable& table, QWidget* parent = nullptr);
 
     void OnAdd();
     QWidget* firstFocus() const override { return m_shortcut; }
@@ -31,7 +29,7 @@ public:
     QPushButton* addButton() const { return m_add; }
 
 private:
-    app::CMain& m_main;
+    ShortcutTable& m_table;
     QLineEdit* m_shortcut = nullptr;
     QLineEdit* m_description = nullptr;
     QPlainTextEdit* m_text = nullptr;

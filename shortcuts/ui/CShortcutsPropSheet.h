@@ -3,11 +3,11 @@
 
 #include "widgets/PropertySheet.h"
 
-namespace app {
-class CMain;
-}
+#include <functional>
 
 namespace shortcuts {
+
+class ShortcutTable;
 
 class CNewShortcutPage;
 class CAvailableShortcutsPage;
@@ -17,7 +17,10 @@ class CShortcutsPropSheet : public widgets::PropertySheet
 {
     Q_OBJECT
 public:
-    CShortcutsPropSheet(app::CMain& main, QWidget* parent);
+    // quitRequested: true once the program is asked to quit; the sheet then closes itself.
+    // restoreForeground: gives the foreground back to the window the hot key came from.
+    CShortcutsPropSheet(ShortcutTable& table, QWidget* parent, std::function<bool()> quitRequested,
+                        std::function<void()> restoreForeground = {});
 
     CNewShortcutPage* newShortcutPage() const { return m_newPage; }
     CAvailableShortcutsPage* availablePage() const { return m_listPage; }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/ShortcutExpansion.h"
 
-#include "app/CMain.h"
-#include "app/CQuillerDlg.h"
+#include "base/Preferences.h"
+#include "host/SubsystemHost.h"
+#include "hotkeys/HookSwitch.h"
 #include "hotkeys/ui/HookConnection.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/KeyboardHookHost.h"
@@ -10,6 +11,7 @@
 #include "platform/TerminalWindows.h"
 #include "platform/TypingTracker.h"
 #include "platform/VirtualKeys.h"
+#include "shortcuts/ShortcutTable.h"
 #include "shortcuts/ui/ResolveFence.h"
 #include "shortcuts/ui/ShortcutResolver.h"
 #include "shortcuts/ui/ShortcutsSubsystem.h"
@@ -26,13 +28,13 @@ ShortcutExpansion::ShortcutExpansion(platform::KeyboardHookHost& host,
 {
 }
 
-ExpansionTarget ShortcutExpansion::probeTarget(const app::CMain& main)
+ExpansionTarget ShortcutExpansion::probeTarget(host::SubsystemHost& host)
 {
     ExpansionTarget target;
     const std::uint64_t active = m_foreground.active().value_or(0);
     target.window = active;
     target.terminal =
-        platform::terminalPasteOf(m_foreground, active, main.preferences().TerminalClasses);
+        platform::terminalPasteOf(m_foreground, active, host.preferences().TerminalClasses);
     target.word =
         m_host.typing().wordBeforeChord(platform::vk::Oem3, platform::TypingTracker::Ctrl);
     if (target.word && target.word->window != active) {
@@ -44,26 +46,23 @@ ExpansionTarget ShortcutExpansion::probeTarget(const app::CMain& main)
 
 ShortcutExpansion::~ShortcutExpansion() = default;
 
-void ShortcutExpansion::setUp(app::CMain& main)
+void ShortcutExpansion::setUp(host::SubsystemHost& host, ShortcutTable& table)
 {
-    app::CQuillerDlg* window = main.mainWindow();
     m_fence = std::make_unique<ResolveFence>(
         [this](unsigned message) { m_connection.sendThroughDesktop(message); });
     m_connection.divert(ResolveFence::kFenceMessage, m_fence.get());
 
     m_resolver = std::make_unique<ShortcutResolver>(
-        m_clipboard, m_keys, [&main](const std::string& word) { return main.FindShortcut(word); },
-        [window] { window->SuspendHook(); },
-        [this, window] {
+        m_clipboard, m_keys, [&table](const std::string& word) { return table.FindShortcut(word); },
+        [&host] { host.hook().suspend(); },
+        [this, &host] {
             m_fence->raise();
-            window->ResumeHook();
+            host.hook().resume();
         });
     m_resolver->setPrimary(&m_primary);
-    m_resolver->setTargetProbe([this, &main] { return probeTarget(main); });
-    m_resolver->setReport([window](const std::string& message) {
-        window->showTrayTip(QString::fromStdString(message));
-    });
-    window->setResolver([this] {
+    m_resolver->setTargetProbe([this, &host] { return probeTarget(host); });
+    m_resolver->setReport([&host](const std::string& message) { host.showTrayTip(message); });
+    host.setResolver([this] {
         if (m_fence->absorbing()) {
             qCInfo(lcHook) << "a repeat of the resolve hot key absorbed";
             return false;
@@ -71,7 +70,7 @@ void ShortcutExpansion::setUp(app::CMain& main)
         return m_resolver->ResolveShortcut();
     });
 
-    setUpShortcutSheet(main);
+    setUpShortcutSheet(host, table);
 }
 
 } // namespace shortcuts

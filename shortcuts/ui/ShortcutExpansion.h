@@ -5,8 +5,8 @@
 
 #include <memory>
 
-namespace app {
-class CMain;
+namespace host {
+class SubsystemHost;
 }
 namespace hotkeys::ui {
 class HookConnection;
@@ -21,6 +21,7 @@ class SyntheticKeys;
 namespace shortcuts {
 
 class ResolveFence;
+class ShortcutTable;
 class ShortcutResolver;
 
 // Binds shortcut expansion into the program: resolution on the resolve hot key, its fence
@@ -35,10 +36,10 @@ public:
     ~ShortcutExpansion();
 
     // Called once the main window exists and the hook's connection is made.
-    void setUp(app::CMain& main);
+    void setUp(host::SubsystemHost& host, ShortcutTable& table);
 
 private:
-    ExpansionTarget probeTarget(const app::CMain& main);
+    ExpansionTarget probeTarget(host::SubsystemHost& host);
 
     platform::KeyboardHookHost& m_host;
     hotkeys::ui::HookConnection& m_connection;

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "shortcuts/ui/ShortcutsSubsystem.h"
 
-#include "app/CMain.h"
-#include "app/CQuillerDlg.h"
+#include "host/SubsystemHost.h"
+#include "shortcuts/ShortcutTable.h"
 #include "shortcuts/ui/CShortcutsPropSheet.h"
 
 namespace shortcuts {
 
-void setUpShortcutSheet(app::CMain& main)
+void setUpShortcutSheet(host::SubsystemHost& host, ShortcutTable& table)
 {
-    app::CQuillerDlg* window = main.mainWindow();
-    window->setSheetRunner(widgets::SheetKind::Shortcuts, [&main](QWidget* parent, int page) {
-        CShortcutsPropSheet sheet(main, parent);
+    host.setSheetRunner(widgets::SheetKind::Shortcuts, [&host, &table](QWidget* parent, int page) {
+        CShortcutsPropSheet sheet(
+            table, parent, [&host] { return host.quitRequested(); },
+            [&host] { host.RestoreForeground(); });
         sheet.run(page);
     });
-    QObject::connect(window, &app::CQuillerDlg::dataFileChanged, window,
-                     [&main] { main.ReloadShortcuts(); });
+    host.onDataFileChanged([&table](const std::string&) { table.ReloadShortcuts(); });
 }
 
 } // namespace shortcuts

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <functional>
-
-namespace app {
-class CMain;
+namespace host {
+class SubsystemHost;
 }
 
 namespace shortcuts {
 
-// Registers the "Shortcuts" sheet with the main window and reloads the table when the user
-// picks another data file.
-void setUpShortcutSheet(app::CMain& main);
+class ShortcutTable;
+
+// Registers the "Shortcuts" sheet with the shell and reloads the table when the user picks
+// another data file.
+void setUpShortcutSheet(host::SubsystemHost& host, ShortcutTable& table);
 
 } // namespace shortcuts

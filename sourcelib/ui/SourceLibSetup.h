@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-namespace app {
-class CMain;
+namespace host {
+class SubsystemHost;
 }
 namespace platform {
 class Launcher;
@@ -10,8 +10,8 @@ class Launcher;
 
 namespace sourcelib {
 
-// Makes the main window open the "Source library" sheet from the tray menu and the hot key.
+// Makes the shell open the "Source library" sheet from the tray menu and the hot key.
 // The launcher must outlive the run.
-void setUpSourceLibrary(app::CMain& main, platform::Launcher& launcher);
+void setUpSourceLibrary(host::SubsystemHost& host, platform::Launcher& launcher);
 
 } // namespace sourcelib

@@ -3,11 +3,13 @@
 #include "app/CMain.h"
 #include "app/CQuillerDlg.h"
 #include "base/DataFile.h"
+#include "clipboard/CClipboard.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "hook/HookMessages.h"
 #include "hotkeys/HotKeys.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "tests/clipboard/MemoryShortcutCatalog.h"
 #include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
@@ -48,7 +50,8 @@ protected:
         ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
         dialog = std::make_unique<app::CQuillerDlg>(main);
         // The clipboard owns the auto-save timer that the dialog switches.
-        clipboardPart = new clipboard::ui::ClipboardSubsystem(main, dialog.get(), nullptr, nullptr);
+        clipboardPart = new clipboard::ui::ClipboardSubsystem(main, history, nullptr, nullptr,
+                                                              base::Clock::steady(), dialog.get());
         clipboardPart->start();
         store.writes = 0;
     }
@@ -68,6 +71,8 @@ protected:
     testsupport::TempDir dir;
     testsupport::MemoryProfileStore store;
     app::CMain main{store, dir.path().string()};
+    testsupport::MemoryShortcutCatalog shortcuts;
+    clipboard::CClipboard history{main.preferences(), shortcuts};
     std::unique_ptr<app::CQuillerDlg> dialog;
     clipboard::ui::ClipboardSubsystem* clipboardPart = nullptr; // owned by the dialog
     bool autoSaveTimerActive() const { return clipboardPart->autoSaveTimer().isActive(); }

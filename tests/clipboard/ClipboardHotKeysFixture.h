@@ -50,8 +50,8 @@ protected:
     ClipboardHotKeysTest()
     {
         window = std::make_unique<app::CQuillerDlg>(*main);
-        subsystem = new clipboard::ui::ClipboardSubsystem(*main, window.get(), &fakeClipboard,
-                                                          &desktop, clock);
+        subsystem = new clipboard::ui::ClipboardSubsystem(*main, *clipHistory, &fakeClipboard,
+                                                          &desktop, clock, window.get());
         subsystem->start();
         desktop.active = kEditor;
         // The hot key remembers the window it was pressed in through the controller.

@@ -4,7 +4,10 @@
 #include "app/CMain.h"
 #include "base/DataFile.h"
 #include "base/Database.h"
+#include "clipboard/CClipboard.h"
+#include "clipboard/TableShortcutCatalog.h"
 #include "platform/MessageBox.h"
+#include "shortcuts/ShortcutTable.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/TempDir.h"
 
@@ -18,7 +21,9 @@
 
 namespace testsupport {
 
-// A controller on a fresh data file, with message boxes answered by the test.
+// A controller and a clipboard history on a fresh data file, with message boxes answered by
+// the test. Promotion reaches a shortcut table on the same file (not loaded until a test
+// loads it).
 class ClipboardUiFixture : public ::testing::Test
 {
 protected:
@@ -29,20 +34,24 @@ protected:
         main = std::make_unique<app::CMain>(profile, dir.path().string());
         main->preferences().database = dir.file("qxdat.dbf");
         EXPECT_TRUE(base::createDatabase(main->preferences().database).isOk());
+        shortcutTable = std::make_unique<shortcuts::ShortcutTable>(main->preferences());
+        shortcutCatalog = std::make_unique<clipboard::TableShortcutCatalog>(*shortcutTable);
+        clipHistory =
+            std::make_unique<clipboard::CClipboard>(main->preferences(), *shortcutCatalog);
     }
     ~ClipboardUiFixture() override { platform::MessageBox::setAutomaticAnswer(std::nullopt); }
 
     void addAll(const std::vector<std::string>& texts)
     {
         for (const std::string& text : texts)
-            main->AddClipboardText(text);
+            clipHistory->Add(text);
     }
 
     std::vector<std::string> history() const
     {
         std::vector<std::string> texts;
-        for (int i = 0; i < main->GetClipboardCount(); ++i)
-            texts.push_back(*main->GetClipboardText(i));
+        for (int i = 0; i < clipHistory->GetCount(); ++i)
+            texts.push_back(*clipHistory->GetText(i));
         return texts;
     }
 
@@ -62,6 +71,9 @@ protected:
     TempDir dir;
     MemoryProfileStore profile;
     std::unique_ptr<app::CMain> main;
+    std::unique_ptr<shortcuts::ShortcutTable> shortcutTable;
+    std::unique_ptr<clipboard::TableShortcutCatalog> shortcutCatalog;
+    std::unique_ptr<clipboard::CClipboard> clipHistory;
 };
 
 } // namespace testsupport

@@ -36,7 +36,7 @@ TEST_F(ClipboardHotKeysTest, OnePressAddsOneItemAndRepeatsOfAHeldKeyAddNothing)
     clock.advance(ClipboardSubsystem::kRepeatGap * 2);
     fakeClipboard.pendingCopy = "too soon";
     copyKey(kPress);
-    EXPECT_EQ(main->GetClipboardCount(), 2);
+    EXPECT_EQ(clipHistory->GetCount(), 2);
 }
 
 TEST_F(ClipboardHotKeysTest, CopyTakesTheApplicationsNewTextNotTheOldOne)
@@ -159,7 +159,7 @@ TEST_F(ClipboardHotKeysTest, CopiesThatAreNotRecorded)
         subsystem->clearCopyKeyFlag();
         c.arrange();
         copy();
-        EXPECT_EQ(main->GetClipboardCount(), 0) << c.name;
+        EXPECT_EQ(clipHistory->GetCount(), 0) << c.name;
         EXPECT_EQ(subsystem->copyKeyFlag(), c.flagSet) << c.name;
     }
 }
@@ -221,7 +221,7 @@ TEST_F(ClipboardHotKeysTest, EveryClipboardChangeIsRecordedWhenAsked)
     // Off by default: only the copy keys add.
     fakeClipboard.applicationCopies("chosen from a menu");
     QCoreApplication::processEvents();
-    EXPECT_EQ(main->GetClipboardCount(), 0);
+    EXPECT_EQ(clipHistory->GetCount(), 0);
 
     main->preferences().RecordEveryClipboardChange = 1;
     fakeClipboard.applicationCopies("copied with the mouse");

@@ -27,7 +27,8 @@ class ClipboardPagesTest : public testsupport::ClipboardUiFixture
 protected:
     void open(int page = widgets::kListPage)
     {
-        sheet = std::make_unique<CClipboardPropSheet>(*main, nullptr);
+        sheet = std::make_unique<CClipboardPropSheet>(*clipHistory, nullptr,
+                                                      [this] { return main->quitRequested(); });
         sheet->setCurrentPage(page);
     }
     CClipboardManagerPage* manager() const { return sheet->managerPage(); }
@@ -87,7 +88,7 @@ TEST_F(ClipboardPagesTest, EmptyHistoryListsNothingAndIgnoresDeleteAndInsert)
     manager()->deleteButton()->click();
     manager()->insertButton()->click();
     EXPECT_FALSE(sheet->chosenText().has_value());
-    EXPECT_EQ(main->GetClipboardCount(), 0);
+    EXPECT_EQ(clipHistory->GetCount(), 0);
 }
 
 TEST_F(ClipboardPagesTest, ListShowsEveryItemOldestFirstWithItsIndex)
@@ -108,7 +109,7 @@ TEST_F(ClipboardPagesTest, ListShowsEveryItemOldestFirstWithItsIndex)
     manager()->insertButton()->click();
     ASSERT_TRUE(sheet->chosenText().has_value());
     EXPECT_EQ(*sheet->chosenText(), longText);
-    EXPECT_EQ(main->GetClipboardUseCount(3), 1);
+    EXPECT_EQ(clipHistory->GetUseCount(3), 1);
 }
 
 TEST_F(ClipboardPagesTest, AfterSortingDeleteRemovesExactlyTheRowShown)
@@ -130,7 +131,7 @@ TEST_F(ClipboardPagesTest, AfterSortingDeleteRemovesExactlyTheRowShown)
     selectRowShowing("pear");
     manager()->insertButton()->click();
     EXPECT_EQ(sheet->chosenText(), std::optional<std::string>("pear"));
-    EXPECT_EQ(main->GetClipboardUseCount(0), 1);
+    EXPECT_EQ(clipHistory->GetUseCount(0), 1);
 }
 
 TEST_F(ClipboardPagesTest, DoubleClickAndEnterChooseTheItem)
@@ -157,14 +158,14 @@ TEST_F(ClipboardPagesTest, DoubleClickAndEnterChooseTheItem)
     QTest::keyClick(list(), Qt::Key_Home);
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_EQ(sheet->chosenText(), std::optional<std::string>("first"));
-    EXPECT_EQ(main->GetClipboardUseCount(0), 1);
-    EXPECT_EQ(main->GetClipboardUseCount(1), 1);
+    EXPECT_EQ(clipHistory->GetUseCount(0), 1);
+    EXPECT_EQ(clipHistory->GetUseCount(1), 1);
 }
 
 TEST_F(ClipboardPagesTest, RemoveAllAsksThenEmptiesOnlyTheHistoryInMemory)
 {
     addAll({"a", "b"});
-    ASSERT_TRUE(main->SaveClipboard().isOk());
+    ASSERT_TRUE(clipHistory->Save().isOk());
     open();
     MessageBox::queueAnswer(MessageBox::Answer::No);
     manager()->removeAllButton()->click();
@@ -210,7 +211,7 @@ TEST_F(ClipboardPagesTest, NewTextPageAddsRefusesEmptyAndLimitsTo256Characters)
 
     page->addButton()->click();
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"You have entered no text"});
-    EXPECT_EQ(main->GetClipboardCount(), 0);
+    EXPECT_EQ(clipHistory->GetCount(), 0);
 
     page->editor()->setPlainText("abc");
     page->addButton()->click();

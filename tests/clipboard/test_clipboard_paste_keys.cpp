@@ -46,7 +46,7 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
     EXPECT_EQ(desktop.pastes, (std::vector<RecordingDesktop::Paste>{{kEditor, "older"}}));
     EXPECT_EQ(desktop.activations, (std::vector<RecordingDesktop::WindowId>{sheetWindow, kEditor}))
         << "one request for the sheet, then the editor back in front";
-    EXPECT_EQ(main->GetClipboardUseCount(0), 1);
+    EXPECT_EQ(clipHistory->GetUseCount(0), 1);
     EXPECT_FALSE(window->sheetOpen(widgets::SheetKind::Clipboard));
     EXPECT_FALSE(subsystem->previousForeground().has_value());
 }
@@ -107,15 +107,15 @@ TEST_F(ClipboardHotKeysTest, SheetFromTheMenuLeavesTheChosenItemOnTheClipboardOn
 
 TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFinds)
 {
-    main->CreateShortcuts();
+    shortcutTable->load();
     auto taken = std::make_unique<shortcuts::ShortcutItem>();
     taken->shortcut = "hel";
     taken->text = "help";
-    ASSERT_TRUE(main->AddShortcut(std::move(taken)).isOk());
+    ASSERT_TRUE(shortcutTable->AddShortcut(std::move(taken)).isOk());
     auto existing = std::make_unique<shortcuts::ShortcutItem>();
     existing->shortcut = "sig";
     existing->text = "Kind regards";
-    ASSERT_TRUE(main->AddShortcut(std::move(existing)).isOk());
+    ASSERT_TRUE(shortcutTable->AddShortcut(std::move(existing)).isOk());
 
     main->preferences().UpgradeToShortcut = 2;
     addAll({"Hello World", "Kind regards"});
@@ -124,9 +124,9 @@ TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFind
             pressPasteKeys(kCtrlShift, [row](CClipboardPropSheet& s) { chooseRow(s, row); }));
     };
     pasteRow(0);
-    EXPECT_EQ(main->FindShortcut("hell"), nullptr) << "the first use promotes nothing";
+    EXPECT_EQ(shortcutTable->FindShortcut("hell"), nullptr) << "the first use promotes nothing";
     pasteRow(0);
-    const shortcuts::ShortcutItem* promoted = main->FindShortcut("Hell");
+    const shortcuts::ShortcutItem* promoted = shortcutTable->FindShortcut("Hell");
     ASSERT_NE(promoted, nullptr);
     EXPECT_EQ(promoted->shortcut, "hell") << "stored under the case rule that expansion uses";
     EXPECT_EQ(promoted->text, "Hello World");
@@ -135,15 +135,15 @@ TEST_F(ClipboardHotKeysTest, SecondPasteBackPromotesToAShortcutThatExpansionFind
     pasteRow(1);
 
     int count = 0;
-    while (main->GetNextShortcut())
+    while (shortcutTable->GetNextShortcut())
         ++count;
     EXPECT_EQ(count, 3) << "the third use and a text that is already a shortcut's add nothing";
     EXPECT_EQ(desktop.pastes.size(), 5u);
 
     // The promoted shortcut is in the data file: a new table loads it.
-    main->ReloadShortcuts();
-    ASSERT_NE(main->FindShortcut("hell"), nullptr);
-    EXPECT_EQ(main->FindShortcut("hell")->text, "Hello World");
+    shortcutTable->ReloadShortcuts();
+    ASSERT_NE(shortcutTable->FindShortcut("hell"), nullptr);
+    EXPECT_EQ(shortcutTable->FindShortcut("hell")->text, "Hello World");
 }
 
 TEST_F(ClipboardHotKeysTest, HotKeysSwitchedOffDoNothing)
@@ -151,7 +151,7 @@ TEST_F(ClipboardHotKeysTest, HotKeysSwitchedOffDoNothing)
     main->preferences().HotKeyCopy = 0;
     fakeClipboard.pendingCopy = "not recorded";
     copy();
-    EXPECT_EQ(main->GetClipboardCount(), 0);
+    EXPECT_EQ(clipHistory->GetCount(), 0);
     EXPECT_FALSE(subsystem->copyKeyFlag());
 
     main->preferences().HotKeyClipboardManager = 0;

@@ -41,11 +41,11 @@ TEST_F(ClipboardHotKeysTest, AutoSaveWritesTheHistoryAndReportsAFailure)
 TEST_F(ClipboardHotKeysTest, StartLoadsTheSavedHistoryWhenAsked)
 {
     addAll({"saved 1", "saved 2"});
-    ASSERT_TRUE(main->SaveClipboard().isOk());
-    main->DeleteAllClipboardItems();
+    ASSERT_TRUE(clipHistory->Save().isOk());
+    clipHistory->DeleteAll();
 
     subsystem->start();
-    EXPECT_EQ(main->GetClipboardCount(), 0) << "LoadClipboardOnStartup is off by default";
+    EXPECT_EQ(clipHistory->GetCount(), 0) << "LoadClipboardOnStartup is off by default";
 
     main->preferences().LoadClipboardOnStartup = 1;
     subsystem->start();
@@ -89,7 +89,7 @@ TEST_F(ClipboardHotKeysTest, HistoryFollowsTheDataFileChosenInProperties)
         main->preferences().database = first;
         writeSaved(first, {"first saved"});
         writeSaved(second, {"second saved"});
-        ASSERT_TRUE(main->LoadClipboard().isOk());
+        ASSERT_TRUE(clipHistory->Load().isOk());
         main->preferences().ClipboardAutoSave = c.autoSave;
         main->preferences().LoadClipboardOnStartup = c.loadOnStartup;
         addAll({"copied"});

@@ -6,6 +6,7 @@
 #include "base/Database.h"
 #include "platform/MessageBox.h"
 #include "shortcuts/CShortcut.h"
+#include "shortcuts/ShortcutTable.h"
 #include "shortcuts/ui/CAvailableShortcutsPage.h"
 #include "shortcuts/ui/CNewShortcutPage.h"
 #include "shortcuts/ui/CShortcutsPropSheet.h"
@@ -45,14 +46,28 @@ protected:
         MessageBox::takeShownTexts();
         main.preferences() = base::loadPreferences(store, dir.path().string()).values;
         ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
-        main.CreateShortcuts();
+        table.load();
         platform::Clipboard::setInstance(&clipboard);
-        sheet = std::make_unique<CShortcutsPropSheet>(main, nullptr);
+        sheet = openSheet();
     }
     void TearDown() override
     {
         MessageBox::setAutomaticAnswer(std::nullopt);
         platform::Clipboard::setInstance(nullptr);
+    }
+
+    std::function<bool()> quitRequested()
+    {
+        return [this] { return main.quitRequested(); };
+    }
+    std::function<void()> restoreForeground()
+    {
+        return [this] { main.RestoreForeground(); };
+    }
+    std::unique_ptr<CShortcutsPropSheet> openSheet()
+    {
+        return std::make_unique<CShortcutsPropSheet>(table, nullptr, quitRequested(),
+                                                     restoreForeground());
     }
 
     CNewShortcutPage& newPage() { return *sheet->newShortcutPage(); }
@@ -71,7 +86,7 @@ protected:
         auto item = std::make_unique<ShortcutItem>();
         item->shortcut = shortcut;
         item->text = text;
-        ASSERT_TRUE(main.AddShortcut(std::move(item)));
+        ASSERT_TRUE(table.AddShortcut(std::move(item)));
     }
 
     // The list's rows, column by column, in the order shown.
@@ -106,6 +121,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::MemoryProfileStore store;
     app::CMain main{store, dir.path().string()};
+    shortcuts::ShortcutTable table{main.preferences()};
     testsupport::FakeClipboard clipboard;
     std::unique_ptr<CShortcutsPropSheet> sheet;
 };
@@ -114,7 +130,7 @@ TEST_F(ShortcutPagesTest, AddStoresTheShortcutAndEmptiesTheFields)
 {
     add("abc", "Alpha\nBeta", "first letters");
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
-    const ShortcutItem* stored = main.FindShortcut("abc");
+    const ShortcutItem* stored = table.FindShortcut("abc");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->text, "Alpha\nBeta");
     EXPECT_EQ(stored->description, "first letters");
@@ -145,7 +161,7 @@ TEST_F(ShortcutPagesTest, RefusedAddsSayWhyAndKeepTheFields)
         EXPECT_EQ(newPage().descriptionEdit()->text(), c.description);
     }
     EXPECT_EQ(rowsInFile(), 0u);
-    EXPECT_EQ(main.GetNextShortcut(), nullptr);
+    EXPECT_EQ(table.GetNextShortcut(), nullptr);
 }
 
 TEST_F(ShortcutPagesTest, AnEmptyAbbreviationIsMadeFromTheText)
@@ -154,12 +170,12 @@ TEST_F(ShortcutPagesTest, AnEmptyAbbreviationIsMadeFromTheText)
     add("", "hello world");
     add("", "hi");
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
-    ASSERT_NE(main.FindShortcut("hel"), nullptr);
-    ASSERT_NE(main.FindShortcut("hell"), nullptr);
-    ASSERT_NE(main.FindShortcut("hi"), nullptr);
+    ASSERT_NE(table.FindShortcut("hel"), nullptr);
+    ASSERT_NE(table.FindShortcut("hell"), nullptr);
+    ASSERT_NE(table.FindShortcut("hi"), nullptr);
     // Made under the case rule: "Hello" finds "hel" taken as well.
     add("", "Hello there");
-    EXPECT_NE(main.FindShortcut("hello"), nullptr);
+    EXPECT_NE(table.FindShortcut("hello"), nullptr);
 }
 
 TEST_F(ShortcutPagesTest, ADerivedAbbreviationNeverHoldsWhiteSpace)
@@ -175,11 +191,11 @@ TEST_F(ShortcutPagesTest, ADerivedAbbreviationNeverHoldsWhiteSpace)
         SCOPED_TRACE(c.text.toStdString());
         add("", c.text);
         EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
-        const ShortcutItem* stored = main.FindShortcut(c.expected);
+        const ShortcutItem* stored = table.FindShortcut(c.expected);
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(stored->text, c.text.toStdString());
     }
-    EXPECT_EQ(main.FindShortcut("a b"), nullptr);
+    EXPECT_EQ(table.FindShortcut("a b"), nullptr);
     EXPECT_EQ(rowsInFile(), 3u);
 }
 
@@ -199,7 +215,7 @@ TEST_F(ShortcutPagesTest, AnExistingAbbreviationIsReplacedOnlyWhenTheUserSaysYes
     MessageBox::queueAnswer(MessageBox::Answer::No);
     add("ABC", "new", "typed");
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"The shortcut abc exists. Replace it?"});
-    EXPECT_EQ(main.FindShortcut("abc")->text, "old");
+    EXPECT_EQ(table.FindShortcut("abc")->text, "old");
     EXPECT_EQ(fileRows(), std::vector<std::string>{"old"});
     EXPECT_EQ(newPage().textEdit()->toPlainText(), "new");
 
@@ -207,11 +223,11 @@ TEST_F(ShortcutPagesTest, AnExistingAbbreviationIsReplacedOnlyWhenTheUserSaysYes
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     newPage().addButton()->click();
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"The shortcut abc exists. Replace it?"});
-    EXPECT_EQ(main.FindShortcut("abc")->text, "new");
+    EXPECT_EQ(table.FindShortcut("abc")->text, "new");
     EXPECT_EQ(fileRows(), std::vector<std::string>{"new"});
     EXPECT_TRUE(newPage().textEdit()->toPlainText().isEmpty());
-    main.ReloadShortcuts();
-    EXPECT_EQ(main.FindShortcut("abc")->description, "typed");
+    table.ReloadShortcuts();
+    EXPECT_EQ(table.FindShortcut("abc")->description, "typed");
 
     // A replacement too long for its column is refused before anything is asked.
     add("abc", QString(256, 't'));
@@ -224,26 +240,26 @@ TEST_F(ShortcutPagesTest, TheCaseRuleBothWays)
     add("ABC", "lower");
     listPage().onSetActive();
     EXPECT_EQ(listed(), (std::vector<std::vector<std::string>>{{"abc", "", "lower"}}));
-    EXPECT_NE(main.FindShortcut("Abc"), nullptr);
-    EXPECT_NE(main.FindShortcut("ABC"), nullptr);
+    EXPECT_NE(table.FindShortcut("Abc"), nullptr);
+    EXPECT_NE(table.FindShortcut("ABC"), nullptr);
 
     main.preferences().ShortcutsCaseSensative = 1;
     add("XYZ", "upper");
     add("xyz", "lower too");
-    EXPECT_EQ(main.FindShortcut("XYZ")->text, "upper");
-    EXPECT_EQ(main.FindShortcut("xyz")->text, "lower too");
-    EXPECT_EQ(main.FindShortcut("Xyz"), nullptr);
-    EXPECT_EQ(main.FindShortcut("ABC"), nullptr);
+    EXPECT_EQ(table.FindShortcut("XYZ")->text, "upper");
+    EXPECT_EQ(table.FindShortcut("xyz")->text, "lower too");
+    EXPECT_EQ(table.FindShortcut("Xyz"), nullptr);
+    EXPECT_EQ(table.FindShortcut("ABC"), nullptr);
 
     // What was stored in capitals while the rule was on is out of reach once it is off,
     // also after a reload: stored rows are not rewritten.
     main.preferences().ShortcutsCaseSensative = 0;
-    EXPECT_EQ(main.FindShortcut("XYZ")->text, "lower too");
-    main.ReloadShortcuts();
-    EXPECT_EQ(main.FindShortcut("XYZ")->text, "lower too");
+    EXPECT_EQ(table.FindShortcut("XYZ")->text, "lower too");
+    table.ReloadShortcuts();
+    EXPECT_EQ(table.FindShortcut("XYZ")->text, "lower too");
     // Lower case beyond ASCII.
     add("ÉTÉ", "summer");
-    EXPECT_NE(main.FindShortcut("été"), nullptr);
+    EXPECT_NE(table.FindShortcut("été"), nullptr);
 }
 
 TEST_F(ShortcutPagesTest, AColumnClickSortsAndNumbersTheRowsAnew)
@@ -283,7 +299,7 @@ TEST_F(ShortcutPagesTest, RemoveTakesTheSelectedRowAndItsRows)
     listPage().removeButton()->click();
     EXPECT_EQ(listed(), (std::vector<std::vector<std::string>>{{"abc", "", "Alpha"}}));
     EXPECT_EQ(rowsInFile(), 1u);
-    EXPECT_EQ(main.FindShortcut("abcdefghijkl"), nullptr);
+    EXPECT_EQ(table.FindShortcut("abcdefghijkl"), nullptr);
 }
 
 TEST_F(ShortcutPagesTest, RemoveAllEmptiesTheTableAndNumberingGoesOn)
@@ -295,9 +311,9 @@ TEST_F(ShortcutPagesTest, RemoveAllEmptiesTheTableAndNumberingGoesOn)
     listPage().removeAllButton()->click();
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(rowsInFile(), 0u);
-    EXPECT_EQ(main.FindShortcut("abc"), nullptr);
+    EXPECT_EQ(table.FindShortcut("abc"), nullptr);
     addDirect("ghi", "Gamma"); // numbering goes on
-    EXPECT_EQ(main.shortcutTable()->nextId(), 3);
+    EXPECT_EQ(table.table()->nextId(), 3);
 }
 
 TEST_F(ShortcutPagesTest, InsertPutsExactlyTheTextOnTheClipboardAndClosesTheSheet)
@@ -330,7 +346,7 @@ TEST_F(ShortcutPagesTest, InsertPutsExactlyTheTextOnTheClipboardAndClosesTheShee
 // The list page's focus is tested with the other list pages (tests/widgets).
 TEST_F(ShortcutPagesTest, TheNewShortcutPageStartsWithTheFocusInTheShortcutField)
 {
-    CShortcutsPropSheet opened(main, nullptr);
+    CShortcutsPropSheet opened(table, nullptr, quitRequested(), restoreForeground());
     QWidget* focused = nullptr;
     QTimer::singleShot(0, &opened, [&] {
         focused = opened.focusWidget();
@@ -377,7 +393,7 @@ TEST_F(ShortcutPagesTest, CancellingTheListGivesTheForegroundBackToTheHotKeysWin
 
     // "Close" leaves the foreground where it is.
     foreground.activated.clear();
-    auto again = std::make_unique<CShortcutsPropSheet>(main, nullptr);
+    auto again = openSheet();
     again->setCurrentPage(widgets::kListPage);
     again->closeButton()->click();
     EXPECT_TRUE(foreground.activated.empty());
@@ -390,10 +406,10 @@ TEST_F(ShortcutPagesTest, ReloadReadsTheNewDataFile)
     const std::string other = dir.file("other.dbf");
     ASSERT_TRUE(base::createDatabase(other).isOk());
     main.preferences().database = other;
-    main.ReloadShortcuts();
-    EXPECT_EQ(main.FindShortcut("abc"), nullptr);
+    table.ReloadShortcuts();
+    EXPECT_EQ(table.FindShortcut("abc"), nullptr);
     addDirect("def", "Delta");
-    EXPECT_EQ(main.shortcutTable()->nextId(), 1);
+    EXPECT_EQ(table.table()->nextId(), 1);
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // What every list page does alike, as the user works it: one table over the four pages, each
 // on a real data file with its own store, message boxes answered through their seam. What a
 // page does of its own is tested beside it.
-#include "app/CMain.h"
 #include "base/DataFile.h"
+#include "base/Preferences.h"
+#include "clipboard/CClipboard.h"
 #include "clipboard/ui/CClipboardManagerPage.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "environments/EnvironmentStore.h"
@@ -11,11 +12,13 @@
 #include "environments/ui/CEnvironmentPropSheet.h"
 #include "platform/MessageBox.h"
 #include "shortcuts/ShortcutItem.h"
+#include "shortcuts/ShortcutTable.h"
 #include "shortcuts/ui/CAvailableShortcutsPage.h"
 #include "shortcuts/ui/CShortcutsPropSheet.h"
 #include "sourcelib/SourceLibStore.h"
 #include "sourcelib/ui/CSourceLibPropSheet.h"
 #include "sourcelib/ui/CViewSourcesPage.h"
+#include "tests/clipboard/MemoryShortcutCatalog.h"
 #include "tests/support/ColumnShares.h"
 #include "tests/support/FakeClipboard.h"
 #include "tests/support/MemoryProfileStore.h"
@@ -106,11 +109,12 @@ class ShortcutsDriver : public PageDriver
 public:
     ShortcutsDriver()
     {
-        m_main.preferences() = base::loadPreferences(m_profile, m_dir.path().string()).values;
-        m_main.preferences().database = file();
-        m_main.CreateShortcuts();
+        m_preferences = base::loadPreferences(m_profile, m_dir.path().string()).values;
+        m_preferences.database = file();
+        m_table.load();
         platform::Clipboard::setInstance(&m_clipboard);
-        m_sheet = std::make_unique<shortcuts::CShortcutsPropSheet>(m_main, nullptr);
+        m_sheet = std::make_unique<shortcuts::CShortcutsPropSheet>(m_table, nullptr,
+                                                                   [] { return false; });
     }
     ~ShortcutsDriver() override { platform::Clipboard::setInstance(nullptr); }
 
@@ -123,7 +127,7 @@ public:
         auto item = std::make_unique<shortcuts::ShortcutItem>();
         item->shortcut = key;
         item->text = "text of " + key;
-        ASSERT_TRUE(m_main.AddShortcut(std::move(item)).isOk());
+        ASSERT_TRUE(m_table.AddShortcut(std::move(item)).isOk());
     }
     std::size_t stored() override { return countRows(file(), "Shortcuts"); }
     std::optional<std::string> chosen() override
@@ -135,7 +139,8 @@ public:
 
 private:
     testsupport::MemoryProfileStore m_profile;
-    app::CMain m_main{m_profile, m_dir.path().string()};
+    base::Preferences m_preferences;
+    shortcuts::ShortcutTable m_table{m_preferences};
     testsupport::FakeClipboard m_clipboard;
     std::unique_ptr<shortcuts::CShortcutsPropSheet> m_sheet;
 };
@@ -145,22 +150,24 @@ class ClipboardDriver : public PageDriver
 public:
     ClipboardDriver()
     {
-        m_main.preferences().database = file();
-        m_sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(m_main, nullptr);
+        m_preferences.database = file();
+        m_sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(m_history, nullptr,
+                                                                       [] { return false; });
     }
 
     widgets::PropertySheet& sheet() override { return *m_sheet; }
     widgets::ListPage& page() override { return *m_sheet->managerPage(); }
     QPushButton* removeButton() override { return m_sheet->managerPage()->deleteButton(); }
     QPushButton* removeAllButton() override { return m_sheet->managerPage()->removeAllButton(); }
-    void add(const std::string& key) override { m_main.AddClipboardText(key); }
-    std::size_t stored() override { return static_cast<std::size_t>(m_main.GetClipboardCount()); }
+    void add(const std::string& key) override { m_history.Add(key); }
+    std::size_t stored() override { return static_cast<std::size_t>(m_history.GetCount()); }
     std::optional<std::string> chosen() override { return m_sheet->chosenText(); }
     bool storeCanFail() const override { return false; }
 
 private:
-    testsupport::MemoryProfileStore m_profile;
-    app::CMain m_main{m_profile, m_dir.path().string()};
+    base::Preferences m_preferences;
+    testsupport::MemoryShortcutCatalog m_shortcuts;
+    clipboard::CClipboard m_history{m_preferences, m_shortcuts};
     std::unique_ptr<clipboard::ui::CClipboardPropSheet> m_sheet;
 };
 
