@@ -125,14 +125,13 @@ bool CMain::LoadSettings()
     return false;
 }
 
-bool CMain::SaveSettings()
+void CMain::SaveSettings()
 {
     if (!m_keepPreferences) {
         qCInfo(lcApp) << "the preferences are not saved: their file is left as it is";
-        return true;
+        return;
     }
     base::savePreferences(m_profile, m_preferences);
-    return true;
 }
 
 int CMain::Start()
@@ -169,12 +168,11 @@ int CMain::Start()
     return m_exitCode;
 }
 
-bool CMain::Quit()
+void CMain::Quit()
 {
     m_quit = true;
     if (m_loop)
         m_loop->exit();
-    return true;
 }
 
 void CMain::RunMessageLoop()
