@@ -4,6 +4,7 @@
 #include "base/Database.h"
 #include "base/Preferences.h"
 #include "clipboard/ShortcutCatalog.h"
+#include "shortcuts/Placeholders.h"
 
 #include <algorithm>
 
@@ -67,7 +68,9 @@ Promotion CClipboard::Use(int index)
     ++item.uses;
     if (item.uses != m_preferences.UpgradeToShortcut)
         return {};
-    if (m_shortcuts.containsText(item.text))
+    if (m_shortcuts.containsText(shortcuts::hasPlaceholders(item.text)
+                                     ? shortcuts::escapePlaceholders(item.text)
+                                     : item.text))
         return Promotion{Promotion::Outcome::AlreadyShortcut, {}, {}};
     return UpgradeClipboardItem(item.text, m_shortcuts);
 }

@@ -166,6 +166,13 @@ TEST_F(ClipboardHistoryTest, NoPromotionWhenOffOrTextIsAShortcutsText)
     prefs.UpgradeToShortcut = 3;
     EXPECT_EQ(history.Use(0).outcome, Promotion::Outcome::NotDue);
     EXPECT_EQ(catalog.shortcuts.size(), 1u);
+
+    // A text with a placeholder's opening is stored escaped: that is the text compared.
+    prefs.UpgradeToShortcut = 1;
+    addAll({"a #{b}"});
+    catalog.shortcuts["ab"] = "a #{{b}";
+    EXPECT_EQ(history.Use(2).outcome, Promotion::Outcome::AlreadyShortcut);
+    EXPECT_EQ(catalog.shortcuts.size(), 2u);
 }
 
 TEST_F(ClipboardHistoryTest, RefusedPromotionReportsTheReason)
