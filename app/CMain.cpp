@@ -126,14 +126,13 @@ bool CMain::LoadSettings()
     return false;
 }
 
-bool CMain::SaveSettings()
+void CMain::SaveSettings()
 {
     if (!m_keepPreferences) {
         qCInfo(lcApp) << "the preferences are not saved: their file is left as it is";
-        return true;
+        return;
     }
     base::savePreferences(m_profile, m_preferences);
-    return true;
 }
 
 int CMain::Start()
@@ -170,14 +169,13 @@ int CMain::Start()
     return m_exitCode;
 }
 
-bool CMain::Quit()
+void CMain::Quit()
 {
     m_quit = true;
     // Modal windows open now close at once rather than at their watch's next check.
     widgets::QuitWatch::checkAll();
     if (m_loop)
         m_loop->exit();
-    return true;
 }
 
 void CMain::RunMessageLoop()

@@ -43,13 +43,13 @@ public:
     // The whole run; returns the process's exit code.
     int Start();
     // Asks the run to end; open modal windows close themselves within a second.
-    bool Quit();
+    void Quit();
     bool quitRequested() const override { return m_quit; }
 
     // Reads the preferences and makes the data file ready. False when the process must end
     // now, with exitCode() as its code.
     bool LoadSettings();
-    bool SaveSettings();
+    void SaveSettings();
     void SetClipboardAutoSave(bool on);
     void HideSplash();
     void RunMessageLoop();
