@@ -76,6 +76,23 @@ public:
     Status query(std::string_view sql, std::initializer_list<SqlValue> params,
                  const std::function<void(const SqlRow&)>& onRow);
 
+    // Opens the data file at path and makes one item of each row the query returns.
+    template <typename T>
+    static Result<std::vector<T>> collect(const std::string& path, std::string_view sql,
+                                          std::initializer_list<SqlValue> params,
+                                          const std::function<T(const SqlRow&)>& make)
+    {
+        Result<Database> db = open(path);
+        if (!db)
+            return db.status();
+        std::vector<T> items;
+        if (Status status =
+                db->query(sql, params, [&](const SqlRow& row) { items.push_back(make(row)); });
+            !status)
+            return status;
+        return items;
+    }
+
     // The id for a new row: the table's largest id plus one, 0 for an empty table. Ids that
     // are not whole numbers are passed over. When the largest id is the greatest one there can
     // be, the numbering cannot go on and the lowest unused id from 0 up is given instead.

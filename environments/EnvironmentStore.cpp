@@ -9,38 +9,21 @@ using base::Status;
 
 base::Result<std::vector<Environment>> EnvironmentStore::list() const
 {
-    auto db = base::Database::open(m_dataFile());
-    if (!db)
-        return db.status();
-    std::vector<Environment> environments;
-    if (Status status =
-            db->query("select e_id, e_name, e_desc from Env", {},
-                      [&](const base::SqlRow& row) {
-                          environments.push_back({base::rowIdAt(row, 0), row.text(1), row.text(2)});
-                      });
-        !status)
-        return status;
-    return environments;
+    return base::Database::collect<Environment>(
+        m_dataFile(), "select e_id, e_name, e_desc from Env", {}, [](const base::SqlRow& row) {
+            return Environment{base::rowIdAt(row, 0), row.text(1), row.text(2)};
+        });
 }
 
 base::Result<std::vector<Application>> EnvironmentStore::applicationsOf(const base::RowId& id) const
 {
     if (!base::isUsable(id))
         return Status::error(base::unusableIdMessage("environment"));
-    auto db = base::Database::open(m_dataFile());
-    if (!db)
-        return db.status();
-    std::vector<Application> applications;
-    if (Status status =
-            db->query("select a_name, a_cmdline, a_path from EnvApps where a_e_id=? "
-                      "order by a_id",
-                      {id},
-                      [&](const base::SqlRow& row) {
-                          applications.push_back({row.text(0), row.text(1), row.text(2)});
-                      });
-        !status)
-        return status;
-    return applications;
+    return base::Database::collect<Application>(
+        m_dataFile(), "select a_name, a_cmdline, a_path from EnvApps where a_e_id=? order by a_id",
+        {id}, [](const base::SqlRow& row) {
+            return Application{row.text(0), row.text(1), row.text(2)};
+        });
 }
 
 Status EnvironmentStore::checkWidths(const Application& application)

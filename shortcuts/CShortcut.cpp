@@ -79,14 +79,18 @@ base::Status CShortcut::validate(const ShortcutItem& item)
     return base::Status::ok();
 }
 
-base::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
+base::Result<base::Database> CShortcut::openToWrite(const ShortcutItem* item) const
 {
     if (!item)
         return base::Status::error("No shortcut was given.");
     if (base::Status valid = validate(*item); !valid)
         return valid;
+    return base::Database::open(m_databasePath);
+}
 
-    auto db = base::Database::open(m_databasePath);
+base::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
+{
+    auto db = openToWrite(item.get());
     if (!db)
         return db.status();
     const base::Result<std::int64_t> id = insertRow(*db, *item);
@@ -122,12 +126,7 @@ void CShortcut::adopt(std::unique_ptr<ShortcutItem> item, std::int64_t id)
 
 base::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
 {
-    if (!item)
-        return base::Status::error("No shortcut was given.");
-    if (base::Status valid = validate(*item); !valid)
-        return valid;
-
-    auto db = base::Database::open(m_databasePath);
+    auto db = openToWrite(item.get());
     if (!db)
         return db.status();
     std::int64_t id = m_nextId;

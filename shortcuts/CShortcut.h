@@ -64,6 +64,8 @@ private:
     // The counted id if no row holds it, else the next id the table gives.
     base::Result<std::int64_t> freeId(base::Database& db) const;
     // Inserts item under a free id and gives that id.
+    // Checks the item and opens the data file for writing it.
+    base::Result<base::Database> openToWrite(const ShortcutItem* item) const;
     base::Result<std::int64_t> insertRow(base::Database& db, const ShortcutItem& item) const;
     // Takes item into memory after its row was written under id.
     void adopt(std::unique_ptr<ShortcutItem> item, std::int64_t id);

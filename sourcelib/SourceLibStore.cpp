@@ -65,30 +65,20 @@ base::Result<std::int64_t> SourceLibStore::add(const NewSource& source)
 
 base::Result<std::vector<SourceEntry>> SourceLibStore::list() const
 {
-    auto db = base::Database::open(m_dataFile());
-    if (!db)
-        return db.status();
-    std::vector<SourceEntry> entries;
-    if (Status status = db->query(
-            kColumns, {}, [&](const base::SqlRow& row) { entries.push_back(entryFrom(row)); });
-        !status)
-        return status;
-    return entries;
+    return base::Database::collect<SourceEntry>(m_dataFile(), kColumns, {}, entryFrom);
 }
 
 base::Result<std::optional<SourceEntry>> SourceLibStore::find(const base::RowId& id) const
 {
     if (!base::isUsable(id))
         return Status::error(base::unusableIdMessage("source file"));
-    auto db = base::Database::open(m_dataFile());
-    if (!db)
-        return db.status();
-    std::optional<SourceEntry> found;
-    if (Status status = db->query(std::string(kColumns) + " where l_id=?", {id},
-                                  [&](const base::SqlRow& row) { found = entryFrom(row); });
-        !status)
-        return status;
-    return found;
+    const auto found = base::Database::collect<SourceEntry>(
+        m_dataFile(), std::string(kColumns) + " where l_id=?", {id}, entryFrom);
+    if (!found)
+        return found.status();
+    if (found->empty())
+        return std::optional<SourceEntry>();
+    return std::optional<SourceEntry>(found->front());
 }
 
 Status SourceLibStore::remove(const base::RowId& id)
