@@ -45,6 +45,12 @@ CClipboardManagerPage::CClipboardManagerPage(CClipboard& history, QWidget* paren
             });
     });
     widgets::onRowChosen(list(), [this] { InsertText(); });
+    // Typing finds an item by any part of its whole text, not only the part a row shows;
+    // the newest match is chosen, as the newest item is when the page opens.
+    filter().setPick(widgets::ListFilter::Pick::Last);
+    filter().setRowText([this](const QTreeWidgetItem& row) {
+        return QString::fromUtf8(m_history.TextView(indexOf(&row)).value_or(std::string_view()));
+    });
 
     const auto button = [this](QStyle::StandardPixmap icon, const char* tip, const char* name) {
         return widgets::iconButton(this, style()->standardIcon(icon), QString::fromUtf8(tip),

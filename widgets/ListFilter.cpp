@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+#include "widgets/ListFilter.h"
+
+#include <QAbstractItemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace widgets {
+namespace {
+
+bool typesText(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isPrint())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ListFilter::ListFilter(QTreeWidget* list, QLineEdit* field)
+    : QObject(list), m_list(list), m_field(field)
+{
+    list->installEventFilter(this);
+    connect(list->model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (!parent.isValid())
+                    restoreHidden(first, last);
+            });
+}
+
+void ListFilter::setRowText(RowText rowText)
+{
+    m_rowText = std::move(rowText);
+}
+
+void ListFilter::setPick(Pick pick)
+{
+    m_pick = pick;
+}
+
+QString ListFilter::visibleText(const QTreeWidgetItem& row) const
+{
+    QString text;
+    for (int column = 0; column < m_list->columnCount(); ++column) {
+        if (m_list->isColumnHidden(column))
+            continue;
+        // A line break between columns, so that a match never spans two of them.
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += row.text(column);
+    }
+    return text;
+}
+
+void ListFilter::forgetRows()
+{
+    m_rows.clear();
+    m_index.clear();
+}
+
+void ListFilter::takeRows()
+{
+    forgetRows();
+    const int count = m_list->topLevelItemCount();
+    m_rows.reserve(static_cast<std::size_t>(count));
+    m_index.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        // Folded once per refill, so that a keystroke only searches.
+        QString folded = (m_rowText ? m_rowText(*item) : visibleText(*item)).toCaseFolded();
+        m_index.emplace(item, m_rows.size());
+        m_rows.push_back(Row{item, std::move(folded), true});
+    }
+    if (!m_text.isEmpty())
+        apply(false);
+}
+
+void ListFilter::reset()
+{
+    m_text.clear();
+    m_folded.clear();
+    m_field->clear();
+}
+
+void ListFilter::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    // A longer filter starting with the old one can only hide more: only the rows shown now
+    // need a look.
+    const bool narrowing = text.startsWith(m_text);
+    m_text = text;
+    m_folded = text.toCaseFolded();
+    m_field->setText(text);
+    apply(narrowing);
+}
+
+void ListFilter::apply(bool narrowing)
+{
+    for (Row& row : m_rows) {
+        if (narrowing && !row.shown)
+            continue;
+        const bool shown = m_folded.isEmpty() || row.folded.contains(m_folded);
+        if (shown != row.shown) {
+            row.shown = shown;
+            row.item->setHidden(!shown);
+        }
+    }
+    selectMatch();
+}
+
+void ListFilter::selectMatch()
+{
+    QTreeWidgetItem* current = m_list->currentItem();
+    // An empty filter keeps the row the user is on; otherwise the match is chosen anew.
+    if (m_text.isEmpty() && current && !current->isHidden()) {
+        m_list->scrollToItem(current);
+        return;
+    }
+    QTreeWidgetItem* match = nullptr;
+    const int count = m_list->topLevelItemCount();
+    for (int n = 0; n < count && !match; ++n) {
+        QTreeWidgetItem* row = m_list->topLevelItem(m_pick == Pick::First ? n : count - 1 - n);
+        if (!row->isHidden())
+            match = row;
+    }
+    if (match) {
+        m_list->setCurrentItem(match);
+        m_list->scrollToItem(match);
+    } else {
+        m_list->clearSelection();
+        m_list->setCurrentItem(nullptr);
+    }
+}
+
+void ListFilter::restoreHidden(int first, int last)
+{
+    for (int i = first; i <= last; ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        const auto found = m_index.find(item);
+        if (found != m_index.end() && item->isHidden() == m_rows[found->second].shown)
+            item->setHidden(!m_rows[found->second].shown);
+    }
+}
+
+bool ListFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+        if (m_text.isEmpty())
+            return false;
+        setText({});
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace) {
+        if (!m_text.isEmpty())
+            setText(m_text.chopped(m_text.size() > 1 && m_text.back().isLowSurrogate() ? 2 : 1));
+        return true;
+    }
+    if (typesText(*key)) {
+        setText(m_text + key->text());
+        return true;
+    }
+    return false;
+}
+
+} // namespace widgets
