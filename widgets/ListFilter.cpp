@@ -105,32 +105,44 @@ void ListFilter::setText(const QString& text)
 
 void ListFilter::apply(bool narrowing)
 {
-    for (Row& row : m_rows) {
-        if (narrowing && !row.shown)
+    // Walked in the list's order, so that a row's place is known without asking the model
+    // for it, and only rows whose state changes are touched.
+    QTreeWidgetItem* match = nullptr;
+    const int count = m_list->topLevelItemCount();
+    for (int n = 0; n < count; ++n) {
+        const int i = m_pick == Pick::First ? n : count - 1 - n;
+        Row* row = rowOf(m_list->topLevelItem(i));
+        if (!row)
             continue;
-        const bool shown = m_folded.isEmpty() || row.folded.contains(m_folded);
-        if (shown != row.shown) {
-            row.shown = shown;
-            row.item->setHidden(!shown);
+        if (!narrowing || row->shown) {
+            const bool shown = m_folded.isEmpty() || row->folded.contains(m_folded);
+            if (shown != row->shown) {
+                row->shown = shown;
+                m_list->setRowHidden(i, QModelIndex(), !shown);
+            }
         }
+        if (row->shown && !match)
+            match = row->item;
     }
-    selectMatch();
+    selectMatch(match);
 }
 
-void ListFilter::selectMatch()
+ListFilter::Row* ListFilter::rowOf(const QTreeWidgetItem* item)
+{
+    const auto found = m_index.find(item);
+    return found == m_index.end() ? nullptr : &m_rows[found->second];
+}
+
+void ListFilter::selectMatch(QTreeWidgetItem* match)
 {
     QTreeWidgetItem* current = m_list->currentItem();
     // An empty filter keeps the row the user is on; otherwise the match is chosen anew.
-    if (m_text.isEmpty() && current && !current->isHidden()) {
-        m_list->scrollToItem(current);
-        return;
-    }
-    QTreeWidgetItem* match = nullptr;
-    const int count = m_list->topLevelItemCount();
-    for (int n = 0; n < count && !match; ++n) {
-        QTreeWidgetItem* row = m_list->topLevelItem(m_pick == Pick::First ? n : count - 1 - n);
-        if (!row->isHidden())
-            match = row;
+    if (m_text.isEmpty() && current) {
+        const Row* row = rowOf(current);
+        if (!row || row->shown) {
+            m_list->scrollToItem(current);
+            return;
+        }
     }
     if (match) {
         m_list->setCurrentItem(match);
@@ -145,9 +157,9 @@ void ListFilter::restoreHidden(int first, int last)
 {
     for (int i = first; i <= last; ++i) {
         QTreeWidgetItem* item = m_list->topLevelItem(i);
-        const auto found = m_index.find(item);
-        if (found != m_index.end() && item->isHidden() == m_rows[found->second].shown)
-            item->setHidden(!m_rows[found->second].shown);
+        const Row* row = rowOf(item);
+        if (row && m_list->isRowHidden(i, QModelIndex()) == row->shown)
+            m_list->setRowHidden(i, QModelIndex(), !row->shown);
     }
 }
 

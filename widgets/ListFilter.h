@@ -57,7 +57,8 @@ private:
     };
 
     void apply(bool narrowing);
-    void selectMatch();
+    void selectMatch(QTreeWidgetItem* match);
+    Row* rowOf(const QTreeWidgetItem* item);
     // Gives the hidden state to rows put back into the list (a sort takes and re-adds them).
     void restoreHidden(int first, int last);
     QString visibleText(const QTreeWidgetItem& row) const;
