@@ -6,8 +6,15 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <string_view>
+
 namespace widgets {
 namespace {
+
+std::u16string_view viewOf(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
 
 bool typesText(const QKeyEvent& key)
 {
@@ -29,6 +36,7 @@ ListFilter::ListFilter(QTreeWidget* list, QLineEdit* field)
     : QObject(list), m_list(list), m_field(field)
 {
     list->installEventFilter(this);
+    connect(list->model(), &QAbstractItemModel::rowsRemoved, this, [this] { m_orderStale = true; });
     connect(list->model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent, int first, int last) {
                 if (!parent.isValid())
@@ -64,6 +72,8 @@ void ListFilter::forgetRows()
 {
     m_rows.clear();
     m_index.clear();
+    m_order.clear();
+    m_orderStale = true;
 }
 
 void ListFilter::takeRows()
@@ -79,6 +89,7 @@ void ListFilter::takeRows()
         m_index.emplace(item, m_rows.size());
         m_rows.push_back(Row{item, std::move(folded), true});
     }
+    takeOrder();
     if (!m_text.isEmpty())
         apply(false);
 }
@@ -108,14 +119,18 @@ void ListFilter::apply(bool narrowing)
     // Walked in the list's order, so that a row's place is known without asking the model
     // for it, and only rows whose state changes are touched.
     QTreeWidgetItem* match = nullptr;
-    const int count = m_list->topLevelItemCount();
+    if (m_orderStale)
+        takeOrder();
+    const int count = static_cast<int>(m_order.size());
     for (int n = 0; n < count; ++n) {
         const int i = m_pick == Pick::First ? n : count - 1 - n;
-        Row* row = rowOf(m_list->topLevelItem(i));
+        Row* row = m_order[static_cast<std::size_t>(i)];
         if (!row)
             continue;
         if (!narrowing || row->shown) {
-            const bool shown = m_folded.isEmpty() || row->folded.contains(m_folded);
+            // A plain search of the folded texts: both sides were folded once already.
+            const bool shown = m_folded.isEmpty() || viewOf(row->folded).find(viewOf(m_folded)) !=
+                                                         std::u16string_view::npos;
             if (shown != row->shown) {
                 row->shown = shown;
                 m_list->setRowHidden(i, QModelIndex(), !shown);
@@ -125,6 +140,15 @@ void ListFilter::apply(bool narrowing)
             match = row->item;
     }
     selectMatch(match);
+}
+
+void ListFilter::takeOrder()
+{
+    const int count = m_list->topLevelItemCount();
+    m_order.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        m_order[static_cast<std::size_t>(i)] = rowOf(m_list->topLevelItem(i));
+    m_orderStale = false;
 }
 
 ListFilter::Row* ListFilter::rowOf(const QTreeWidgetItem* item)
@@ -155,6 +179,7 @@ void ListFilter::selectMatch(QTreeWidgetItem* match)
 
 void ListFilter::restoreHidden(int first, int last)
 {
+    m_orderStale = true;
     for (int i = first; i <= last; ++i) {
         QTreeWidgetItem* item = m_list->topLevelItem(i);
         const Row* row = rowOf(item);

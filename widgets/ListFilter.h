@@ -59,6 +59,8 @@ private:
     void apply(bool narrowing);
     void selectMatch(QTreeWidgetItem* match);
     Row* rowOf(const QTreeWidgetItem* item);
+    // The rows in the list's order, taken again after rows were put back.
+    void takeOrder();
     // Gives the hidden state to rows put back into the list (a sort takes and re-adds them).
     void restoreHidden(int first, int last);
     QString visibleText(const QTreeWidgetItem& row) const;
@@ -71,6 +73,8 @@ private:
     QString m_folded;
     std::vector<Row> m_rows;
     std::unordered_map<const QTreeWidgetItem*, std::size_t> m_index;
+    std::vector<Row*> m_order;
+    bool m_orderStale = true;
 };
 
 } // namespace widgets
