@@ -6,14 +6,16 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include <string_view>
+#include <string>
 
 namespace widgets {
 namespace {
 
-std::u16string_view viewOf(const QString& text)
+// Folded texts are searched in their UTF-8 form: a byte search finds a whole-character match
+// only (UTF-8 never starts a character inside another) and runs on the C library's memchr.
+std::string folded(const QString& text)
 {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+    return text.toCaseFolded().toStdString();
 }
 
 bool typesText(const QKeyEvent& key)
@@ -85,13 +87,13 @@ void ListFilter::takeRows()
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = m_list->topLevelItem(i);
         // Folded once per refill, so that a keystroke only searches.
-        QString folded = (m_rowText ? m_rowText(*item) : visibleText(*item)).toCaseFolded();
+        std::string text = folded(m_rowText ? m_rowText(*item) : visibleText(*item));
         m_index.emplace(item, m_rows.size());
-        m_rows.push_back(Row{item, std::move(folded), true});
+        m_rows.push_back(Row{item, std::move(text), true});
     }
     takeOrder();
     if (!m_text.isEmpty())
-        apply(false);
+        apply(Change::Other);
 }
 
 void ListFilter::reset()
@@ -105,16 +107,19 @@ void ListFilter::setText(const QString& text)
 {
     if (text == m_text)
         return;
-    // A longer filter starting with the old one can only hide more: only the rows shown now
-    // need a look.
-    const bool narrowing = text.startsWith(m_text);
+    // A longer filter starting with the old one can only hide more, so only the rows shown
+    // need a look; a shorter one that the old one started with can only show more, so only
+    // the hidden rows do.
+    const Change change = text.startsWith(m_text)   ? Change::Narrowing
+                          : m_text.startsWith(text) ? Change::Widening
+                                                    : Change::Other;
     m_text = text;
-    m_folded = text.toCaseFolded();
+    m_folded = folded(text);
     m_field->setText(text);
-    apply(narrowing);
+    apply(change);
 }
 
-void ListFilter::apply(bool narrowing)
+void ListFilter::apply(Change change)
 {
     // Walked in the list's order, so that a row's place is known without asking the model
     // for it, and only rows whose state changes are touched.
@@ -127,10 +132,8 @@ void ListFilter::apply(bool narrowing)
         Row* row = m_order[static_cast<std::size_t>(i)];
         if (!row)
             continue;
-        if (!narrowing || row->shown) {
-            // A plain search of the folded texts: both sides were folded once already.
-            const bool shown = m_folded.isEmpty() || viewOf(row->folded).find(viewOf(m_folded)) !=
-                                                         std::u16string_view::npos;
+        if (change == Change::Other || (change == Change::Narrowing) == row->shown) {
+            const bool shown = m_folded.empty() || row->folded.find(m_folded) != std::string::npos;
             if (shown != row->shown) {
                 row->shown = shown;
                 m_list->setRowHidden(i, QModelIndex(), !shown);

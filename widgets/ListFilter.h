@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -52,11 +53,17 @@ private:
     struct Row
     {
         QTreeWidgetItem* item;
-        QString folded;
+        std::string folded;
         bool shown;
     };
 
-    void apply(bool narrowing);
+    enum class Change
+    {
+        Narrowing,
+        Widening,
+        Other
+    };
+    void apply(Change change);
     void selectMatch(QTreeWidgetItem* match);
     Row* rowOf(const QTreeWidgetItem* item);
     // The rows in the list's order, taken again after rows were put back.
@@ -70,7 +77,7 @@ private:
     RowText m_rowText;
     Pick m_pick = Pick::First;
     QString m_text;
-    QString m_folded;
+    std::string m_folded;
     std::vector<Row> m_rows;
     std::unordered_map<const QTreeWidgetItem*, std::size_t> m_index;
     std::vector<Row*> m_order;
