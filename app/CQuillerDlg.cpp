@@ -75,16 +75,14 @@ PropertiesPanel* CQuillerDlg::panel()
     return m_panel;
 }
 
-bool CQuillerDlg::CreateSystrayIcon()
+void CQuillerDlg::CreateSystrayIcon()
 {
     m_tray->create();
-    return true;
 }
 
-bool CQuillerDlg::DestroySystrayIcon()
+void CQuillerDlg::DestroySystrayIcon()
 {
     m_tray->destroy();
-    return true;
 }
 
 QMenu* CQuillerDlg::trayMenu() const
@@ -132,16 +130,14 @@ void CQuillerDlg::showTrayTip(const QString& text)
     m_tray->showTip(text);
 }
 
-bool CQuillerDlg::SuspendHook()
+void CQuillerDlg::SuspendHook()
 {
     m_main.hook().suspend();
-    return true;
 }
 
-bool CQuillerDlg::ResumeHook()
+void CQuillerDlg::ResumeHook()
 {
     m_main.hook().resume();
-    return true;
 }
 
 void CQuillerDlg::setSheetRunner(widgets::SheetKind kind, widgets::SheetRunner runner)

@@ -34,13 +34,13 @@ public:
     explicit CQuillerDlg(CMain& main);
     ~CQuillerDlg() override;
 
-    bool CreateSystrayIcon();
-    bool DestroySystrayIcon();
+    void CreateSystrayIcon();
+    void DestroySystrayIcon();
     // Takes the state of three controls into the preferences before the window goes.
     void DestroyWindow();
 
-    bool SuspendHook();
-    bool ResumeHook();
+    void SuspendHook();
+    void ResumeHook();
     void FlashFoundIcon();
     // A passing warning at the tray icon (or in a box that does not wait, without a tray).
     void showTrayTip(const QString& text);

@@ -139,10 +139,9 @@ Probe classify(const Status& status)
 
 Probe probe(const std::string& path)
 {
-    Status status = Status::ok();
-    std::optional<Database> db = Database::open(path, status, kProbeBusyTimeout);
+    Result<Database> db = Database::open(path, kProbeBusyTimeout);
     if (!db)
-        return classify(status);
+        return classify(db.status());
     if (Status verified = schema::verify(*db); !verified)
         return classify(verified);
     return {};
@@ -250,12 +249,12 @@ constexpr std::array<std::pair<const char*, const char*>, 4> kNumberedTables{{
 std::vector<std::string> idNotes(const std::string& path)
 {
     std::vector<std::string> notes;
-    Status status = Status::ok();
-    std::optional<Database> db = Database::open(path, status);
+    Result<Database> db = Database::open(path);
     if (!db)
         return notes;
     for (const auto& [table, column] : kNumberedTables) {
-        if (db->idsExhausted(table, column, status))
+        // A table that cannot be read has nothing to tell here; opening it later will say why.
+        if (db->idsExhausted(table, column).valueOr(false))
             notes.push_back("The table " + std::string(table) + " of the database file " + path +
                             " holds the largest id there can be, so its numbering cannot go "
                             "on: new rows take the lowest unused ids instead.");
@@ -282,9 +281,9 @@ Status createDatabase(const std::string& path)
 {
     Status status = Status::ok();
     {
-        std::optional<Database> db = Database::create(path, status);
+        Result<Database> db = Database::create(path);
         if (!db)
-            return status;
+            return db.status();
         status = schema::createTables(*db);
     }
     if (!status) {
@@ -296,10 +295,9 @@ Status createDatabase(const std::string& path)
 
 Status checkDataFile(const std::string& path)
 {
-    Status status = Status::ok();
-    std::optional<Database> db = Database::open(path, status);
+    Result<Database> db = Database::open(path);
     if (!db)
-        return status;
+        return db.status();
     return schema::verify(*db);
 }
 

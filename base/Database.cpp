@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace base {
@@ -115,51 +116,48 @@ std::string SqlRow::text(std::string_view name) const
     return index < 0 ? std::string() : text(index);
 }
 
-std::optional<Database> Database::open(const std::string& path, Status& status,
-                                       std::chrono::milliseconds busyTimeout)
+Result<Database> Database::open(const std::string& path, std::chrono::milliseconds busyTimeout)
 {
-    if (status = refuseSpecialFile(path); !status)
-        return std::nullopt;
+    if (Status refused = refuseSpecialFile(path); !refused)
+        return refused;
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        status = Status::engineError("Cannot open the database file " + path + ": " +
-                                         (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)),
-                                     handle ? sqlite3_extended_errcode(handle) : rc);
+        Status failed =
+            Status::engineError("Cannot open the database file " + path + ": " +
+                                    (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)),
+                                handle ? sqlite3_extended_errcode(handle) : rc);
         sqlite3_close(handle);
-        return std::nullopt;
+        return failed;
     }
     sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
     sqlite3_extended_result_codes(handle, 1);
     Database db(handle, path);
     // Reading the schema makes a file that is not a database fail here, not in the middle
     // of the caller's work.
-    status = db.execute("select count(*) from sqlite_master");
-    if (!status)
-        return std::nullopt;
+    if (Status read = db.execute("select count(*) from sqlite_master"); !read)
+        return read;
     return db;
 }
 
-std::optional<Database> Database::create(const std::string& path, Status& status)
+Result<Database> Database::create(const std::string& path)
 {
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-        status = Status::error("Cannot create the database file " + path +
-                               ": a file of that name exists.");
-        return std::nullopt;
-    }
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        return Status::error("Cannot create the database file " + path +
+                             ": a file of that name exists.");
     sqlite3* handle = nullptr;
     const int rc =
         sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        status = Status::engineError("Cannot create the database file " + path + ": " +
-                                         (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)),
-                                     handle ? sqlite3_extended_errcode(handle) : rc);
+        Status failed =
+            Status::engineError("Cannot create the database file " + path + ": " +
+                                    (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)),
+                                handle ? sqlite3_extended_errcode(handle) : rc);
         sqlite3_close(handle);
-        return std::nullopt;
+        return failed;
     }
     sqlite3_busy_timeout(handle, static_cast<int>(kBusyTimeout.count()));
-    status = Status::ok();
     return Database(handle, path);
 }
 
@@ -230,71 +228,78 @@ Status Database::query(std::string_view sql, std::initializer_list<SqlValue> par
     return run(sql, params.begin(), params.size(), &onRow);
 }
 
-std::optional<std::int64_t> Database::nextId(std::string_view table, std::string_view idColumn,
-                                             Status& status)
+Result<std::int64_t> Database::nextId(std::string_view table, std::string_view idColumn)
 {
     const std::string t(table);
     const std::string c(idColumn);
     std::optional<std::int64_t> largest;
-    status = query("select max(" + c + ") from " + t + " where typeof(" + c + ")='integer'", {},
-                   [&](const SqlRow& row) {
-                       if (!row.isNull(0))
-                           largest = row.integer(0);
-                   });
-    if (!status)
-        return std::nullopt;
+    if (Status status =
+            query("select max(" + c + ") from " + t + " where typeof(" + c + ")='integer'", {},
+                  [&](const SqlRow& row) {
+                      if (!row.isNull(0))
+                          largest = row.integer(0);
+                  });
+        !status)
+        return status;
     if (!largest)
-        return 0;
+        return std::int64_t{0};
     if (*largest < kLargestId)
         return *largest + 1;
 
     // The numbering cannot go on: the lowest id from 0 up that no row holds.
     bool zeroTaken = false;
-    status = query("select 1 from " + t + " where " + c + "=0", {},
-                   [&](const SqlRow&) { zeroTaken = true; });
-    if (!status)
-        return std::nullopt;
+    if (Status status = query("select 1 from " + t + " where " + c + "=0", {},
+                              [&](const SqlRow&) { zeroTaken = true; });
+        !status)
+        return status;
     if (!zeroTaken)
-        return 0;
+        return std::int64_t{0};
     std::optional<std::int64_t> gap;
-    status =
-        query("select min(a." + c + ")+1 from " + t + " a where typeof(a." + c +
-                  ")='integer' and a." + c + ">=0 and a." + c + "<? and not exists(select 1 from " +
-                  t + " b where b." + c + "=a." + c + "+1)",
-              {kLargestId}, [&](const SqlRow& row) {
-                  if (!row.isNull(0))
-                      gap = row.integer(0);
-              });
-    if (!status)
-        return std::nullopt;
-    if (!gap) {
-        status = Status::error("The table " + t + " has no unused id left.");
-        return std::nullopt;
-    }
-    return gap;
+    if (Status status = query("select min(a." + c + ")+1 from " + t + " a where typeof(a." + c +
+                                  ")='integer' and a." + c + ">=0 and a." + c +
+                                  "<? and not exists(select 1 from " + t + " b where b." + c +
+                                  "=a." + c + "+1)",
+                              {kLargestId},
+                              [&](const SqlRow& row) {
+                                  if (!row.isNull(0))
+                                      gap = row.integer(0);
+                              });
+        !status)
+        return status;
+    if (!gap)
+        return Status::error("The table " + t + " has no unused id left.");
+    return *gap;
 }
 
-bool Database::idsExhausted(std::string_view table, std::string_view idColumn, Status& status)
+Result<bool> Database::idsExhausted(std::string_view table, std::string_view idColumn)
 {
     bool exhausted = false;
-    status = query("select 1 from " + std::string(table) + " where " + std::string(idColumn) + "=?",
-                   {kLargestId}, [&](const SqlRow&) { exhausted = true; });
+    if (Status status =
+            query("select 1 from " + std::string(table) + " where " + std::string(idColumn) + "=?",
+                  {kLargestId}, [&](const SqlRow&) { exhausted = true; });
+        !status)
+        return status;
     return exhausted;
 }
 
-bool Database::hasTable(std::string_view table, Status& status)
+Result<bool> Database::hasTable(std::string_view table)
 {
     bool found = false;
-    status = query("select 1 from sqlite_master where type='table' and lower(name)=lower(?)",
-                   {std::string(table)}, [&](const SqlRow&) { found = true; });
+    if (Status status =
+            query("select 1 from sqlite_master where type='table' and lower(name)=lower(?)",
+                  {std::string(table)}, [&](const SqlRow&) { found = true; });
+        !status)
+        return status;
     return found;
 }
 
-std::vector<std::string> Database::columnsOf(std::string_view table, Status& status)
+Result<std::vector<std::string>> Database::columnsOf(std::string_view table)
 {
     std::vector<std::string> columns;
-    status = query("select name from pragma_table_info(?)", {std::string(table)},
-                   [&](const SqlRow& row) { columns.push_back(row.text(0)); });
+    if (Status status = query("select name from pragma_table_info(?)", {std::string(table)},
+                              [&](const SqlRow& row) { columns.push_back(row.text(0)); });
+        !status)
+        return status;
     return columns;
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Result.h"
 #include "base/Status.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -59,10 +59,10 @@ public:
 
     // Opens an existing data file for reading and writing. Anything but a regular file (a
     // named pipe, a device) is refused without being opened.
-    static std::optional<Database> open(const std::string& path, Status& status,
-                                        std::chrono::milliseconds busyTimeout = kBusyTimeout);
+    static Result<Database> open(const std::string& path,
+                                 std::chrono::milliseconds busyTimeout = kBusyTimeout);
     // Creates a new, empty data file; fails when the file exists.
-    static std::optional<Database> create(const std::string& path, Status& status);
+    static Result<Database> create(const std::string& path);
 
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
@@ -80,13 +80,13 @@ public:
     // are not whole numbers are passed over. When the largest id is the greatest one there can
     // be, the numbering cannot go on and the lowest unused id from 0 up is given instead.
     // Table and column are names from the program's own code, never user input.
-    std::optional<std::int64_t> nextId(std::string_view table, std::string_view idColumn,
-                                       Status& status);
+    Result<std::int64_t> nextId(std::string_view table, std::string_view idColumn);
     // True when the table's largest id is the greatest one there can be.
-    bool idsExhausted(std::string_view table, std::string_view idColumn, Status& status);
+    Result<bool> idsExhausted(std::string_view table, std::string_view idColumn);
 
-    bool hasTable(std::string_view table, Status& status);
-    std::vector<std::string> columnsOf(std::string_view table, Status& status);
+    Result<bool> hasTable(std::string_view table);
+    // The table's column names, in declaration order.
+    Result<std::vector<std::string>> columnsOf(std::string_view table);
 
     const std::string& path() const { return m_path; }
 

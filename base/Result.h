@@ -22,10 +22,10 @@ public:
             m_status = Status::error("The operation gave no value.");
     }
 
-    bool ok() const { return m_value.has_value(); }
-    explicit operator bool() const { return ok(); }
+    bool isOk() const { return m_value.has_value(); }
+    explicit operator bool() const { return isOk(); }
 
-    // The value; only when ok().
+    // The value; only when isOk().
     const T& value() const& { return *m_value; }
     T& value() & { return *m_value; }
     T&& value() && { return std::move(*m_value); }
@@ -36,6 +36,8 @@ public:
 
     // Ok when there is a value; otherwise the failure with its message and code.
     const Status& status() const { return m_status; }
+    // The value, or fallback where a failure changes nothing for the caller.
+    T valueOr(T fallback) const& { return m_value ? *m_value : std::move(fallback); }
 
 private:
     std::optional<T> m_value;

@@ -43,15 +43,15 @@ Status createTables(Database& db)
 Status verify(Database& db)
 {
     for (const TableDefinition& table : kTables) {
-        Status status = Status::ok();
-        if (!db.hasTable(table.name, status)) {
-            if (!status)
-                return status;
+        const Result<bool> found = db.hasTable(table.name);
+        if (!found)
+            return found.status();
+        if (!found.value())
             return Status::error("It has no table " + std::string(table.name) + ".");
-        }
-        std::vector<std::string> present = db.columnsOf(table.name, status);
-        if (!status)
-            return status;
+        Result<std::vector<std::string>> columns = db.columnsOf(table.name);
+        if (!columns)
+            return columns.status();
+        std::vector<std::string> present = std::move(columns).value();
         std::transform(present.begin(), present.end(), present.begin(), lower);
         for (const std::string& column : split(table.columns)) {
             if (std::find(present.begin(), present.end(), column) == present.end())

@@ -31,12 +31,15 @@ const TableDefinition& current(std::string_view name)
                          [name](const TableDefinition& table) { return table.name == name; });
 }
 
-std::optional<std::string> storedDefinition(Database& db, std::string_view table, Status& status)
+// The statement the table was made with; absent when the file has no such table.
+Result<std::optional<std::string>> storedDefinition(Database& db, std::string_view table)
 {
     std::optional<std::string> definition;
-    status = db.query("select sql from sqlite_master where type='table' and name=?",
-                      {std::string(table)},
-                      [&definition](const SqlRow& row) { definition = row.text(0); });
+    if (Status status = db.query("select sql from sqlite_master where type='table' and name=?",
+                                 {std::string(table)},
+                                 [&definition](const SqlRow& row) { definition = row.text(0); });
+        !status)
+        return status;
     return definition;
 }
 
@@ -66,11 +69,10 @@ Status upgrade(Database& db)
 {
     std::vector<const TableDefinition*> due;
     for (const EarlierTable& earlier : kEarlierTables) {
-        Status status = Status::ok();
-        const std::optional<std::string> stored = storedDefinition(db, earlier.name, status);
-        if (!status)
-            return status;
-        if (stored && stored->find(earlier.earlierConstraint) != std::string::npos)
+        const Result<std::optional<std::string>> stored = storedDefinition(db, earlier.name);
+        if (!stored)
+            return stored.status();
+        if (stored.value() && stored.value()->find(earlier.earlierConstraint) != std::string::npos)
             due.push_back(&current(earlier.name));
     }
     if (due.empty())
@@ -88,13 +90,12 @@ Status upgrade(Database& db)
 
 Status upgradeDataFile(const std::string& path)
 {
-    Status status = Status::ok();
-    std::optional<Database> db = Database::open(path, status);
+    Result<Database> db = Database::open(path);
     if (!db)
-        return status;
-    if (status = schema::upgrade(*db); !status)
+        return db.status();
+    if (Status status = schema::upgrade(*db); !status)
         return Status::error("Cannot upgrade the database file " + path + ": " + status.message());
-    return status;
+    return Status::ok();
 }
 
 } // namespace base

@@ -60,8 +60,7 @@ public:
             why = "no data file";
             return false;
         }
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(data, status);
+        auto db = base::Database::open(data);
         (void)db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma Delta')");
         // Every owner change enters the history: the floor's owner puts the replacement there
         // for the paste-back rounds.

@@ -92,7 +92,7 @@ void BM_ReadPackage(benchmark::State& state)
     for (auto _ : state) {
         auto file = installer::PackageFile::open(installerFile().path());
         auto package = installer::readPackage(*file.value(), kPackageOffset);
-        benchmark::DoNotOptimize(package.ok());
+        benchmark::DoNotOptimize(package.isOk());
     }
 }
 BENCHMARK(BM_ReadPackage)

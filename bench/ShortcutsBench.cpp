@@ -67,8 +67,7 @@ public:
         const std::string path = dir.file("qxdat.dbf");
         if (!base::createDatabase(path))
             return;
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(path, status);
+        auto db = base::Database::open(path);
         base::Transaction transaction(*db);
         for (int i = 0; i < rows; ++i)
             (void)db->execute("insert into Shortcuts values(?, ?, '', ?)",

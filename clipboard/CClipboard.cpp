@@ -4,6 +4,7 @@
 #include "base/Database.h"
 #include "base/Preferences.h"
 #include "clipboard/ShortcutCatalog.h"
+#include "shortcuts/Placeholders.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ void CClipboard::rewind()
     m_cursor = m_items.empty() ? std::nullopt : std::optional<std::size_t>(0);
 }
 
-bool CClipboard::Add(std::string txt)
+void CClipboard::Add(std::string txt)
 {
     // A bound below one (a hand-edited profile) still keeps the newest copy.
     const std::size_t bound =
@@ -30,7 +31,6 @@ bool CClipboard::Add(std::string txt)
         m_items.pop_front();
     m_items.push_back(ClipboardItem{0, std::move(txt)});
     rewind();
-    return true;
 }
 
 bool CClipboard::Delete(int index)
@@ -42,11 +42,10 @@ bool CClipboard::Delete(int index)
     return true;
 }
 
-bool CClipboard::DeleteAll()
+void CClipboard::DeleteAll()
 {
     m_items.clear();
     m_cursor.reset();
-    return true;
 }
 
 std::string CClipboard::GetNext()
@@ -69,7 +68,9 @@ Promotion CClipboard::Use(int index)
     ++item.uses;
     if (item.uses != m_preferences.UpgradeToShortcut)
         return {};
-    if (m_shortcuts.containsText(item.text))
+    if (m_shortcuts.containsText(shortcuts::hasPlaceholders(item.text)
+                                     ? shortcuts::escapePlaceholders(item.text)
+                                     : item.text))
         return Promotion{Promotion::Outcome::AlreadyShortcut, {}, {}};
     return UpgradeClipboardItem(item.text, m_shortcuts);
 }
@@ -102,9 +103,9 @@ std::optional<std::string_view> CClipboard::TextView(int index) const
 base::Status CClipboard::Load()
 {
     base::Status status = base::Status::ok();
-    std::optional<base::Database> db = base::Database::open(m_preferences.database, status);
+    auto db = base::Database::open(m_preferences.database);
     if (!db)
-        return status;
+        return db.status();
     std::deque<std::string> texts;
     if (status = readSavedTexts(*db, texts); !status)
         return status;
@@ -125,9 +126,9 @@ base::Status CClipboard::Save()
 base::Status CClipboard::SaveTo(const std::string& dataFile)
 {
     base::Status status = base::Status::ok();
-    std::optional<base::Database> db = base::Database::open(dataFile, status);
+    auto db = base::Database::open(dataFile);
     if (!db)
-        return status;
+        return db.status();
     base::Transaction transaction(*db);
     if (!transaction.beginStatus())
         return transaction.beginStatus();

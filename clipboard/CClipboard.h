@@ -37,10 +37,10 @@ public:
 
     // Appends a text; when the history is full the oldest item goes. Lowering the bound does
     // not shorten the history at once: each later Add removes one oldest item.
-    bool Add(std::string txt);
+    void Add(std::string txt);
     // False, and nothing changes, when index names no item.
     bool Delete(int index);
-    bool DeleteAll();
+    void DeleteAll();
     // The listing cursor: the texts from the oldest to the newest, then kEndOfListing, then
     // the texts again. Add, Delete and Load put it back at the oldest item.
     std::string GetNext();

@@ -32,7 +32,8 @@ struct Promotion
 
 // Builds a shortcut from a clipboard text and adds it to the catalog. A text that the
 // shortcut table could not hold, or that gives no abbreviation, is left alone: promotion
-// happens in the middle of a paste-back, where a refusal would only be in the way.
-Promotion UpgradeClipboardItem(const std::string& text, ShortcutCatalog& catalog);
+// happens in the middle of a paste-back, where a refusal would only be in the way. The text is
+// stored with its placeholders escaped, so that it pastes back exactly as it was copied.
+Promotion UpgradeClipboardItem(const std::string& copied, ShortcutCatalog& catalog);
 
 } // namespace clipboard

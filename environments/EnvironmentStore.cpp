@@ -7,34 +7,39 @@ namespace environments {
 
 using base::Status;
 
-std::vector<Environment> EnvironmentStore::list(Status& status) const
+base::Result<std::vector<Environment>> EnvironmentStore::list() const
 {
-    std::vector<Environment> environments;
-    auto db = base::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return environments;
-    status = db->query("select e_id, e_name, e_desc from Env", {}, [&](const base::SqlRow& row) {
-        environments.push_back({base::rowIdAt(row, 0), row.text(1), row.text(2)});
-    });
+        return db.status();
+    std::vector<Environment> environments;
+    if (Status status =
+            db->query("select e_id, e_name, e_desc from Env", {},
+                      [&](const base::SqlRow& row) {
+                          environments.push_back({base::rowIdAt(row, 0), row.text(1), row.text(2)});
+                      });
+        !status)
+        return status;
     return environments;
 }
 
-std::vector<Application> EnvironmentStore::applicationsOf(const base::RowId& id,
-                                                          Status& status) const
+base::Result<std::vector<Application>> EnvironmentStore::applicationsOf(const base::RowId& id) const
 {
-    std::vector<Application> applications;
-    if (!base::isUsable(id)) {
-        status = Status::error(base::unusableIdMessage("environment"));
-        return applications;
-    }
-    auto db = base::Database::open(m_dataFile(), status);
+    if (!base::isUsable(id))
+        return Status::error(base::unusableIdMessage("environment"));
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return applications;
-    status = db->query("select a_name, a_cmdline, a_path from EnvApps where a_e_id=? "
-                       "order by a_id",
-                       {id}, [&](const base::SqlRow& row) {
-                           applications.push_back({row.text(0), row.text(1), row.text(2)});
-                       });
+        return db.status();
+    std::vector<Application> applications;
+    if (Status status =
+            db->query("select a_name, a_cmdline, a_path from EnvApps where a_e_id=? "
+                      "order by a_id",
+                      {id},
+                      [&](const base::SqlRow& row) {
+                          applications.push_back({row.text(0), row.text(1), row.text(2)});
+                      });
+        !status)
+        return status;
     return applications;
 }
 
@@ -61,49 +66,50 @@ Status EnvironmentStore::checkWidths(const std::string& name, const std::string&
     return Status::ok();
 }
 
-std::int64_t EnvironmentStore::add(const std::string& name, const std::string& description,
-                                   const std::vector<Application>& applications, Status& status)
+base::Result<std::int64_t> EnvironmentStore::add(const std::string& name,
+                                                 const std::string& description,
+                                                 const std::vector<Application>& applications)
 {
-    status = checkWidths(name, description, applications);
-    if (!status)
-        return -1;
-    auto db = base::Database::open(m_dataFile(), status);
+    if (Status fits = checkWidths(name, description, applications); !fits)
+        return fits;
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return -1;
+        return db.status();
     base::Transaction transaction(*db);
-    if (status = transaction.beginStatus(); !status)
-        return -1;
-    const auto envId = db->nextId("Env", "e_id", status);
+    if (!transaction.beginStatus())
+        return transaction.beginStatus();
+    const base::Result<std::int64_t> envId = db->nextId("Env", "e_id");
     if (!envId)
-        return -1;
-    status = db->execute("insert into Env(e_id, e_name, e_desc) values(?, ?, ?)",
-                         {*envId, name, description});
-    if (!status)
-        return -1;
+        return envId;
+    if (Status status = db->execute("insert into Env(e_id, e_name, e_desc) values(?, ?, ?)",
+                                    {envId.value(), name, description});
+        !status)
+        return status;
     for (const Application& application : applications) {
         // Asked for each row: when the numbering cannot go on, the next id is the lowest
         // unused one, which counting up from the last would not find.
-        const auto appId = db->nextId("EnvApps", "a_id", status);
+        const base::Result<std::int64_t> appId = db->nextId("EnvApps", "a_id");
         if (!appId)
-            return -1;
-        status = db->execute(
-            "insert into EnvApps(a_id, a_e_id, a_name, a_cmdline, a_path) values(?, ?, ?, ?, ?)",
-            {*appId, *envId, application.name, application.commandLine, application.path});
-        if (!status)
-            return -1;
+            return appId;
+        if (Status status = db->execute("insert into EnvApps(a_id, a_e_id, a_name, a_cmdline, "
+                                        "a_path) values(?, ?, ?, ?, ?)",
+                                        {appId.value(), envId.value(), application.name,
+                                         application.commandLine, application.path});
+            !status)
+            return status;
     }
-    status = transaction.commit();
-    return status ? *envId : -1;
+    if (Status committed = transaction.commit(); !committed)
+        return committed;
+    return envId;
 }
 
 Status EnvironmentStore::remove(const base::RowId& id)
 {
     if (!base::isUsable(id))
         return Status::error(base::unusableIdMessage("environment"));
-    Status status = Status::ok();
-    auto db = base::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return status;
+        return db.status();
     return base::Transaction::run(*db, [&] {
         if (Status deleted = db->execute("delete from Env where e_id=?", {id}); !deleted)
             return deleted;
@@ -113,10 +119,9 @@ Status EnvironmentStore::remove(const base::RowId& id)
 
 Status EnvironmentStore::removeAll()
 {
-    Status status = Status::ok();
-    auto db = base::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return status;
+        return db.status();
     return base::Transaction::run(*db, [&] {
         if (Status deleted = db->execute("delete from Env"); !deleted)
             return deleted;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Result.h"
 #include "base/Status.h"
 #include "environments/Environment.h"
 
@@ -18,15 +19,15 @@ public:
     using DataFilePath = std::function<std::string()>;
     explicit EnvironmentStore(DataFilePath dataFile) : m_dataFile(std::move(dataFile)) {}
 
-    std::vector<Environment> list(base::Status& status) const;
+    base::Result<std::vector<Environment>> list() const;
     // The environment's applications in the order they were added. An id that names no row
     // exactly is refused.
-    std::vector<Application> applicationsOf(const base::RowId& id, base::Status& status) const;
+    base::Result<std::vector<Application>> applicationsOf(const base::RowId& id) const;
 
     // Stores a new environment with its applications, all or nothing. A value too long for
     // its column is refused before anything is written. Returns the new environment's id.
-    std::int64_t add(const std::string& name, const std::string& description,
-                     const std::vector<Application>& applications, base::Status& status);
+    base::Result<std::int64_t> add(const std::string& name, const std::string& description,
+                                   const std::vector<Application>& applications);
     // Removes the environment and exactly its applications. An unknown id removes nothing; an
     // id that names no row exactly is refused.
     base::Status remove(const base::RowId& id);

@@ -20,7 +20,7 @@ base::Status CInstaller::load(const std::string& ownPath, std::uint64_t packageO
         return base::Status::error("Cannot open file");
     auto package = readPackage(*file.value(), packageOffset);
     if (!package)
-        return base::Status::error(package.status().message());
+        return package.status();
     m_file = std::move(file).value();
     m_package = std::move(package).value();
     m_places.applicationFolder =

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "installer/CopyFiles.h"
 
+#include "base/Status.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,20 +34,20 @@ std::string systemError(int error)
 
 // Writes one record's bytes to path, which does not exist; on failure removes what it made
 // and says why.
-std::optional<std::string> writeFile(const ByteSource& package, const PackageEntry& entry,
-                                     const std::string& path, std::vector<char>& buffer)
+base::Status writeFile(const ByteSource& package, const PackageEntry& entry,
+                       const std::string& path, std::vector<char>& buffer)
 {
     std::uint64_t done = 0;
     const std::size_t first = std::min<std::uint64_t>(entry.size, buffer.size());
     errno = 0;
     if (package.readAt(entry.offset, buffer.data(), first) != static_cast<std::int64_t>(first))
-        return "Cannot read the package: " + systemError(errno ? errno : EIO);
+        return base::Status::error("Cannot read the package: " + systemError(errno ? errno : EIO));
     const mode_t mode = looksExecutable(buffer.data(), first) ? 0755 : 0644;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
-        return "Cannot create the file " + path + ": " + systemError(errno);
+        return base::Status::error("Cannot create the file " + path + ": " + systemError(errno));
     std::size_t chunk = first;
-    std::optional<std::string> failure;
+    base::Status failure = base::Status::ok();
     while (true) {
         std::size_t written = 0;
         while (written < chunk) {
@@ -53,12 +55,13 @@ std::optional<std::string> writeFile(const ByteSource& package, const PackageEnt
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0) {
-                failure = "Cannot write the file " + path + ": " + systemError(errno ? errno : EIO);
+                failure = base::Status::error("Cannot write the file " + path + ": " +
+                                              systemError(errno ? errno : EIO));
                 break;
             }
             written += static_cast<std::size_t>(count);
         }
-        if (failure)
+        if (!failure)
             break;
         done += chunk;
         if (done == entry.size)
@@ -67,13 +70,14 @@ std::optional<std::string> writeFile(const ByteSource& package, const PackageEnt
         errno = 0;
         if (package.readAt(entry.offset + done, buffer.data(), chunk) !=
             static_cast<std::int64_t>(chunk)) {
-            failure = "Cannot read the package: " + systemError(errno ? errno : EIO);
+            failure =
+                base::Status::error("Cannot read the package: " + systemError(errno ? errno : EIO));
             break;
         }
     }
-    if (::close(fd) != 0 && !failure)
-        failure = "Cannot write the file " + path + ": " + systemError(errno);
-    if (failure)
+    if (::close(fd) != 0 && failure)
+        failure = base::Status::error("Cannot write the file " + path + ": " + systemError(errno));
+    if (!failure)
         ::unlink(path.c_str());
     return failure;
 }
@@ -136,9 +140,9 @@ CopyOutcome copyFiles(const ByteSource& package, const std::vector<PackageEntry>
                 return CopyOutcome::Stopped;
             }
         }
-        if (const auto failure = writeFile(package, entry, *path, buffer)) {
+        if (const base::Status written = writeFile(package, entry, *path, buffer); !written) {
             host.endProgress();
-            host.report(*failure);
+            host.report(written.message());
             return CopyOutcome::Stopped;
         }
     }

@@ -112,7 +112,7 @@ base::Status writeInstaller(const std::string& programPath, const PackageSpec& s
     }
     auto head = packageHead(spec, sizes, packageOffset);
     if (!head)
-        return base::Status::error(head.status().message());
+        return head.status();
 
     const std::string partial = outputPath + ".partial";
     {

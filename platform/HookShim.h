@@ -18,8 +18,9 @@ struct KeyState
     std::array<bool, 256> down{};
 };
 
-// Queues a message for the window; never waits for it to be handled.
-bool postMessage(std::uint32_t window, unsigned message, std::uintptr_t wParam,
+// Queues a message for the window; never waits for it to be handled. A message that cannot be
+// sent (no window, no display) is dropped: the hook has nobody to tell.
+void postMessage(std::uint32_t window, unsigned message, std::uintptr_t wParam,
                  std::intptr_t lParam);
 // The key's state at the keystroke being handled: kKeyDown (0x8000) set while it is down.
 short asyncKeyState(int virtualKey);

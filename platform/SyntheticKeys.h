@@ -21,8 +21,12 @@ public:
     // Hands every queued event to the desktop, in order.
     virtual void flush() = 0;
 
-    // Down and up of one key.
-    bool tap(int virtualKey) { return key(virtualKey, true) && key(virtualKey, false); }
+    // Down and up of one key; nothing when the key has no place on the current layout.
+    void tap(int virtualKey)
+    {
+        if (key(virtualKey, true))
+            key(virtualKey, false);
+    }
 };
 
 std::unique_ptr<SyntheticKeys> createSyntheticKeys();

@@ -17,48 +17,48 @@ CShortcut::~CShortcut() = default;
 
 void CShortcut::load()
 {
-    base::Status status = base::Status::ok();
-    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
+    auto db = base::Database::open(m_databasePath);
     if (!db) {
-        m_loadStatus = status;
+        m_loadStatus = db.status();
         return;
     }
     // In row order, so that of two rows with one abbreviation the later one wins.
-    status = db->query("select s_id, s_shortcut, s_desc, s_text from Shortcuts order by rowid", {},
-                       [this](const base::SqlRow& row) {
-                           auto item = std::make_unique<ShortcutItem>();
-                           item->id = row.integer(0);
-                           item->shortcut = row.text(1);
-                           item->description = row.text(2);
-                           item->text = row.text(3);
-                           ++m_rowCount;
-                           const std::string key = item->shortcut;
-                           m_items[key] = std::move(item);
-                       });
+    base::Status status =
+        db->query("select s_id, s_shortcut, s_desc, s_text from Shortcuts order by rowid", {},
+                  [this](const base::SqlRow& row) {
+                      auto item = std::make_unique<ShortcutItem>();
+                      item->id = row.integer(0);
+                      item->shortcut = row.text(1);
+                      item->description = row.text(2);
+                      item->text = row.text(3);
+                      ++m_rowCount;
+                      const std::string key = item->shortcut;
+                      m_items[key] = std::move(item);
+                  });
     if (!status) {
         m_loadStatus = status;
         return;
     }
     if (m_rowCount > 0) {
-        std::optional<std::int64_t> next = db->nextId("Shortcuts", "s_id", status);
+        const base::Result<std::int64_t> next = db->nextId("Shortcuts", "s_id");
         if (!next) {
-            m_loadStatus = status;
+            m_loadStatus = next.status();
             return;
         }
-        m_nextId = *next;
+        m_nextId = next.value();
     }
 }
 
-std::optional<std::int64_t> CShortcut::freeId(base::Database& db, base::Status& status) const
+base::Result<std::int64_t> CShortcut::freeId(base::Database& db) const
 {
     bool taken = false;
-    status = db.query("select 1 from Shortcuts where s_id=?", {m_nextId},
-                      [&](const base::SqlRow&) { taken = true; });
-    if (!status)
-        return std::nullopt;
+    if (base::Status status = db.query("select 1 from Shortcuts where s_id=?", {m_nextId},
+                                       [&](const base::SqlRow&) { taken = true; });
+        !status)
+        return status;
     // Another program may have added rows, or the count has reached the end of the ids.
     if (taken)
-        return db.nextId("Shortcuts", "s_id", status);
+        return db.nextId("Shortcuts", "s_id");
     return m_nextId;
 }
 
@@ -86,30 +86,28 @@ base::Status CShortcut::Add(std::unique_ptr<ShortcutItem> item)
     if (base::Status valid = validate(*item); !valid)
         return valid;
 
-    base::Status status = base::Status::ok();
-    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
+    auto db = base::Database::open(m_databasePath);
     if (!db)
-        return status;
-    const std::optional<std::int64_t> id = insertRow(*db, *item, status);
+        return db.status();
+    const base::Result<std::int64_t> id = insertRow(*db, *item);
     if (!id)
-        return status;
+        return id.status();
     ++m_rowCount;
-    adopt(std::move(item), *id);
+    adopt(std::move(item), id.value());
     return base::Status::ok();
 }
 
-std::optional<std::int64_t> CShortcut::insertRow(base::Database& db, const ShortcutItem& item,
-                                                 base::Status& status) const
+base::Result<std::int64_t> CShortcut::insertRow(base::Database& db, const ShortcutItem& item) const
 {
     // Another program may hold the counted id, or the count may be at the end.
-    const std::optional<std::int64_t> id = freeId(db, status);
+    const base::Result<std::int64_t> id = freeId(db);
     if (!id)
-        return std::nullopt;
-    status =
-        db.execute("insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
-                   {*id, item.shortcut, item.description, item.text});
-    if (!status)
-        return std::nullopt;
+        return id;
+    if (base::Status inserted =
+            db.execute("insert into Shortcuts(s_id, s_shortcut, s_desc, s_text) values(?, ?, ?, ?)",
+                       {id.value(), item.shortcut, item.description, item.text});
+        !inserted)
+        return inserted;
     return id;
 }
 
@@ -129,21 +127,19 @@ base::Status CShortcut::Replace(std::unique_ptr<ShortcutItem> item)
     if (base::Status valid = validate(*item); !valid)
         return valid;
 
-    base::Status status = base::Status::ok();
-    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
+    auto db = base::Database::open(m_databasePath);
     if (!db)
-        return status;
+        return db.status();
     std::int64_t id = m_nextId;
-    status = base::Transaction::run(*db, [&] {
+    const base::Status status = base::Transaction::run(*db, [&] {
         if (base::Status removed =
                 db->execute("delete from Shortcuts where s_shortcut=?", {item->shortcut});
             !removed)
             return removed;
-        base::Status inserted = base::Status::ok();
-        const std::optional<std::int64_t> row = insertRow(*db, *item, inserted);
+        const base::Result<std::int64_t> row = insertRow(*db, *item);
         if (row)
-            id = *row;
-        return inserted;
+            id = row.value();
+        return row.status();
     });
     if (!status)
         return status;
@@ -157,13 +153,12 @@ base::Status CShortcut::Remove(const std::string& key)
     if (found == m_items.end())
         return base::Status::error(kRemoveError);
 
-    base::Status status = base::Status::ok();
-    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
+    auto db = base::Database::open(m_databasePath);
     if (!db)
-        return status;
-    status = db->execute("delete from Shortcuts where s_shortcut=?", {key});
-    if (!status)
-        return status;
+        return db.status();
+    if (base::Status removed = db->execute("delete from Shortcuts where s_shortcut=?", {key});
+        !removed)
+        return removed;
     m_items.erase(found);
     m_cursor = m_items.begin();
     return base::Status::ok();
@@ -171,13 +166,11 @@ base::Status CShortcut::Remove(const std::string& key)
 
 base::Status CShortcut::RemoveAll()
 {
-    base::Status status = base::Status::ok();
-    std::optional<base::Database> db = base::Database::open(m_databasePath, status);
+    auto db = base::Database::open(m_databasePath);
     if (!db)
-        return status;
-    status = db->execute("delete from Shortcuts");
-    if (!status)
-        return status;
+        return db.status();
+    if (base::Status removed = db->execute("delete from Shortcuts"); !removed)
+        return removed;
     m_items.clear();
     m_cursor = m_items.begin();
     return base::Status::ok();

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Result.h"
 #include "base/Status.h"
 #include "shortcuts/ShortcutItem.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace base {
@@ -62,10 +62,9 @@ private:
 
     void load();
     // The counted id if no row holds it, else the next id the table gives.
-    std::optional<std::int64_t> freeId(base::Database& db, base::Status& status) const;
-    // Inserts item under a free id; the id, or nothing with the reason in status.
-    std::optional<std::int64_t> insertRow(base::Database& db, const ShortcutItem& item,
-                                          base::Status& status) const;
+    base::Result<std::int64_t> freeId(base::Database& db) const;
+    // Inserts item under a free id and gives that id.
+    base::Result<std::int64_t> insertRow(base::Database& db, const ShortcutItem& item) const;
     // Takes item into memory after its row was written under id.
     void adopt(std::unique_ptr<ShortcutItem> item, std::int64_t id);
 

@@ -38,53 +38,56 @@ Status SourceLibStore::check(const NewSource& source)
     return base::checkWidth(base::fileNamePart(source.path), kFileName);
 }
 
-std::int64_t SourceLibStore::add(const NewSource& source, Status& status)
+base::Result<std::int64_t> SourceLibStore::add(const NewSource& source)
 {
-    status = check(source);
-    if (!status)
-        return -1;
-    auto db = base::Database::open(m_dataFile(), status);
+    if (Status checked = check(source); !checked)
+        return checked;
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return -1;
+        return db.status();
     base::Transaction transaction(*db);
-    if (status = transaction.beginStatus(); !status)
-        return -1;
-    const auto id = db->nextId("SourceLib", "l_id", status);
+    if (!transaction.beginStatus())
+        return transaction.beginStatus();
+    const base::Result<std::int64_t> id = db->nextId("SourceLib", "l_id");
     if (!id)
-        return -1;
-    status = db->execute("insert into SourceLib(l_id, l_lang, l_field, l_desc, l_path, "
-                         "l_openwith, l_filename) values(?, ?, ?, ?, ?, ?, ?)",
-                         {*id, source.language, source.category, source.description, source.path,
-                          source.openWith, base::fileNamePart(source.path)});
-    if (!status)
-        return -1;
-    status = transaction.commit();
-    return status ? *id : -1;
+        return id;
+    if (Status status =
+            db->execute("insert into SourceLib(l_id, l_lang, l_field, l_desc, l_path, "
+                        "l_openwith, l_filename) values(?, ?, ?, ?, ?, ?, ?)",
+                        {id.value(), source.language, source.category, source.description,
+                         source.path, source.openWith, base::fileNamePart(source.path)});
+        !status)
+        return status;
+    if (Status committed = transaction.commit(); !committed)
+        return committed;
+    return id;
 }
 
-std::vector<SourceEntry> SourceLibStore::list(Status& status) const
+base::Result<std::vector<SourceEntry>> SourceLibStore::list() const
 {
-    std::vector<SourceEntry> entries;
-    auto db = base::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return entries;
-    status = db->query(kColumns, {},
-                       [&](const base::SqlRow& row) { entries.push_back(entryFrom(row)); });
+        return db.status();
+    std::vector<SourceEntry> entries;
+    if (Status status = db->query(
+            kColumns, {}, [&](const base::SqlRow& row) { entries.push_back(entryFrom(row)); });
+        !status)
+        return status;
     return entries;
 }
 
-std::optional<SourceEntry> SourceLibStore::find(const base::RowId& id, Status& status) const
+base::Result<std::optional<SourceEntry>> SourceLibStore::find(const base::RowId& id) const
 {
-    std::optional<SourceEntry> found;
-    if (!base::isUsable(id)) {
-        status = Status::error(base::unusableIdMessage("source file"));
-        return found;
-    }
-    auto db = base::Database::open(m_dataFile(), status);
+    if (!base::isUsable(id))
+        return Status::error(base::unusableIdMessage("source file"));
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return found;
-    status = db->query(std::string(kColumns) + " where l_id=?", {id},
-                       [&](const base::SqlRow& row) { found = entryFrom(row); });
+        return db.status();
+    std::optional<SourceEntry> found;
+    if (Status status = db->query(std::string(kColumns) + " where l_id=?", {id},
+                                  [&](const base::SqlRow& row) { found = entryFrom(row); });
+        !status)
+        return status;
     return found;
 }
 
@@ -92,19 +95,17 @@ Status SourceLibStore::remove(const base::RowId& id)
 {
     if (!base::isUsable(id))
         return Status::error(base::unusableIdMessage("source file"));
-    Status status = Status::ok();
-    auto db = base::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return status;
+        return db.status();
     return db->execute("delete from SourceLib where l_id=?", {id});
 }
 
 Status SourceLibStore::removeAll()
 {
-    Status status = Status::ok();
-    auto db = base::Database::open(m_dataFile(), status);
+    auto db = base::Database::open(m_dataFile());
     if (!db)
-        return status;
+        return db.status();
     return db->execute("delete from SourceLib");
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Result.h"
 #include "base/Status.h"
 #include "sourcelib/SourceEntry.h"
 
@@ -24,10 +25,11 @@ public:
     static base::Status check(const NewSource& source);
 
     // Adds the file under the next free id and returns that id.
-    std::int64_t add(const NewSource& source, base::Status& status);
-    std::vector<SourceEntry> list(base::Status& status) const;
-    // An id that names no row exactly (see base::RowId) is refused by find and remove.
-    std::optional<SourceEntry> find(const base::RowId& id, base::Status& status) const;
+    base::Result<std::int64_t> add(const NewSource& source);
+    base::Result<std::vector<SourceEntry>> list() const;
+    // An id that names no row exactly (see base::RowId) is refused by find and remove. An id
+    // that no row holds is no failure: the entry is then absent.
+    base::Result<std::optional<SourceEntry>> find(const base::RowId& id) const;
     // Removes catalogue entries only; the files themselves are never touched.
     base::Status remove(const base::RowId& id);
     base::Status removeAll();

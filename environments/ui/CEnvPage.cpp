@@ -40,14 +40,16 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
 
 base::Status CEnvPage::fill()
 {
-    base::Status status = base::Status::ok();
-    for (const Environment& environment : m_store.list(status)) {
+    const base::Result<std::vector<Environment>> environments = m_store.list();
+    if (!environments)
+        return environments.status();
+    for (const Environment& environment : environments.value()) {
         auto* row = new QTreeWidgetItem({widgets::fromUtf8(environment.name),
                                          widgets::fromUtf8(environment.description), QString()});
         widgets::setRowId(row, IdColumn, environment.id);
         list()->addTopLevelItem(row);
     }
-    return status;
+    return base::Status::ok();
 }
 
 void CEnvPage::launchSelected()
@@ -56,10 +58,10 @@ void CEnvPage::launchSelected()
     if (!row)
         return;
     const base::RowId id = widgets::rowIdOf(row, IdColumn);
-    base::Status status = base::Status::ok();
-    const std::vector<Application> applications = m_store.applicationsOf(id, status);
-    if (reportFailure(status))
+    const base::Result<std::vector<Application>> found = m_store.applicationsOf(id);
+    if (reportFailure(found.status()))
         return;
+    const std::vector<Application>& applications = found.value();
     qCInfo(lcApp) << "launching environment" << base::describe(id).c_str() << "with"
                   << applications.size() << "applications";
     std::size_t failures = 0;

@@ -132,11 +132,10 @@ void CNewEnvPage::addEnvironment()
         platform::MessageBox::warning(this, widgets::fromUtf8(fits.message()));
         return;
     }
-    base::Status status = base::Status::ok();
-    m_store.add(name, description, applications, status);
-    if (!status) {
+    const base::Result<std::int64_t> added = m_store.add(name, description, applications);
+    if (!added) {
         platform::MessageBox::critical(this, QStringLiteral("The environment was not stored: %1")
-                                                 .arg(widgets::fromUtf8(status.message())));
+                                                 .arg(widgets::fromUtf8(added.status().message())));
         return;
     }
     m_name->clear();

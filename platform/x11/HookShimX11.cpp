@@ -54,16 +54,16 @@ void setLocalDelivery(std::uint32_t window, LocalDelivery deliver)
     g_local = std::move(entry);
 }
 
-bool postMessage(std::uint32_t window, unsigned message, std::uintptr_t wParam,
+void postMessage(std::uint32_t window, unsigned message, std::uintptr_t wParam,
                  std::intptr_t lParam)
 {
     if (const auto entry = local(); entry && entry->window == window && window != 0) {
         entry->deliver(message, wParam, lParam);
-        return true;
+        return;
     }
     PostConnection& connection = postConnection();
     if (!connection.display || window == 0)
-        return false;
+        return;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -73,9 +73,8 @@ bool postMessage(std::uint32_t window, unsigned message, std::uintptr_t wParam,
     event.xclient.data.l[1] = static_cast<long>(wParam);
     event.xclient.data.l[2] = static_cast<long>(lParam);
     // Asynchronous: a window that has gone costs an error that the handler drops.
-    const Status sent = XSendEvent(connection.display.get(), window, False, NoEventMask, &event);
+    XSendEvent(connection.display.get(), window, False, NoEventMask, &event);
     XFlush(connection.display.get());
-    return sent != 0;
 }
 
 short asyncKeyState(int virtualKey)

@@ -4,12 +4,14 @@
 #include "platform/MessageBox.h"
 #include "shortcuts/Abbreviation.h"
 #include "shortcuts/CShortcut.h"
+#include "shortcuts/Placeholders.h"
 #include "shortcuts/ShortcutTable.h"
 #include "widgets/PageWidgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,12 +41,32 @@ CNewShortcutPage::CNewShortcutPage(ShortcutTable& table, QWidget* parent)
     form->addRow(QStringLiteral("Shortcut:"), m_shortcut);
     form->addRow(QStringLiteral("Description:"), m_description);
     form->addRow(QStringLiteral("Text:"), m_text);
+    auto* help = new QLabel(kPlaceholderHelp, this);
+    help->setObjectName(QStringLiteral("placeholderHelp"));
+    help->setWordWrap(true);
+    form->addRow(QString(), help);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_add);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form, 1);
     layout->addLayout(buttons);
+}
+
+bool CNewShortcutPage::confirmUnusedPlaceholders(const std::string& text)
+{
+    const std::vector<std::string> unused = unusedPlaceholders(text);
+    if (unused.empty())
+        return true;
+    QStringList written;
+    for (const std::string& piece : unused)
+        written << QString::fromStdString(piece);
+    written.removeDuplicates();
+    return platform::MessageBox::question(
+        this,
+        QStringLiteral("Pasted as typed, not as a placeholder: %1\nSave anyway?")
+            .arg(written.join(QStringLiteral(", "))),
+        platform::MessageBox::Default::No);
 }
 
 void CNewShortcutPage::OnAdd()
@@ -63,6 +85,8 @@ void CNewShortcutPage::OnAdd()
         platform::MessageBox::warning(this, QStringLiteral("Please fill out the text field."));
         return;
     }
+    if (!confirmUnusedPlaceholders(item->text))
+        return;
     if (item->shortcut.empty()) {
         const std::optional<std::string> derived =
             deriveAbbreviation(item->text, [this](const std::string& candidate) {

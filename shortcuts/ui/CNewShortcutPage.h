@@ -28,7 +28,13 @@ public:
     QPlainTextEdit* textEdit() const { return m_text; }
     QPushButton* addButton() const { return m_add; }
 
+    static inline const QString kPlaceholderHelp = QStringLiteral(
+        "Placeholders: #{cursor} #{clipboard} #{date} #{time} #{date:yyyy-MM-dd}; #{{ writes #{");
+
 private:
+    // Asks before storing a text that holds a "#{" pasted as typed. True to go on.
+    bool confirmUnusedPlaceholders(const std::string& text);
+
     ShortcutTable& m_table;
     QLineEdit* m_shortcut = nullptr;
     QLineEdit* m_description = nullptr;

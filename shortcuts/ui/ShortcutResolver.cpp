@@ -77,8 +77,27 @@ void ShortcutResolver::refuseUnsaved(const platform::ClipboardSnapshot& saved)
                  ", and the clipboard could not be saved whole. The clipboard was left as it is.");
 }
 
-bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::string& text,
-                                    const std::function<void()>& sendKeys)
+PlaceholderText ShortcutResolver::fill(const std::string& stored,
+                                       const std::string& userClipboard) const
+{
+    return fillPlaceholders(stored, {userClipboard, m_now(), QLocale()});
+}
+
+void ShortcutResolver::moveCaretBack(std::size_t steps)
+{
+    if (steps == 0)
+        return;
+    // Sent once the application has fetched the text: a paste that is still on its way
+    // would be overtaken by the keys.
+    for (std::size_t i = 0; i < steps; ++i)
+        m_keys.tap(vk::Left);
+    m_keys.flush();
+}
+
+bool ShortcutResolver::pasteThrough(
+    platform::Clipboard& selection, const std::string& stored,
+    const std::function<std::string(const platform::ClipboardSnapshot&)>& userClipboard,
+    const std::function<void()>& sendKeys)
 {
     const StepClock clock;
     const platform::ClipboardSnapshot saved = selection.save();
@@ -87,7 +106,9 @@ bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::s
         refuseUnsaved(saved);
         return false;
     }
-    if (!selection.setText(text, Content::Transient)) {
+    const PlaceholderText filled =
+        hasPlaceholders(stored) ? fill(stored, userClipboard(saved)) : PlaceholderText{stored, 0};
+    if (!selection.setText(filled.text, Content::Transient)) {
         if (!selection.restore(saved))
             qCWarning(lcClipboard) << "could not give the clipboard back";
         return false;
@@ -100,6 +121,8 @@ bool ShortcutResolver::pasteThrough(platform::Clipboard& selection, const std::s
     clock.mark("fetched");
     if (!fetched)
         qCWarning(lcClipboard) << "the application did not fetch the text to paste";
+    else
+        moveCaretBack(filled.caretBack);
     if (!selection.restore(saved))
         qCWarning(lcClipboard) << "could not give the clipboard back";
     return fetched;
@@ -109,7 +132,8 @@ bool ShortcutResolver::expandKnownWord(const ShortcutItem& item,
                                        const platform::TypingTracker::Word& word)
 {
     qCInfo(lcClipboard) << "the typed word is known:" << word.text.c_str();
-    return pasteThrough(m_clipboard, item.text, [&] {
+    auto savedText = [](const platform::ClipboardSnapshot& saved) { return saved.text; };
+    return pasteThrough(m_clipboard, item.text, savedText, [&] {
         m_keys.releaseHeldModifiers();
         m_keys.key(vk::Shift, true);
         for (std::size_t i = 0; i < word.characters; ++i)
@@ -142,7 +166,11 @@ bool ShortcutResolver::expandInTerminal(platform::TerminalPaste paste,
         return false;
     qCInfo(lcClipboard) << "the typed word is known, in a terminal:" << target.word->text.c_str();
     const std::size_t characters = target.word->characters;
-    return pasteThrough(*selection, item->text, [&] {
+    // Through PRIMARY the clipboard itself is not touched: its text is read as it stands.
+    auto userClipboard = [this, primary](const platform::ClipboardSnapshot& saved) {
+        return primary ? m_clipboard.text() : saved.text;
+    };
+    return pasteThrough(*selection, item->text, userClipboard, [&] {
         m_keys.releaseHeldModifiers();
         for (std::size_t i = 0; i < characters; ++i)
             m_keys.tap(vk::Back);
@@ -193,7 +221,9 @@ bool ShortcutResolver::copyAndExpand()
         return false;
     }
 
-    m_clipboard.setText(item->text, Content::Transient);
+    const PlaceholderText filled =
+        hasPlaceholders(item->text) ? fill(item->text, saved.text) : PlaceholderText{item->text, 0};
+    m_clipboard.setText(filled.text, Content::Transient);
     mark("text set");
     paste();
     m_clipboard.fencePaste(m_window);
@@ -202,6 +232,8 @@ bool ShortcutResolver::copyAndExpand()
     mark("fetched");
     if (!fetched)
         qCWarning(lcClipboard) << "the application did not fetch the text to paste";
+    else
+        moveCaretBack(filled.caretBack);
     giveBack();
     return fetched;
 }

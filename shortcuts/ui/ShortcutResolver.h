@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "shortcuts/Placeholders.h"
 #include "shortcuts/ui/ExpansionTarget.h"
+
+#include <QDateTime>
 
 #include <chrono>
 #include <functional>
@@ -53,6 +56,8 @@ public:
     // The PRIMARY selection, for terminals that paste it.
     void setPrimary(platform::Clipboard* primary) { m_primary = primary; }
     void setReport(Report report) { m_report = std::move(report); }
+    // The time the date and time placeholders show.
+    void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
 
     // True when a shortcut was expanded.
     bool ResolveShortcut();
@@ -68,8 +73,14 @@ private:
     // Puts text on selection, has the keys paste it, waits until the application fetched
     // it, and gives selection back as it was. False when nothing could safely be sent or
     // the text was not fetched.
-    bool pasteThrough(platform::Clipboard& selection, const std::string& text,
-                      const std::function<void()>& sendKeys);
+    // stored is the shortcut's text, its placeholders filled in with userClipboard (the
+    // user's clipboard text) before the paste; the caret is then moved to its cursor.
+    bool pasteThrough(
+        platform::Clipboard& selection, const std::string& stored,
+        const std::function<std::string(const platform::ClipboardSnapshot&)>& userClipboard,
+        const std::function<void()>& sendKeys);
+    PlaceholderText fill(const std::string& stored, const std::string& userClipboard) const;
+    void moveCaretBack(std::size_t steps);
     void selectWordAndCopy();
     void paste();
     void deselectWord();
@@ -83,6 +94,7 @@ private:
     std::function<void()> m_resumeHook;
     Timing m_timing;
     Report m_report;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     // The window of the resolution under way.
     std::uint64_t m_window = 0;
 };

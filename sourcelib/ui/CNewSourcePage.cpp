@@ -134,12 +134,10 @@ void CNewSourcePage::add()
         platform::MessageBox::warning(this, widgets::fromUtf8(valid.message()));
         return;
     }
-    base::Status status = base::Status::ok();
-    m_store.add(source, status);
-    if (!status) {
-        platform::MessageBox::critical(
-            this,
-            QStringLiteral("The file was not added: %1").arg(widgets::fromUtf8(status.message())));
+    const base::Result<std::int64_t> added = m_store.add(source);
+    if (!added) {
+        platform::MessageBox::critical(this, QStringLiteral("The file was not added: %1")
+                                                 .arg(widgets::fromUtf8(added.status().message())));
         return;
     }
     clearFields();

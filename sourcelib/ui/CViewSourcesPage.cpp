@@ -54,8 +54,10 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
 
 base::Status CViewSourcesPage::fill()
 {
-    base::Status status = base::Status::ok();
-    for (const SourceEntry& entry : m_store.list(status)) {
+    const base::Result<std::vector<SourceEntry>> entries = m_store.list();
+    if (!entries)
+        return entries.status();
+    for (const SourceEntry& entry : entries.value()) {
         auto* row = new QTreeWidgetItem(
             {widgets::fromUtf8(entry.language), widgets::fromUtf8(entry.category),
              widgets::fromUtf8(entry.fileName), widgets::fromUtf8(entry.description), QString(),
@@ -63,7 +65,7 @@ base::Status CViewSourcesPage::fill()
         widgets::setRowId(row, IdColumn, entry.id);
         list()->addTopLevelItem(row);
     }
-    return status;
+    return base::Status::ok();
 }
 
 void CViewSourcesPage::reportNotStarted(const std::string& path, const std::string& reason)
@@ -78,10 +80,11 @@ bool CViewSourcesPage::openSelected()
     const QTreeWidgetItem* row = widgets::selectedRow(list());
     if (!row)
         return false;
-    base::Status status = base::Status::ok();
-    const std::optional<SourceEntry> entry = m_store.find(widgets::rowIdOf(row, IdColumn), status);
-    if (reportFailure(status))
+    const base::Result<std::optional<SourceEntry>> found =
+        m_store.find(widgets::rowIdOf(row, IdColumn));
+    if (reportFailure(found.status()))
         return false;
+    const std::optional<SourceEntry>& entry = found.value();
     if (!entry) {
         refill();
         return false;

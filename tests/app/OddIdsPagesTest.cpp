@@ -46,9 +46,8 @@ protected:
         program = dir.file("abc-program");
         std::ofstream(program) << "#!/bin/sh\n";
         fs::permissions(program, fs::perms::owner_all);
-        Status status = Status::ok();
-        auto db = base::Database::open(path, status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(path);
+        ASSERT_TRUE(db) << db.status().message();
         ASSERT_TRUE(
             db->execute("insert into EnvApps values(5, 'abc', 'abc app', '', ?)", {program}));
         ASSERT_TRUE(db->execute("insert into Env values(0.5, 'fraction', '')"));
@@ -63,8 +62,7 @@ protected:
     std::vector<std::string> column(const std::string& table, const std::string& name)
     {
         std::vector<std::string> found;
-        Status status = Status::ok();
-        auto db = base::Database::open(path, status);
+        auto db = base::Database::open(path);
         EXPECT_TRUE(db);
         EXPECT_TRUE(db->query("select " + name + " from " + table + " order by rowid", {},
                               [&](const base::SqlRow& row) { found.push_back(row.text(0)); }));

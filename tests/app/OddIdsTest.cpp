@@ -29,9 +29,8 @@ protected:
         const std::string fixture = testsupport::readFile(std::string(source ? source : ".") +
                                                           "/tests/app/data/odd-ids.sql");
         ASSERT_FALSE(fixture.empty());
-        Status status = Status::ok();
-        auto db = base::Database::open(path, status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(path);
+        ASSERT_TRUE(db) << db.status().message();
         // One statement per line; the comment lines are statements of their own to the engine.
         std::size_t start = 0;
         while (start < fixture.size()) {
@@ -47,8 +46,7 @@ protected:
     std::vector<std::string> ids(const std::string& table, const std::string& column)
     {
         std::vector<std::string> found;
-        Status status = Status::ok();
-        auto db = base::Database::open(path, status);
+        auto db = base::Database::open(path);
         EXPECT_TRUE(db);
         EXPECT_TRUE(db->query("select " + column + " from " + table + " order by rowid", {},
                               [&](const base::SqlRow& row) { found.push_back(row.text(0)); }));
@@ -74,12 +72,12 @@ TEST_F(OddIdsTest, TheNextIdIsTheLargestWholeNumberPlusOneOrTheLowestUnused)
         {"SourceLib", "l_id", 2}, // text, 0, 1 and the largest
         {"Clipboard", "c_id", 0},
     };
-    Status status = Status::ok();
-    auto db = base::Database::open(path, status);
+    auto db = base::Database::open(path);
     ASSERT_TRUE(db);
     for (const Case& c : cases) {
-        EXPECT_EQ(db->nextId(c.table, c.column, status), c.expected) << c.table;
-        EXPECT_TRUE(status) << c.table << ": " << status.message();
+        const base::Result<std::int64_t> next = db->nextId(c.table, c.column);
+        ASSERT_TRUE(next) << c.table << ": " << next.status().message();
+        EXPECT_EQ(next.value(), c.expected) << c.table;
     }
 }
 
@@ -100,23 +98,25 @@ TEST_F(OddIdsTest, EveryStoreKeepsAdding)
               (std::vector<std::string>{"0", "9223372036854775807", "1", "2"}));
 
     environments::EnvironmentStore environments(dataFile);
-    Status status = Status::ok();
-    const std::int64_t environment =
-        environments.add("new", "", {{"app", "", "/bin/true"}, {"app2", "", "/bin/true"}}, status);
-    ASSERT_TRUE(status) << status.message();
-    EXPECT_EQ(environment, 2);
+    const base::Result<std::int64_t> environment =
+        environments.add("new", "", {{"app", "", "/bin/true"}, {"app2", "", "/bin/true"}});
+    ASSERT_TRUE(environment) << environment.status().message();
+    EXPECT_EQ(environment.value(), 2);
     EXPECT_EQ(ids("EnvApps", "a_id"), (std::vector<std::string>{"9223372036854775807", "0", "1"}));
 
     sourcelib::SourceLibStore sources(dataFile);
-    EXPECT_EQ(sources.add({"C", "new", "", "/src/e.c"}, status), 2) << status.message();
-    EXPECT_EQ(sources.add({"C", "newer", "", "/src/f.c"}, status), 3) << status.message();
+    const base::Result<std::int64_t> added = sources.add({"C", "new", "", "/src/e.c"});
+    ASSERT_TRUE(added) << added.status().message();
+    EXPECT_EQ(added.value(), 2);
+    const base::Result<std::int64_t> addedNext = sources.add({"C", "newer", "", "/src/f.c"});
+    ASSERT_TRUE(addedNext) << addedNext.status().message();
+    EXPECT_EQ(addedNext.value(), 3);
 }
 
 TEST_F(OddIdsTest, ARowIsRemovedOrReadByItsOwnIdAndAnIdThatNamesNoRowIsRefused)
 {
     {
-        Status status = Status::ok();
-        auto db = base::Database::open(path, status);
+        auto db = base::Database::open(path);
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->execute("insert into EnvApps values(5, 'abc', 'abc app', '', '/bin/abc')"));
         ASSERT_TRUE(db->execute("insert into Env values(0.5, 'fraction', '')"));
@@ -128,17 +128,19 @@ TEST_F(OddIdsTest, ARowIsRemovedOrReadByItsOwnIdAndAnIdThatNamesNoRowIsRefused)
 
     environments::EnvironmentStore environments(dataFile);
     std::vector<base::RowId> listed;
-    for (const environments::Environment& e : environments.list(status))
+    const auto environmentsListed = environments.list();
+    ASSERT_TRUE(environmentsListed) << environmentsListed.status().message();
+    for (const environments::Environment& e : environmentsListed.value())
         listed.push_back(e.id);
-    ASSERT_TRUE(status) << status.message();
     EXPECT_EQ(listed, (std::vector<base::RowId>{std::string("abc"), 1, std::monostate{}}));
 
-    const auto apps = environments.applicationsOf(std::string("abc"), status);
-    EXPECT_TRUE(status) << status.message();
-    ASSERT_EQ(apps.size(), 1u);
-    EXPECT_EQ(apps[0].path, "/bin/abc");
-    EXPECT_TRUE(environments.applicationsOf(std::monostate{}, status).empty());
-    EXPECT_EQ(status.message(), base::unusableIdMessage("environment"));
+    const auto apps = environments.applicationsOf(std::string("abc"));
+    ASSERT_TRUE(apps) << apps.status().message();
+    ASSERT_EQ(apps->size(), 1u);
+    EXPECT_EQ(apps->at(0).path, "/bin/abc");
+    const auto noApps = environments.applicationsOf(std::monostate{});
+    EXPECT_FALSE(noApps);
+    EXPECT_EQ(noApps.status().message(), base::unusableIdMessage("environment"));
 
     const Status refused = environments.remove(std::monostate{});
     EXPECT_FALSE(refused);
@@ -150,11 +152,13 @@ TEST_F(OddIdsTest, ARowIsRemovedOrReadByItsOwnIdAndAnIdThatNamesNoRowIsRefused)
         << "the removed environment's application goes with it, no other";
 
     sourcelib::SourceLibStore sources(dataFile);
-    const auto found = sources.find(std::string("abc"), status);
-    ASSERT_TRUE(found) << status.message();
-    EXPECT_EQ(found->path, "/src/a.c");
-    EXPECT_FALSE(sources.find(std::monostate{}, status));
-    EXPECT_EQ(status.message(), base::unusableIdMessage("source file"));
+    const auto found = sources.find(std::string("abc"));
+    ASSERT_TRUE(found) << found.status().message();
+    ASSERT_TRUE(found.value().has_value());
+    EXPECT_EQ(found.value()->path, "/src/a.c");
+    const auto notFound = sources.find(std::monostate{});
+    EXPECT_FALSE(notFound);
+    EXPECT_EQ(notFound.status().message(), base::unusableIdMessage("source file"));
     EXPECT_FALSE(sources.remove(std::monostate{}));
     ASSERT_TRUE(sources.remove(std::string("abc")));
     EXPECT_EQ(ids("SourceLib", "l_id"),

@@ -71,7 +71,7 @@ void writeFile(const std::string& path, const std::string& content)
 int rowCount(const std::string& path, const std::string& table)
 {
     base::Status status = base::Status::ok();
-    auto db = base::Database::open(path, status);
+    auto db = base::Database::open(path);
     int count = -1;
     if (db)
         status = db->query("select count(*) from " + table, {},
@@ -138,8 +138,7 @@ TEST_F(DataFileTest, LaterRunKeepsAGoodFileUntouched)
 {
     ASSERT_TRUE(base::createDatabase(dataFile).isOk());
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(dataFile, status);
+        auto db = base::Database::open(dataFile);
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->execute("insert into Env values(?,?,?)",
                                 {std::int64_t(0), std::string("e"), std::string("d")}));
@@ -163,8 +162,7 @@ TEST_F(DataFileTest, UnusableFileIsMovedAsideOnlyWithConsent)
          "not a database"},
         {"missing tables",
          [](const std::string& p) {
-             base::Status s = base::Status::ok();
-             auto db = base::Database::create(p, s);
+             auto db = base::Database::create(p);
              ASSERT_TRUE(db);
              ASSERT_TRUE(db->execute("create table Shortcuts(s_id int)"));
          },
@@ -229,8 +227,7 @@ TEST_F(DataFileTest, ALockedFileIsWaitedForThenRetriedOrLeftNeverReplaced)
 
     for (const bool firstRun : {false, true}) {
         SCOPED_TRACE(firstRun ? "first run" : "later run");
-        base::Status status = base::Status::ok();
-        auto holder = base::Database::open(dataFile, status);
+        auto holder = base::Database::open(dataFile);
         ASSERT_TRUE(holder);
         ASSERT_TRUE(holder->execute("begin exclusive"));
 
@@ -303,8 +300,7 @@ TEST_F(DataFileTest, AHotJournalOfAStoppedProgramIsNeverLeftBehind)
 {
     ASSERT_TRUE(base::createDatabase(dataFile).isOk());
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(dataFile, status);
+        auto db = base::Database::open(dataFile);
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->execute("insert into Env values(0, 'kept', '')"));
     }
@@ -312,8 +308,7 @@ TEST_F(DataFileTest, AHotJournalOfAStoppedProgramIsNeverLeftBehind)
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(dataFile, status);
+        auto db = base::Database::open(dataFile);
         bool ok = db && db->execute("pragma cache_size=2") && db->execute("begin");
         for (int i = 1; ok && i < 400; ++i)
             ok = db->execute("insert into Env values(?, ?, ?)",
@@ -378,9 +373,10 @@ TEST_F(DataFileTest, NamedPipesAndDevicesAreRefusedWithoutBeingOpened)
             EXPECT_NE(result.message.find(c.reasonPart), std::string::npos) << result.message;
         }
         // The stores refuse them as well.
-        base::Status status = base::Status::ok();
-        EXPECT_FALSE(base::Database::open(c.path, status)) << c.path;
-        EXPECT_NE(status.message().find(c.reasonPart), std::string::npos) << status.message();
+        const auto db = base::Database::open(c.path);
+        EXPECT_FALSE(db) << c.path;
+        EXPECT_NE(db.status().message().find(c.reasonPart), std::string::npos)
+            << db.status().message();
     }
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"device.dbf", "pipe.dbf"}));

@@ -15,7 +15,7 @@ using base::Status;
 TEST(ResultTest, AValueIsOkAndItsStatusIsOk)
 {
     Result<std::string> result = std::string("abc");
-    ASSERT_TRUE(result.ok());
+    ASSERT_TRUE(result.isOk());
     EXPECT_TRUE(static_cast<bool>(result));
     EXPECT_EQ(result.value(), "abc");
     EXPECT_EQ(*result, "abc");
@@ -28,7 +28,7 @@ TEST(ResultTest, AValueIsOkAndItsStatusIsOk)
 TEST(ResultTest, AFailureKeepsItsMessageAndEngineCode)
 {
     const Result<int> failed = Status::engineError("Cannot open the database file x: busy", 5);
-    ASSERT_FALSE(failed.ok());
+    ASSERT_FALSE(failed.isOk());
     EXPECT_FALSE(static_cast<bool>(failed));
     EXPECT_FALSE(failed.status().isOk());
     EXPECT_EQ(failed.status().message(), "Cannot open the database file x: busy");
@@ -40,10 +40,18 @@ TEST(ResultTest, AFailureKeepsItsMessageAndEngineCode)
     EXPECT_EQ(passedOn.status().code(), 5);
 }
 
+TEST(ResultTest, ValueOrGivesTheFallbackOnlyOnFailure)
+{
+    const Result<int> seven = 7;
+    EXPECT_EQ(seven.valueOr(-1), 7);
+    const Result<int> failed = Status::error("no");
+    EXPECT_EQ(failed.valueOr(-1), -1);
+}
+
 TEST(ResultTest, AnOkStatusWithoutAValueIsAFailure)
 {
     const Result<int> result = Status::ok();
-    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.isOk());
     EXPECT_FALSE(result.status().isOk());
     EXPECT_EQ(result.status().message(), "The operation gave no value.");
 }
@@ -61,10 +69,10 @@ TEST(ResultTest, AValueThatOnlyMovesIsTakenOut)
 TEST(ResultTest, AFalseOrZeroValueIsStillAValue)
 {
     const Result<bool> no = false;
-    EXPECT_TRUE(no.ok());
+    EXPECT_TRUE(no.isOk());
     EXPECT_FALSE(no.value());
     const Result<std::int64_t> zero = std::int64_t{0};
-    EXPECT_TRUE(zero.ok());
+    EXPECT_TRUE(zero.isOk());
     EXPECT_EQ(zero.value(), 0);
 }
 

@@ -17,9 +17,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(base::createDatabase(path).isOk());
-        Status status = Status::ok();
-        auto opened = Database::open(path, status);
-        ASSERT_TRUE(opened) << status.message();
+        auto opened = Database::open(path);
+        ASSERT_TRUE(opened) << opened.status().message();
         db.emplace(std::move(*opened));
     }
 
@@ -134,8 +133,12 @@ TEST_F(SchemaTest, ClipboardTextsOfAnyLengthAndApostrophesAreKept)
     ASSERT_TRUE(db->query("select c_text from Clipboard where c_text=?", {longText},
                           [&](const base::SqlRow& row) { read = row.text("c_text"); }));
     EXPECT_EQ(read, longText);
-    Status status = Status::ok();
-    EXPECT_TRUE(db->hasTable("Env", status));
+    const base::Result<bool> hasEnv = db->hasTable("Env");
+    ASSERT_TRUE(hasEnv) << hasEnv.status().message();
+    EXPECT_TRUE(hasEnv.value());
+    const base::Result<bool> hasDropped = db->hasTable("Dropped");
+    ASSERT_TRUE(hasDropped) << hasDropped.status().message();
+    EXPECT_FALSE(hasDropped.value());
 }
 
 TEST_F(SchemaTest, RequiredColumnsRefuseNull)
@@ -148,11 +151,10 @@ TEST_F(SchemaTest, RequiredColumnsRefuseNull)
 
 TEST_F(SchemaTest, FirstIdIsZeroThenLargestPlusOne)
 {
-    Status status = Status::ok();
-    EXPECT_EQ(db->nextId("Env", "e_id", status), 0);
+    EXPECT_EQ(db->nextId("Env", "e_id").valueOr(-1), 0);
     ASSERT_TRUE(db->execute("insert into Env values(?,?,?)",
                             {std::int64_t(41), std::string("n"), std::string()}));
-    EXPECT_EQ(db->nextId("Env", "e_id", status), 42);
+    EXPECT_EQ(db->nextId("Env", "e_id").valueOr(-1), 42);
 }
 
 TEST_F(SchemaTest, TransactionLeavesNothingBehindUnlessCommitted)
@@ -181,9 +183,11 @@ TEST_F(SchemaTest, TransactionLeavesNothingBehindUnlessCommitted)
 TEST(DatabaseOpenTest, MissingFileIsAnErrorNotANewFile)
 {
     testsupport::TempDir dir;
-    Status status = Status::ok();
-    EXPECT_FALSE(Database::open(dir.file("absent.dbf"), status));
-    EXPECT_FALSE(status.isOk());
+    const auto db = Database::open(dir.file("absent.dbf"));
+    EXPECT_FALSE(db);
+    EXPECT_FALSE(db.status().isOk());
+    EXPECT_NE(db.status().message().find("Cannot open the database file "), std::string::npos)
+        << db.status().message();
     EXPECT_FALSE(std::filesystem::exists(dir.file("absent.dbf")));
 }
 

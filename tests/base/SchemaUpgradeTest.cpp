@@ -32,9 +32,8 @@ protected:
     std::vector<std::string> allRows()
     {
         std::vector<std::string> rows;
-        Status status = Status::ok();
-        auto db = Database::open(path, status);
-        EXPECT_TRUE(db) << status.message();
+        auto db = Database::open(path);
+        EXPECT_TRUE(db) << db.status().message();
         if (!db)
             return rows;
         for (const char* query :
@@ -56,9 +55,9 @@ protected:
     Status insertPaths(std::int64_t id, const std::string& value)
     {
         Status status = Status::ok();
-        auto db = Database::open(path, status);
+        auto db = Database::open(path);
         if (!db)
-            return status;
+            return db.status();
         if (status = db->execute("insert into EnvApps values(?,?,?,?,?)",
                                  {id, std::int64_t(0), std::string("n"), std::string(), value});
             !status)
@@ -101,8 +100,7 @@ TEST_F(SchemaUpgradeTest, OpeningKeepsEveryRowAndTakesPathsUpTo4096Bytes)
     EXPECT_NE(tooLong.message().find("the path holds at most 4096 bytes"), std::string::npos)
         << tooLong.message();
     // The other widths stay as they were.
-    Status status = Status::ok();
-    auto db = Database::open(path, status);
+    auto db = Database::open(path);
     ASSERT_TRUE(db);
     EXPECT_FALSE(db->execute("insert into EnvApps values(?,?,?,?,?)",
                              {std::int64_t(12), std::int64_t(0), std::string(21, 'n'),

@@ -58,7 +58,7 @@ protected:
     std::vector<std::string> savedTexts() const
     {
         base::Status status = base::Status::ok();
-        auto db = base::Database::open(main->preferences().database, status);
+        auto db = base::Database::open(main->preferences().database);
         std::vector<std::string> texts;
         if (!db)
             return {"<no data file: " + status.message() + ">"};

@@ -46,9 +46,8 @@ protected:
 
     std::vector<std::pair<std::int64_t, std::string>> savedRows()
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(prefs.database, status);
-        EXPECT_TRUE(db.has_value()) << status.message();
+        auto db = base::Database::open(prefs.database);
+        EXPECT_TRUE(db.isOk()) << db.status().message();
         std::vector<std::pair<std::int64_t, std::string>> rows;
         if (db) {
             EXPECT_TRUE(db->query("select c_id, c_text from Clipboard order by c_id", {},
@@ -63,7 +62,7 @@ protected:
     void addAll(const std::vector<std::string>& texts)
     {
         for (const std::string& text : texts)
-            EXPECT_TRUE(history.Add(text));
+            history.Add(text);
     }
 
     testsupport::TempDir dir;
@@ -167,6 +166,13 @@ TEST_F(ClipboardHistoryTest, NoPromotionWhenOffOrTextIsAShortcutsText)
     prefs.UpgradeToShortcut = 3;
     EXPECT_EQ(history.Use(0).outcome, Promotion::Outcome::NotDue);
     EXPECT_EQ(catalog.shortcuts.size(), 1u);
+
+    // A text with a placeholder's opening is stored escaped: that is the text compared.
+    prefs.UpgradeToShortcut = 1;
+    addAll({"a #{b}"});
+    catalog.shortcuts["ab"] = "a #{{b}";
+    EXPECT_EQ(history.Use(2).outcome, Promotion::Outcome::AlreadyShortcut);
+    EXPECT_EQ(catalog.shortcuts.size(), 2u);
 }
 
 TEST_F(ClipboardHistoryTest, RefusedPromotionReportsTheReason)
@@ -212,9 +218,8 @@ TEST_F(ClipboardHistoryTest, SaveThenLoadKeepsOrderAndEveryText)
 TEST_F(ClipboardHistoryTest, SavedRowsWithOddIdsAreEachLoadedAndKeptByTheNextSave)
 {
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(prefs.database, status);
-        ASSERT_TRUE(db.has_value());
+        auto db = base::Database::open(prefs.database);
+        ASSERT_TRUE(db.isOk());
         // Ids another program may leave: a text, a fraction, the largest there can be.
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values('abc', 'text id'), "
                                 "(9223372036854775807, 'max'), (0.5, 'half'), (1, 'one')"));
@@ -239,9 +244,8 @@ TEST_F(ClipboardHistoryTest, LoadIgnoresTheBoundAndSaveOfEmptyEmptiesTheTable)
 {
     prefs.MaxClipboardItems = 10;
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(prefs.database, status);
-        ASSERT_TRUE(db.has_value());
+        auto db = base::Database::open(prefs.database);
+        ASSERT_TRUE(db.isOk());
         // Rows written out of id order still load in id order.
         for (int id = 19; id >= 0; --id)
             ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(?, ?)",
@@ -269,9 +273,8 @@ TEST_F(ClipboardHistoryTest, DataFileFailuresLeaveHistoryAndFileAsTheyWere)
 
     // The table refuses one row (a NULL text) in the middle of a save: nothing is written.
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(prefs.database, status);
-        ASSERT_TRUE(db.has_value());
+        auto db = base::Database::open(prefs.database);
+        ASSERT_TRUE(db.isOk());
         ASSERT_TRUE(db->execute("create trigger refuse before insert on Clipboard "
                                 "when new.c_text = 'kept 3' begin "
                                 "select raise(abort, 'the disk is full'); end")
@@ -300,9 +303,8 @@ TEST_F(ClipboardHistoryTest, DataFileFailuresLeaveHistoryAndFileAsTheyWere)
         {"no Clipboard table",
          [&] {
              std::filesystem::remove(path);
-             base::Status status = base::Status::ok();
-             auto db = base::Database::create(path, status);
-             ASSERT_TRUE(db.has_value());
+             auto db = base::Database::create(path);
+             ASSERT_TRUE(db.isOk());
              ASSERT_TRUE(db->execute("create table Other(x int)").isOk());
          }},
     };
@@ -318,9 +320,8 @@ TEST_F(ClipboardHistoryTest, DataFileFailuresLeaveHistoryAndFileAsTheyWere)
 
 void saveRows(const std::string& path, const std::vector<std::string>& texts)
 {
-    base::Status status = base::Status::ok();
-    auto db = base::Database::open(path, status);
-    ASSERT_TRUE(db.has_value()) << status.message();
+    auto db = base::Database::open(path);
+    ASSERT_TRUE(db.isOk()) << db.status().message();
     ASSERT_TRUE(db->execute("delete from Clipboard").isOk());
     std::int64_t id = 0;
     for (const std::string& text : texts)

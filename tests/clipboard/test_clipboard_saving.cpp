@@ -63,9 +63,8 @@ TEST_F(ClipboardHotKeysTest, HistoryFollowsTheDataFileChosenInProperties)
     const std::string second = dir.file("second.dbf");
     ASSERT_TRUE(base::createDatabase(second).isOk());
     const auto writeSaved = [](const std::string& path, const std::vector<std::string>& texts) {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(path, status);
-        ASSERT_TRUE(db.has_value()) << status.message();
+        auto db = base::Database::open(path);
+        ASSERT_TRUE(db.isOk()) << db.status().message();
         ASSERT_TRUE(db->execute("delete from Clipboard").isOk());
         std::int64_t id = 0;
         for (const std::string& text : texts)

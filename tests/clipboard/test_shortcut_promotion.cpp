@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ShortcutPromotion.h"
+#include "shortcuts/Placeholders.h"
 #include "tests/clipboard/MemoryShortcutCatalog.h"
 
 #include <gtest/gtest.h>
@@ -139,3 +140,32 @@ TEST(ShortcutPromotion, TheLengthRuleCountsCharactersAtEveryWidth)
 }
 
 } // namespace
+
+TEST(ShortcutPromotion, APromotedTextPastesBackAsItWasCopied)
+{
+    struct Case
+    {
+        std::string copied;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"<p>#{cursor}</p>", "<p>#{{cursor}</p>"},
+        {"puts \"#{name} #{{x}\"", "puts \"#{{name} #{{{x}\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied);
+        testsupport::MemoryShortcutCatalog catalog;
+        const Promotion result = clipboard::UpgradeClipboardItem(c.copied, catalog);
+        ASSERT_EQ(result.outcome, Promotion::Outcome::Promoted);
+        const std::string& stored = catalog.shortcuts.begin()->second;
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(shortcuts::fillPlaceholders(stored, {"clipboard", {}, {}}).text, c.copied);
+    }
+    // The escaped text is what must fit: 254 characters with one "#{" grow to 255, two to 256.
+    testsupport::MemoryShortcutCatalog catalog;
+    EXPECT_EQ(clipboard::UpgradeClipboardItem("#{" + std::string(252, 'a'), catalog).outcome,
+              Promotion::Outcome::Promoted);
+    EXPECT_EQ(clipboard::UpgradeClipboardItem("#{#{" + std::string(250, 'b'), catalog).outcome,
+              Promotion::Outcome::TooLong);
+}

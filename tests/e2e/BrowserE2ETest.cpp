@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -85,11 +86,15 @@ protected:
     void prepare()
     {
         const std::string data = session.workDir() + "/qxdat.dbf";
-        ASSERT_NO_FATAL_FAILURE(testsupport::seedDataFile(data, {
-                                                                    {"abc", "Alpha Beta Gamma"},
-                                                                    {"mlu", kMultiLine},
-                                                                    {"qt", "quoted 'text'"},
-                                                                }));
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::seedDataFile(data, {
+                                                {"abc", "Alpha Beta Gamma"},
+                                                {"mlu", kMultiLine},
+                                                {"qt", "quoted 'text'"},
+                                                {"pc", "<p>#{cursor}</p>"},
+                                                {"sq", "select * from t where id = '#{clipboard}'"},
+                                                {"td", "#{date:yyyy-MM-dd}"},
+                                            }));
         testsupport::writePreferencesFile(
             session.preferencesFile(),
             "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
@@ -313,6 +318,39 @@ TEST_F(BrowserE2ETest, TypingRightAfterExpansionsUnderLoadKeepsEveryText)
     EXPECT_EQ(logCount("the typed word is known"), rounds + 1u);
     EXPECT_EQ(logCount("the application did not fetch"), 0u);
     EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+// Placeholders: the caret left at the cursor (the next letter lands there), the user's
+// clipboard carried into the text, today's date; on the known-word and the copy path.
+TEST_F(BrowserE2ETest, PlaceholdersInATextarea)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startBrowser());
+    ASSERT_NO_FATAL_FAILURE(userCopies("K-4711"));
+    ASSERT_TRUE(focusBrowser());
+
+    ASSERT_TRUE(session.type("pc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    ASSERT_TRUE(session.type("X"));
+    ASSERT_EQ(fieldShows("<p>X</p>"), "<p>X</p>");
+    session.key("End");
+    // After the caret moved the word is asked from the page with a copy.
+    ASSERT_TRUE(session.type(" sq"));
+    session.key("Left");
+    session.key("Right");
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    ASSERT_TRUE(session.type(" td"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+
+    const std::time_t now = std::time(nullptr);
+    char today[16] = {};
+    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+    const std::string expected =
+        "<p>X</p> select * from t where id = 'K-4711' " + std::string(today);
+    EXPECT_EQ(fieldShows(expected), expected);
+    EXPECT_EQ(logCount("the typed word is known"), 2u);
+    EXPECT_EQ(session.clipboardText(), "K-4711");
 }
 
 } // namespace

@@ -31,15 +31,16 @@ protected:
         fs::create_directories(session.file("src"));
         std::ofstream(m_source) << "int main() { return 0; }\n";
         ASSERT_TRUE(base::createDatabase(m_dataFile).isOk());
-        base::Status status = base::Status::ok();
 
         environments::EnvironmentStore environments([this] { return m_dataFile; });
-        environments.add("terminal", "one xterm", {{"xterm", "", "/usr/bin/xterm"}}, status);
-        ASSERT_TRUE(status.isOk()) << status.message();
+        const base::Result<std::int64_t> environment =
+            environments.add("terminal", "one xterm", {{"xterm", "", "/usr/bin/xterm"}});
+        ASSERT_TRUE(environment) << environment.status().message();
 
         sourcelib::SourceLibStore sources([this] { return m_dataFile; });
-        sources.add({"C++", "util", "", m_source, sourcelib::kOpenWithTextEditor}, status);
-        ASSERT_TRUE(status.isOk()) << status.message();
+        const base::Result<std::int64_t> source =
+            sources.add({"C++", "util", "", m_source, sourcelib::kOpenWithTextEditor});
+        ASSERT_TRUE(source) << source.status().message();
 
         shortcuts::CShortcut table(m_dataFile);
         auto item = std::make_unique<shortcuts::ShortcutItem>();
@@ -47,8 +48,8 @@ protected:
         item->text = "Best regards, Alex";
         ASSERT_TRUE(table.Add(std::move(item)));
 
-        auto db = base::Database::open(m_dataFile, status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(m_dataFile);
+        ASSERT_TRUE(db) << db.status().message();
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(0, 'first saved')"));
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(1, 'second saved')"));
 

@@ -59,9 +59,8 @@ TEST_F(SingleInstanceE2ETest, SecondStartSaysSoEndsAndLeavesTheFirstWorking)
     const std::string data = session.workDir() + "/qxdat.dbf";
     ASSERT_TRUE(base::createDatabase(data).isOk());
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(data, status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(data);
+        ASSERT_TRUE(db) << db.status().message();
         ASSERT_TRUE(db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
     }
     std::filesystem::create_directories(

@@ -33,9 +33,8 @@ protected:
     void makeDataFile()
     {
         ASSERT_TRUE(base::createDatabase(dataFile).isOk());
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(dataFile, status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(dataFile);
+        ASSERT_TRUE(db) << db.status().message();
         ASSERT_TRUE(db->execute("insert into Shortcuts values(0, 'sig', '', 'Regards')"));
     }
 
@@ -121,9 +120,8 @@ TEST_F(StartupE2ETest, ADataFileInUseIsWaitedForAndOfferedRetryOrQuitNeverReplac
 {
     makeDataFile();
     writePreferences("ClipboardActive=1\ndatabase=" + dataFile + "\n");
-    base::Status status = base::Status::ok();
-    auto holder = base::Database::open(dataFile, status);
-    ASSERT_TRUE(holder) << status.message();
+    auto holder = base::Database::open(dataFile);
+    ASSERT_TRUE(holder) << holder.status().message();
     ASSERT_TRUE(holder->execute("begin exclusive"));
 
     // While it waits, a notice says what for; it goes when the user is asked.

@@ -73,22 +73,19 @@ protected:
 
     std::vector<environments::Environment> stored()
     {
-        base::Status status = base::Status::ok();
-        auto all = store.list(status);
-        EXPECT_TRUE(status.isOk());
-        return all;
+        auto all = store.list();
+        EXPECT_TRUE(all) << all.status().message();
+        return all.valueOr({});
     }
     std::vector<Application> storedApps(std::int64_t id)
     {
-        base::Status status = base::Status::ok();
-        return store.applicationsOf(id, status);
+        return store.applicationsOf(id).valueOr({});
     }
     std::int64_t storeEnvironment(const std::string& name, const std::vector<Application>& apps)
     {
-        base::Status status = base::Status::ok();
-        const auto id = store.add(name, name + " description", apps, status);
-        EXPECT_TRUE(status.isOk()) << status.message();
-        return id;
+        const auto id = store.add(name, name + " description", apps);
+        EXPECT_TRUE(id) << id.status().message();
+        return id.valueOr(-1);
     }
     QStringList listColumn(QTreeWidget* list, int column)
     {

@@ -32,18 +32,16 @@ protected:
     std::int64_t add(const std::string& name, const std::vector<Application>& apps,
                      const std::string& description = "desc")
     {
-        base::Status status = base::Status::ok();
-        const std::int64_t id = store.add(name, description, apps, status);
-        EXPECT_TRUE(status.isOk()) << status.message();
-        return id;
+        const base::Result<std::int64_t> id = store.add(name, description, apps);
+        EXPECT_TRUE(id) << id.status().message();
+        return id.valueOr(-1);
     }
 
     std::vector<AppRow> appRows()
     {
         std::vector<AppRow> rows;
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(m_file, status);
-        EXPECT_TRUE(db.has_value());
+        auto db = base::Database::open(m_file);
+        EXPECT_TRUE(db.isOk());
         EXPECT_TRUE(
             db->query(
                   "select a_id, a_e_id, a_name, a_cmdline, a_path from EnvApps "
@@ -58,18 +56,16 @@ protected:
 
     void execute(const std::string& sql)
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(m_file, status);
-        ASSERT_TRUE(db.has_value());
+        auto db = base::Database::open(m_file);
+        ASSERT_TRUE(db.isOk());
         ASSERT_TRUE(db->execute(sql).isOk());
     }
 
     std::vector<environments::Environment> listed()
     {
-        base::Status status = base::Status::ok();
-        auto environments = store.list(status);
-        EXPECT_TRUE(status.isOk()) << status.message();
-        return environments;
+        auto environments = store.list();
+        EXPECT_TRUE(environments) << environments.status().message();
+        return environments.valueOr({});
     }
 
     testsupport::TempDir m_dir;
@@ -131,9 +127,9 @@ TEST_F(EnvironmentStoreTest, ApplicationsComeBackInTheOrderTheyWereListed)
 {
     const Application third{"third", "", "/bin/c"};
     const auto id = add("ordered", {kShell, kEditor, third});
-    base::Status status = base::Status::ok();
-    EXPECT_EQ(store.applicationsOf(id, status), (std::vector<Application>{kShell, kEditor, third}));
-    EXPECT_TRUE(status.isOk());
+    const auto applications = store.applicationsOf(id);
+    ASSERT_TRUE(applications) << applications.status().message();
+    EXPECT_EQ(applications.value(), (std::vector<Application>{kShell, kEditor, third}));
 }
 
 TEST_F(EnvironmentStoreTest, AFailingApplicationRowLeavesNeitherEnvironmentNorOrphans)
@@ -141,8 +137,7 @@ TEST_F(EnvironmentStoreTest, AFailingApplicationRowLeavesNeitherEnvironmentNorOr
     add("before", {kEditor});
     execute("create trigger refuse before insert on EnvApps when new.a_name='boom' "
             "begin select raise(abort, 'disk full'); end");
-    base::Status status = base::Status::ok();
-    store.add("half", "", {kShell, {"boom", "", "/bin/x"}}, status);
+    const base::Status status = store.add("half", "", {kShell, {"boom", "", "/bin/x"}}).status();
     EXPECT_FALSE(status.isOk());
     EXPECT_NE(status.message().find("disk full"), std::string::npos) << status.message();
 
@@ -160,8 +155,7 @@ TEST_F(EnvironmentStoreTest, ApostrophesAreStoredAndReadBackAsTyped)
     ASSERT_EQ(environments.size(), 1u);
     EXPECT_EQ(environments[0].name, "Bob's env");
     EXPECT_EQ(environments[0].description, "it's; drop table Env; --");
-    base::Status status = base::Status::ok();
-    EXPECT_EQ(store.applicationsOf(id, status), std::vector<Application>{quoted});
+    EXPECT_EQ(store.applicationsOf(id).valueOr({}), std::vector<Application>{quoted});
 }
 
 TEST_F(EnvironmentStoreTest, ValuesOfFullWidthAreStoredWholeAndLongerOnesAreRefused)
@@ -183,8 +177,8 @@ TEST_F(EnvironmentStoreTest, ValuesOfFullWidthAreStoredWholeAndLongerOnesAreRefu
         {"path", e20, e60, {full.name, full.commandLine, full.path + "x"}},
     };
     for (const Case& c : tooLong) {
-        base::Status status = base::Status::ok();
-        store.add(c.name, c.description, {kShell, c.application}, status);
+        const base::Status status =
+            store.add(c.name, c.description, {kShell, c.application}).status();
         ASSERT_FALSE(status.isOk()) << c.field;
         EXPECT_NE(status.message().find(std::string("The ") + c.field + " holds at most"),
                   std::string::npos)
@@ -196,8 +190,7 @@ TEST_F(EnvironmentStoreTest, ValuesOfFullWidthAreStoredWholeAndLongerOnesAreRefu
     const auto id = add(e20, {full}, e60);
     EXPECT_EQ(listed()[0].name, e20);
     EXPECT_EQ(listed()[0].description, e60);
-    base::Status status = base::Status::ok();
-    EXPECT_EQ(store.applicationsOf(id, status), std::vector<Application>{full});
+    EXPECT_EQ(store.applicationsOf(id).valueOr({}), std::vector<Application>{full});
 }
 
 TEST_F(EnvironmentStoreTest, WidthsCountCharactersNotBytes)
@@ -228,11 +221,9 @@ TEST_F(EnvironmentStoreTest, EachOperationUsesTheDataFileNamedAtThatMoment)
 TEST_F(EnvironmentStoreTest, AMissingDataFileIsReportedNotCreated)
 {
     m_file = m_dir.file("missing.dbf");
-    base::Status status = base::Status::ok();
-    EXPECT_TRUE(store.list(status).empty());
-    EXPECT_FALSE(status.isOk());
-    store.add("x", "", {kShell}, status);
-    EXPECT_FALSE(status.isOk());
+    EXPECT_FALSE(store.list());
+    EXPECT_FALSE(store.list().status().isOk());
+    EXPECT_FALSE(store.add("x", "", {kShell}).status().isOk());
     EXPECT_FALSE(std::filesystem::exists(m_file));
 }
 

@@ -91,14 +91,14 @@ TEST_F(EnvironmentsE2ETest, AnEnvironmentBuiltInTheSheetStartsItsProgramAndDocum
 
     // What the sheet stored, read as the program reads it.
     environments::EnvironmentStore store([&] { return session.workDir() + "/qxdat.dbf"; });
-    base::Status status = base::Status::ok();
-    ASSERT_TRUE(XSession::waitUntil([&] { return store.list(status).size() == 1; }, 5s))
+    ASSERT_TRUE(XSession::waitUntil([&] { return store.list().valueOr({}).size() == 1; }, 5s))
         << quiller->log();
-    EXPECT_EQ(store.list(status)[0].name, "Bob's build");
-    EXPECT_EQ(store.applicationsOf(0, status), (std::vector<environments::Application>{
-                                                   {"recorder", "file.txt and 'more'", m_program},
-                                                   {"missing", "", missing},
-                                                   {"report", "", m_document}}));
+    EXPECT_EQ(store.list().valueOr({}).at(0).name, "Bob's build");
+    EXPECT_EQ(
+        store.applicationsOf(0).valueOr({}),
+        (std::vector<environments::Application>{{"recorder", "file.txt and 'more'", m_program},
+                                                {"missing", "", missing},
+                                                {"report", "", m_document}}));
 
     // The list page, then Enter on the first row: the program and the document start, the
     // missing program is reported in between.

@@ -59,9 +59,9 @@ TEST(EnvironmentsSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
     main.preferences() = base::loadPreferences(profile, dir.path().string()).values;
     ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
     environments::EnvironmentStore store([&] { return main.preferences().database; });
-    base::Status status = base::Status::ok();
-    store.add("in the data file", "", {{"x", "", "/bin/x"}}, status);
-    ASSERT_TRUE(status.isOk());
+    const base::Result<std::int64_t> added =
+        store.add("in the data file", "", {{"x", "", "/bin/x"}});
+    ASSERT_TRUE(added) << added.status().message();
 
     app::CQuillerDlg window(main);
     testsupport::RecordingLauncher launcher;

@@ -27,11 +27,10 @@ void RecordingHookShim::reset()
 
 namespace platform::hookshim {
 
-bool postMessage(std::uint32_t window, unsigned message, std::uintptr_t wParam,
+void postMessage(std::uint32_t window, unsigned message, std::uintptr_t wParam,
                  std::intptr_t lParam)
 {
     testsupport::RecordingHookShim::instance().posts.push_back({window, message, wParam, lParam});
-    return true;
 }
 
 short asyncKeyState(int virtualKey)

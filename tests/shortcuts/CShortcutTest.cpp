@@ -45,9 +45,8 @@ protected:
     std::vector<Row> rows()
     {
         std::vector<Row> result;
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(path, status);
-        EXPECT_TRUE(db) << status.message();
+        auto db = base::Database::open(path);
+        EXPECT_TRUE(db) << db.status().message();
         if (!db)
             return result;
         EXPECT_TRUE(
@@ -60,9 +59,8 @@ protected:
 
     void insertRow(std::int64_t id, const std::string& shortcut, const std::string& text)
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(path, status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(path);
+        ASSERT_TRUE(db) << db.status().message();
         ASSERT_TRUE(db->execute("insert into Shortcuts values(?, ?, '', ?)", {id, shortcut, text}));
     }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -29,6 +30,16 @@ inline const Editor kMousepad{"GTK", "mousepad", "Mousepad"};
 inline const Editor kFeatherPad{"Qt", "featherpad", "featherpad"};
 
 inline const char* const kUserText = "what the user copied";
+inline const char* const kSelectById = "select * from t where id = '#{clipboard}'";
+
+// Today as "yyyy-MM-dd" in local time.
+inline std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    char text[16] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
+    return text;
+}
 
 class ExpansionE2EFixture : public ::testing::Test
 {
@@ -58,6 +69,9 @@ protected:
                                                        {"qt", "quoted 'text'"},
                                                        {"rep", "text then abc"},
                                                        {"\u00e9t\u00e9", "summer \u00e0 la plage"},
+                                                       {"pc", "<p>#{cursor}</p>"},
+                                                       {"sq", kSelectById},
+                                                       {"td", "#{date:yyyy-MM-dd}"},
                                                    }));
         writePreferencesFile(session.preferencesFile(),
                              "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=" +

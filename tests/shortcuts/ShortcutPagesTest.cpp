@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -105,8 +106,7 @@ protected:
 
     std::size_t rowsInFile()
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(main.preferences().database, status);
+        auto db = base::Database::open(main.preferences().database);
         std::size_t count = 0;
         EXPECT_TRUE(
             db->query("select * from Shortcuts", {}, [&](const base::SqlRow&) { ++count; }));
@@ -205,8 +205,7 @@ TEST_F(ShortcutPagesTest, AnExistingAbbreviationIsReplacedOnlyWhenTheUserSaysYes
     addDirect("abc", "old");
     const auto fileRows = [&] {
         std::vector<std::string> texts;
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(main.preferences().database, status);
+        auto db = base::Database::open(main.preferences().database);
         EXPECT_TRUE(db->query("select s_text from Shortcuts where s_shortcut=?",
                               {std::string("abc")},
                               [&](const base::SqlRow& row) { texts.push_back(row.text(0)); }));
@@ -235,6 +234,40 @@ TEST_F(ShortcutPagesTest, AnExistingAbbreviationIsReplacedOnlyWhenTheUserSaysYes
     add("abc", QString(256, 't'));
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"The text holds at most 255 characters."});
     EXPECT_EQ(fileRows(), std::vector<std::string>{"new"});
+}
+
+TEST_F(ShortcutPagesTest, AStrayPlaceholderIsSavedOnlyWhenTheUserSaysYes)
+{
+    const auto* help = newPage().findChild<QLabel*>(QStringLiteral("placeholderHelp"));
+    ASSERT_NE(help, nullptr);
+    for (const char* shown : {"#{cursor}", "#{clipboard}", "#{date}", "#{time}", "#{date:", "#{{"})
+        EXPECT_TRUE(help->text().contains(QString::fromUtf8(shown))) << shown;
+
+    // Known placeholders and an escaped opening ask nothing.
+    const QString good = QStringLiteral("<p>#{cursor}</p> #{date:yy} #{{x}");
+    add("sel", good);
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+    EXPECT_EQ(table.FindShortcut("sel")->text, good.toStdString());
+
+    const QString stray = QStringLiteral("a #{curser} #{x} #{x} #{cursor}#{cursor}");
+    const QStringList asked{QStringLiteral(
+        "Pasted as typed, not as a placeholder: #{curser}, #{x}, #{cursor}\nSave anyway?")};
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    add("bad", stray);
+    EXPECT_EQ(MessageBox::takeShownTexts(), asked);
+    EXPECT_EQ(table.FindShortcut("bad"), nullptr);
+    EXPECT_EQ(newPage().textEdit()->toPlainText(), stray);
+
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    newPage().addButton()->click();
+    EXPECT_EQ(MessageBox::takeShownTexts(), asked);
+    ASSERT_NE(table.FindShortcut("bad"), nullptr);
+    EXPECT_EQ(table.FindShortcut("bad")->text, stray.toStdString());
+
+    // The list shows the texts as stored.
+    listPage().onSetActive();
+    EXPECT_EQ(listed(), (std::vector<std::vector<std::string>>{{"bad", "", stray.toStdString()},
+                                                               {"sel", "", good.toStdString()}}));
 }
 
 TEST_F(ShortcutPagesTest, TheCaseRuleBothWays)

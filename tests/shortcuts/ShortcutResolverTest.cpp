@@ -55,6 +55,9 @@ public:
         if (!m_down.count(vk::Control)) {
             if (virtualKey == vk::Left && shift)
                 caret = previousCharacter(caret);
+            else if (virtualKey == vk::Left)
+                caret = anchor =
+                    anchor != caret ? std::min(anchor, caret) : previousCharacter(caret);
             else if (virtualKey == vk::Back)
                 eraseBack();
             else if (virtualKey == vk::Insert && shift && primary)
@@ -380,6 +383,56 @@ TEST_F(ShortcutResolverTest, AKnownWordIsSelectedByCharacterAndPastedOverWithout
         // The paste is fenced in the window the keys went to, once they were sent.
         EXPECT_EQ(clipboard.fences, (std::vector<FakeClipboard::Fence>{{kTargetWindow, true}}));
         clipboard.fences.clear();
+        expectUserClipboardBack();
+    }
+}
+
+TEST_F(ShortcutResolverTest, PlaceholdersAreFilledInAndTheCaretStandsAtTheCursorOnEveryPath)
+{
+    using platform::TerminalPaste;
+    FakeClipboard primary;
+    primary.appCopies("user selection");
+    editor.primary = &primary;
+    resolver.setPrimary(&primary);
+    resolver.setNow([] { return QDateTime(QDate(2026, 3, 9), QTime(7, 5)); });
+    table["sel"] = {3, "sel", "", "<p>#{cursor}\u00e9</p>'#{clipboard}' #{date:yyyy} #{{x}"};
+    const std::string pasted = "<p>\u00e9</p>'user text' 2026 #{x}";
+    struct Case
+    {
+        const char* name;
+        std::optional<TerminalPaste> terminal;
+        bool wordKnown;
+    };
+    const Case cases[] = {
+        {"known word", std::nullopt, true},
+        {"copied word", std::nullopt, false},
+        {"clipboard terminal", TerminalPaste::ClipboardCtrlShiftV, true},
+        {"primary terminal", TerminalPaste::PrimaryShiftInsert, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.typeText("$ sel");
+        editor.events.clear();
+        hookEvents.clear();
+        resolver.setTargetProbe([&] {
+            ExpansionTarget target = c.wordKnown ? knownWord("sel", 3) : ExpansionTarget{};
+            target.terminal = c.terminal;
+            if (target.word)
+                target.word->bounded = true;
+            return target;
+        });
+        EXPECT_TRUE(resolver.ResolveShortcut());
+        EXPECT_EQ(editor.text, "$ " + pasted);
+        // Right behind "<p>", the rest of the text after it.
+        EXPECT_EQ(editor.caret, std::string("$ <p>").size());
+        EXPECT_EQ(editor.anchor, editor.caret);
+        // The caret moves once the text is in, by characters: "\u00e9" is one.
+        const auto paste =
+            std::find_if(editor.events.begin(), editor.events.end(),
+                         [](const std::string& e) { return e == "+V" || e == "+Insert"; });
+        ASSERT_NE(paste, editor.events.end());
+        EXPECT_EQ(std::count(paste, editor.events.end(), "+Left"), 26);
+        EXPECT_EQ(primary.text(), "user selection");
         expectUserClipboardBack();
     }
 }

@@ -142,9 +142,8 @@ TEST_F(TerminalExpansionE2ETest, APasteBackFromTheHistoryGoesInThroughXtermsPast
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
     {
-        base::Status status = base::Status::ok();
-        auto db = base::Database::open(session.workDir() + "/qxdat.dbf", status);
-        ASSERT_TRUE(db) << status.message();
+        auto db = base::Database::open(session.workDir() + "/qxdat.dbf");
+        ASSERT_TRUE(db) << db.status().message();
         ASSERT_TRUE(db->execute("insert into Clipboard(c_id, c_text) values(0, ?)",
                                 {std::string("echo from the history > history.txt")}));
     }

@@ -61,8 +61,7 @@ protected:
     std::vector<sourcelib::SourceEntry> stored()
     {
         sourcelib::SourceLibStore store([&] { return session.workDir() + "/qxdat.dbf"; });
-        base::Status status = base::Status::ok();
-        return store.list(status);
+        return store.list().valueOr({});
     }
 
     XSession session;

@@ -51,17 +51,16 @@ protected:
 
     std::vector<SourceEntry> stored()
     {
-        base::Status status = base::Status::ok();
-        auto all = store.list(status);
-        EXPECT_TRUE(status.isOk());
+        auto listed = store.list();
+        EXPECT_TRUE(listed) << listed.status().message();
+        std::vector<SourceEntry> all = listed.valueOr({});
         std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.id < b.id; });
         return all;
     }
     void storeSource(const NewSource& source)
     {
-        base::Status status = base::Status::ok();
-        store.add(source, status);
-        ASSERT_TRUE(status.isOk()) << status.message();
+        const base::Result<std::int64_t> added = store.add(source);
+        ASSERT_TRUE(added) << added.status().message();
     }
     void fill(const QString& language, const QString& category, const QString& path)
     {

@@ -60,9 +60,8 @@ TEST(SourceLibSetup, TheMenuAndTheHotKeyOpenTheSheetOnTheirPage)
     main.preferences() = base::loadPreferences(profile, dir.path().string()).values;
     ASSERT_TRUE(base::createDatabase(main.preferences().database).isOk());
     sourcelib::SourceLibStore store([&] { return main.preferences().database; });
-    base::Status status = base::Status::ok();
-    store.add({"C++", "util", "", "/src/list.cpp", "txt"}, status);
-    ASSERT_TRUE(status.isOk());
+    const base::Result<std::int64_t> added = store.add({"C++", "util", "", "/src/list.cpp", "txt"});
+    ASSERT_TRUE(added) << added.status().message();
 
     app::CQuillerDlg window(main);
     testsupport::RecordingLauncher launcher;

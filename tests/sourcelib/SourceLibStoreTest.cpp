@@ -22,17 +22,16 @@ protected:
 
     std::int64_t add(const NewSource& source)
     {
-        base::Status status = base::Status::ok();
-        const std::int64_t id = store.add(source, status);
-        EXPECT_TRUE(status.isOk()) << status.message();
-        return id;
+        const base::Result<std::int64_t> id = store.add(source);
+        EXPECT_TRUE(id) << id.status().message();
+        return id.valueOr(-1);
     }
 
     std::vector<SourceEntry> entries()
     {
-        base::Status status = base::Status::ok();
-        auto all = store.list(status);
-        EXPECT_TRUE(status.isOk()) << status.message();
+        auto listed = store.list();
+        EXPECT_TRUE(listed) << listed.status().message();
+        std::vector<SourceEntry> all = listed.valueOr({});
         std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.id < b.id; });
         return all;
     }
@@ -127,8 +126,7 @@ TEST_F(SourceLibStoreTest, RowsAreStoredAsTypedWithTheFileNameFromThePath)
     EXPECT_EQ(all[1].openWith, "assoc_app");
     EXPECT_EQ(all[2].fileName, "top.c");
 
-    base::Status status = base::Status::ok();
-    auto db = base::Database::open(m_file, status);
+    auto db = base::Database::open(m_file);
     ASSERT_TRUE(db);
     bool descriptionIsNull = true;
     ASSERT_TRUE(
@@ -140,11 +138,10 @@ TEST_F(SourceLibStoreTest, RowsAreStoredAsTypedWithTheFileNameFromThePath)
 
 TEST_F(SourceLibStoreTest, ARefusedRowStoresNothing)
 {
-    base::Status status = base::Status::ok();
-    EXPECT_EQ(store.add({"", "c", "", "/a/b", "txt"}, status), -1);
-    EXPECT_EQ(status.message(), "Please select a language from the combo box.");
-    store.add({"C", "c", "", "/a/" + std::string(40, 'n'), "txt"}, status);
-    EXPECT_FALSE(status.isOk());
+    const auto noLanguage = store.add({"", "c", "", "/a/b", "txt"});
+    EXPECT_FALSE(noLanguage);
+    EXPECT_EQ(noLanguage.status().message(), "Please select a language from the combo box.");
+    EXPECT_FALSE(store.add({"C", "c", "", "/a/" + std::string(40, 'n'), "txt"}).status().isOk());
     EXPECT_TRUE(entries().empty());
 }
 
@@ -157,10 +154,13 @@ TEST_F(SourceLibStoreTest, RemovingOneEntryLeavesTheOthersAndTheirIds)
     for (const SourceEntry& e : entries())
         ids.push_back(e.id);
     EXPECT_EQ(ids, (std::vector<base::RowId>{0, 1, 2, 4}));
-    base::Status status = base::Status::ok();
-    EXPECT_FALSE(store.find(3, status).has_value());
-    ASSERT_TRUE(store.find(4, status).has_value());
-    EXPECT_EQ(store.find(4, status)->path, "/src/f4");
+    const auto three = store.find(3);
+    ASSERT_TRUE(three) << three.status().message();
+    EXPECT_FALSE(three.value().has_value());
+    const auto four = store.find(4);
+    ASSERT_TRUE(four) << four.status().message();
+    ASSERT_TRUE(four.value().has_value());
+    EXPECT_EQ(four.value()->path, "/src/f4");
 
     ASSERT_TRUE(store.removeAll().isOk());
     EXPECT_TRUE(entries().empty());

@@ -26,9 +26,8 @@ inline void seedDataFile(const std::string& path,
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     const base::Status created = base::createDatabase(path);
     ASSERT_TRUE(created.isOk()) << created.message();
-    base::Status status = base::Status::ok();
-    auto db = base::Database::open(path, status);
-    ASSERT_TRUE(db.has_value()) << status.message();
+    auto db = base::Database::open(path);
+    ASSERT_TRUE(db.isOk()) << db.status().message();
     std::int64_t id = 0;
     for (const auto& [shortcut, text] : shortcuts)
         ASSERT_TRUE(db->execute("insert into Shortcuts values(?, ?, '', ?)", {id++, shortcut, text})
@@ -42,10 +41,9 @@ inline void seedDataFile(const std::string& path,
 // The clipboard history kept in the data file, oldest first.
 inline std::vector<std::string> savedHistory(const std::string& path)
 {
-    base::Status status = base::Status::ok();
-    auto db = base::Database::open(path, status);
+    auto db = base::Database::open(path);
     if (!db)
-        return {"<" + status.message() + ">"};
+        return {"<" + db.status().message() + ">"};
     std::vector<std::string> texts;
     EXPECT_TRUE(
         db->query("select c_text from Clipboard order by c_id", {}, [&](const base::SqlRow& row) {

@@ -19,9 +19,9 @@ inline base::Status runSqlFixture(const std::string& path, const std::string& re
     if (fixture.empty())
         return base::Status::error("The fixture " + name + " is missing or empty.");
     base::Status status = base::Status::ok();
-    auto db = base::Database::open(path, status);
+    auto db = base::Database::open(path);
     if (!db)
-        return status;
+        return db.status();
     std::size_t start = 0;
     while (start < fixture.size()) {
         const std::size_t end = fixture.find('\n', start);
