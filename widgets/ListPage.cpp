@@ -6,6 +6,7 @@
 #include "widgets/RowIdItem.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -17,6 +18,14 @@ ListPage::ListPage(const QString& pageName, const QStringList& columns, const QS
 {
     setObjectName(pageName);
     m_list = reportList(this, columns, listName);
+    // Shows what was typed into the list; the keys go to the list, never to the field.
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("filter"));
+    m_field->setAccessibleName(QStringLiteral("Filter"));
+    m_field->setPlaceholderText(QStringLiteral("Type to filter"));
+    m_field->setReadOnly(true);
+    m_field->setFocusPolicy(Qt::NoFocus);
+    m_filter = new ListFilter(m_list, m_field);
 }
 
 void ListPage::placeButtons(const std::vector<QPushButton*>& buttons, Buttons where)
@@ -27,12 +36,16 @@ void ListPage::placeButtons(const std::vector<QPushButton*>& buttons, Buttons wh
         column->addWidget(button);
     column->addStretch();
     auto* layout = new QBoxLayout(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
-    layout->addWidget(m_list, 1);
+    auto* filtered = new QVBoxLayout;
+    filtered->addWidget(m_field);
+    filtered->addWidget(m_list, 1);
+    layout->addLayout(filtered, 1);
     layout->addLayout(column);
 }
 
 void ListPage::onSetActive()
 {
+    m_filter->reset();
     refill();
     m_list->setFocus();
     if (window()->isVisible()) {
@@ -64,9 +77,11 @@ void ListPage::setForegroundRestorer(std::function<void()> restore)
 
 void ListPage::refill()
 {
+    m_filter->forgetRows();
     m_list->clear();
     if (reportFailure(fill()))
         m_list->clear();
+    m_filter->takeRows();
 }
 
 void ListPage::removesById(QPushButton* remove, QPushButton* removeAll, int idColumn,

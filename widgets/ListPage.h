@@ -3,6 +3,7 @@
 
 #include "base/RowId.h"
 #include "base/Status.h"
+#include "widgets/ListFilter.h"
 #include "widgets/PropertySheet.h"
 
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QIcon;
+class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,7 +25,9 @@ namespace widgets {
 // a click on a column header sorts the rows (see sortRows); a double-click on a row, or
 // Enter on the row with the focus, chooses it; cancelling the sheet hands the foreground
 // back to where the hot key came from. Removing a row or all rows goes through the store,
-// reports a failure and refills the list from the store.
+// reports a failure and refills the list from the store. Typing while the list has the focus
+// filters its rows (see ListFilter); the filter starts empty each time the page is shown and
+// holds across a refill.
 class ListPage : public PropertyPage
 {
     Q_OBJECT
@@ -42,6 +46,8 @@ public:
     void setForegroundRestorer(std::function<void()> restore);
 
     QTreeWidget* list() const { return m_list; }
+    QLineEdit* filterField() const { return m_field; }
+    ListFilter& filter() const { return *m_filter; }
 
 protected:
     ListPage(const QString& pageName, const QStringList& columns, const QString& listName,
@@ -71,6 +77,8 @@ protected:
 
 private:
     QTreeWidget* m_list = nullptr;
+    QLineEdit* m_field = nullptr;
+    ListFilter* m_filter = nullptr;
     std::function<void()> m_restoreForeground;
 };
 

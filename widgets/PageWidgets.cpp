@@ -65,7 +65,9 @@ protected:
                 return QObject::eventFilter(watched, event);
             // The row with the focus is the chosen one, also when the list made it current on
             // getting the focus without selecting it.
-            if (QTreeWidgetItem* row = m_list->currentItem()) {
+            // A row the filter hides is never acted on.
+            QTreeWidgetItem* row = m_list->currentItem();
+            if (row && !row->isHidden()) {
                 m_list->setCurrentItem(row);
                 m_action();
             }
@@ -228,8 +230,12 @@ void shareColumnWidths(QTreeWidget* list, std::vector<int> weights)
 
 QTreeWidgetItem* selectedRow(QTreeWidget* list)
 {
-    const QList<QTreeWidgetItem*> rows = list->selectedItems();
-    return rows.isEmpty() ? nullptr : rows.constFirst();
+    // A row hidden by a filter stays out of reach.
+    for (QTreeWidgetItem* row : list->selectedItems()) {
+        if (!row->isHidden())
+            return row;
+    }
+    return nullptr;
 }
 
 void onRowChosen(QTreeWidget* list, std::function<void()> onChosen)

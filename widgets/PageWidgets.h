@@ -53,7 +53,7 @@ void hideColumn(QTreeWidget* list, int column);
 // resized: in proportion to weights, one per visible column in order (a missing weight
 // counts 1), so equal shares when none are given. Call once, when the columns exist.
 void shareColumnWidths(QTreeWidget* list, std::vector<int> weights = {});
-// The first selected row, or nullptr.
+// The first selected row that is not hidden, or nullptr.
 QTreeWidgetItem* selectedRow(QTreeWidget* list);
 // Calls onChosen when a row is double-clicked or Enter is pressed on the row with the focus,
 // that row made the current, selected one first. A double-click below the last row, and Enter

@@ -22,6 +22,16 @@ QString shownText(std::string_view text)
         previewOf(text, static_cast<std::size_t>(CClipboardManagerPage::kPreviewCharacters)));
 }
 
+// The whole item, as it was copied: its line breaks and spaces kept, and never read as markup
+// (a copied "<b>" shows as typed).
+QString toolTipText(std::string_view text)
+{
+    const QString whole = QString::fromStdString(
+        toolTipOf(text, static_cast<std::size_t>(CClipboardManagerPage::kToolTipCharacters)));
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + whole.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 } // namespace
 
 CClipboardManagerPage::CClipboardManagerPage(CClipboard& history, QWidget* parent)
@@ -45,6 +55,12 @@ CClipboardManagerPage::CClipboardManagerPage(CClipboard& history, QWidget* paren
             });
     });
     widgets::onRowChosen(list(), [this] { InsertText(); });
+    // Typing finds an item by any part of its whole text, not only the part a row shows;
+    // the newest match is chosen, as the newest item is when the page opens.
+    filter().setPick(widgets::ListFilter::Pick::Last);
+    filter().setRowText([this](const QTreeWidgetItem& row) {
+        return QString::fromUtf8(m_history.TextView(indexOf(&row)).value_or(std::string_view()));
+    });
 
     const auto button = [this](QStyle::StandardPixmap icon, const char* tip, const char* name) {
         return widgets::iconButton(this, style()->standardIcon(icon), QString::fromUtf8(tip),
@@ -82,7 +98,9 @@ base::Status CClipboardManagerPage::fill()
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         const std::string_view text = m_history.TextView(i).value_or(std::string_view());
-        rows.append(new QTreeWidgetItem({shownText(text), QString::number(i)}));
+        auto* row = new QTreeWidgetItem({shownText(text), QString::number(i)});
+        row->setToolTip(TextColumn, toolTipText(text));
+        rows.append(row);
     }
     list()->addTopLevelItems(rows);
     // The newest item starts selected, so that the arrow keys move from a visible choice

@@ -21,6 +21,8 @@ class CClipboardManagerPage : public widgets::ListPage
 public:
     // A row shows the first line of its item, cut to this many characters.
     static constexpr int kPreviewCharacters = 300;
+    // A tool tip shows the whole item up to this many characters.
+    static constexpr int kToolTipCharacters = 4000;
     enum Column
     {
         TextColumn = 0,

@@ -77,6 +77,40 @@ TEST_F(ClipboardE2ETest, EachCopyAddsOneItemAndTheBoundDropsTheOldest)
     EXPECT_EQ(editorText(), "|saved 1c1c2c3c4");
 }
 
+TEST_F(ClipboardE2ETest, TypingInTheManagerFindsTheNewestMatchingItemAndEnterPastesIt)
+{
+    // 200 items, oldest first: a few hold "sql" (in any case, inside a word, past a line
+    // break, beyond the part a row shows), the newest items do not.
+    History history;
+    for (int i = 0; i < 200; ++i)
+        history.push_back("note " + std::to_string(i));
+    history[20] = "SELECT 1; -- MySQL";
+    history[90] = "first line\nthen sqlite3 data.db";
+    history[120] = std::string(400, '-') + " sql past the preview";
+    history[150] = "psql -c 'select 150'";
+    history[151] = "s q l";
+    ASSERT_NO_FATAL_FAILURE(startWith({.maxItems = 200, .autoSave = false}, history));
+    setText("X:");
+
+    const std::size_t pastedBefore = pastes();
+    ASSERT_TRUE(openSheet()) << quiller->log();
+    const XWindow shown = *sheet();
+    ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == shown; },
+                                    std::chrono::seconds(3)))
+        << "the sheet does not have the keyboard focus";
+    ASSERT_TRUE(session.type("sql"));
+    session.key("Return");
+    ASSERT_TRUE(XSession::waitUntil([&] { return !sheet().has_value(); }, std::chrono::seconds(5)))
+        << "the sheet stays";
+    ASSERT_TRUE(
+        XSession::waitUntil([&] { return pastes() > pastedBefore; }, std::chrono::seconds(5)))
+        << "nothing was pasted";
+    ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == editor; },
+                                    std::chrono::seconds(3)))
+        << "the editor is not back in the foreground";
+    EXPECT_EQ(editorText(), "X:psql -c 'select 150'");
+}
+
 TEST_F(ClipboardE2ETest, TheWrongPairOpensNothingAndEscapeLeavesTheClipboard)
 {
     ASSERT_NO_FATAL_FAILURE(startWith({}, {"saved 0"}));

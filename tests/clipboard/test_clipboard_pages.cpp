@@ -100,9 +100,15 @@ TEST_F(ClipboardPagesTest, ListShowsEveryItemOldestFirstWithItsIndex)
     // A row shows its item's first line, at most kPreviewCharacters of it, marked when cut.
     EXPECT_EQ(rows(),
               (std::vector<std::string>{"alpha", "FAIL", "", std::string(300, 'x') + "\u2026",
-                                        "omega", "two\u2026"}));
+                                        "omega", "two \u23CE\u2026"}));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(list()->topLevelItem(i)->text(1), QString::number(i));
+    // The whole item shows in the row's tool tip, its lines and spaces kept, never as markup.
+    const QString tip = list()->topLevelItem(5)->toolTip(0);
+    EXPECT_TRUE(tip.contains("two<br>lines") || tip.contains("two\nlines")) << tip.toStdString();
+    addAll({"<b>bold</b>"});
+    open();
+    EXPECT_TRUE(list()->topLevelItem(6)->toolTip(0).contains("&lt;b&gt;bold&lt;/b&gt;"));
 
     // Choosing a row pastes all of its item.
     list()->setCurrentItem(list()->topLevelItem(3));

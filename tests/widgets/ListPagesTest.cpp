@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -249,6 +250,8 @@ struct PageCase
     std::function<std::unique_ptr<PageDriver>()> make;
     QString removeAllQuestion;
     std::vector<int> columnShares;
+    // Whether a filter picks its last match (the page lists its newest row last).
+    bool picksLast = false;
 };
 
 class ListPagesTest : public ::testing::TestWithParam<PageCase>
@@ -274,6 +277,38 @@ protected:
         for (int i = 0; i < list()->topLevelItemCount(); ++i)
             shown.push_back(list()->topLevelItem(i)->text(0).toStdString());
         return shown;
+    }
+    // The first column of every row the filter leaves visible.
+    std::vector<std::string> visibleKeys()
+    {
+        std::vector<std::string> shown;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+            if (!list()->topLevelItem(i)->isHidden())
+                shown.push_back(list()->topLevelItem(i)->text(0).toStdString());
+        }
+        return shown;
+    }
+    // The shortcut list keeps its keys in lower case; the others as given.
+    static std::vector<std::string> sortedLower(std::vector<std::string> texts)
+    {
+        for (std::string& text : texts)
+            text = QString::fromStdString(text).toLower().toStdString();
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    std::string lastVisibleColumnOf(const std::string& key)
+    {
+        int last = 0;
+        for (int c = 0; c < list()->columnCount(); ++c)
+            last = list()->isColumnHidden(c) ? last : c;
+        QTreeWidgetItem* row = rowShowing(key);
+        return row ? row->text(last).toStdString() : std::string();
+    }
+    void addFilterRows()
+    {
+        for (const char* key : {"Alpha", "beta", "ALPHAVILLE", "gamma"})
+            driver->add(key);
+        showList();
     }
     QTreeWidgetItem* rowShowing(const std::string& key)
     {
@@ -492,6 +527,91 @@ TEST_P(ListPagesTest, CancellingGivesTheForegroundBackClosingDoesNot)
     EXPECT_EQ(restored, 1);
 }
 
+TEST_P(ListPagesTest, TypingFiltersByAnyVisibleColumnCaseInsensitivelyAndSelectsTheMatch)
+{
+    addFilterRows();
+    ASSERT_TRUE(driver->page().filterField()->text().isEmpty());
+    QTest::keyClicks(list(), "lPh");
+    EXPECT_EQ(driver->page().filterField()->text(), "lPh");
+    const std::vector<std::string> matches = visibleKeys();
+    EXPECT_EQ(sortedLower(matches), (std::vector<std::string>{"alpha", "alphaville"}));
+    ASSERT_TRUE(list()->currentItem());
+    EXPECT_EQ(list()->currentItem()->text(0).toStdString(),
+              GetParam().picksLast ? matches.back() : matches.front());
+    EXPECT_TRUE(list()->currentItem()->isSelected());
+    EXPECT_EQ(list()->topLevelItemCount(), 4) << "filtered rows are hidden, not removed";
+
+    // The last visible column's whole text, typed, finds its row by that column.
+    QTest::keyClick(list(), Qt::Key_Escape);
+    const std::string other = lastVisibleColumnOf("gamma");
+    QTest::keyClicks(list(), QString::fromStdString(other).toUpper());
+    EXPECT_EQ(visibleKeys(), std::vector<std::string>{"gamma"}) << other;
+
+    // A header click sorts the rows, the hidden ones staying hidden.
+    clickHeader(0);
+    EXPECT_EQ(visibleKeys(), std::vector<std::string>{"gamma"});
+}
+
+TEST_P(ListPagesTest, BackspaceEditsEscapeClearsAndASecondEscapeCloses)
+{
+    int restored = 0;
+    driver->page().setForegroundRestorer([&] { ++restored; });
+    addFilterRows();
+    QTest::keyClicks(list(), "betx");
+    EXPECT_TRUE(visibleKeys().empty());
+    EXPECT_FALSE(list()->currentItem()) << "no match, nothing to act on";
+    QTest::keyClick(list(), Qt::Key_Backspace);
+    EXPECT_EQ(driver->page().filterField()->text(), "bet");
+    EXPECT_EQ(visibleKeys(), std::vector<std::string>{"beta"});
+    ASSERT_TRUE(list()->currentItem());
+    EXPECT_EQ(list()->currentItem()->text(0), "beta");
+
+    QTest::keyClick(list(), Qt::Key_Escape);
+    EXPECT_TRUE(driver->page().filterField()->text().isEmpty());
+    EXPECT_EQ(visibleKeys().size(), 4u);
+    EXPECT_TRUE(driver->sheet().isVisible());
+    EXPECT_EQ(restored, 0);
+    ASSERT_TRUE(list()->currentItem());
+    EXPECT_EQ(list()->currentItem()->text(0), "beta") << "clearing keeps the row the user is on";
+
+    QTest::keyClick(list(), Qt::Key_Escape);
+    EXPECT_FALSE(driver->sheet().isVisible());
+    EXPECT_EQ(restored, 1);
+    showList();
+    EXPECT_TRUE(driver->page().filterField()->text().isEmpty()) << "each showing starts unfiltered";
+    EXPECT_EQ(visibleKeys().size(), 4u);
+}
+
+TEST_P(ListPagesTest, EnterAndRemoveActOnTheMatchNeverOnAHiddenRow)
+{
+    addFilterRows();
+    list()->setCurrentItem(rowShowing("beta"));
+    QTest::keyClicks(list(), "zzz");
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_FALSE(driver->chosen()) << "Enter with no match chose a hidden row";
+    EXPECT_TRUE(driver->sheet().isVisible());
+    driver->removeButton()->click();
+    EXPECT_EQ(driver->stored(), 4u) << "remove took a hidden row";
+
+    QTest::keyClick(list(), Qt::Key_Escape);
+    list()->setCurrentItem(rowShowing("beta"));
+    QTest::keyClicks(list(), "gam");
+    driver->removeButton()->click();
+    EXPECT_EQ(driver->stored(), 3u);
+    EXPECT_EQ(sortedLower(keys()), (std::vector<std::string>{"alpha", "alphaville", "beta"}));
+    EXPECT_TRUE(visibleKeys().empty()) << "the filter holds across the refill";
+    EXPECT_EQ(driver->page().filterField()->text(), "gam");
+
+    QTest::keyClick(list(), Qt::Key_Escape);
+    QTest::keyClicks(list(), "alpha");
+    const std::vector<std::string> matches = visibleKeys();
+    ASSERT_EQ(matches.size(), 2u);
+    QTest::keyClick(list(), Qt::Key_Return);
+    ASSERT_TRUE(driver->chosen());
+    EXPECT_EQ(sortedLower({*driver->chosen()}),
+              sortedLower({GetParam().picksLast ? matches.back() : matches.front()}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, ListPagesTest,
     ::testing::Values(PageCase{"AvailableShortcuts",
@@ -501,7 +621,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"ClipboardManager",
                                [] { return std::make_unique<ClipboardDriver>(); },
                                "Are you sure you want to remove all records from the clipboard?",
-                               {1}},
+                               {1},
+                               true},
                       PageCase{"Environments",
                                [] { return std::make_unique<EnvironmentsDriver>(); },
                                "Are you sure you want to remove all environment items?",

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// Type-to-filter as the user types: the time from a key reaching a list to the list having
+// hidden and shown its rows and selected the match, over a clipboard history of 500 items of
+// 1 KB and a shortcut list of 10,000 rows. Prints the 95th percentile per keystroke.
+#include "widgets/ListFilter.h"
+#include "widgets/PageWidgets.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+namespace {
+
+const char* const kWords[] = {"select", "from",   "where",  "insert", "update", "table",
+                              "lambda", "return", "static", "vector", "string", "const",
+                              "sqlite", "Query",  "fetch",  "commit", "index",  "value"};
+
+std::string words(std::mt19937& random, std::size_t bytes)
+{
+    std::string text;
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
+    while (text.size() < bytes) {
+        text += kWords[pick(random)];
+        text += (text.size() % 64 < 8) ? '\n' : ' ';
+    }
+    text.resize(bytes);
+    return text;
+}
+
+// Types each key of text, then takes it back with Backspace, and so on; one keystroke per
+// timed round.
+void typeAndMeasure(benchmark::State& state, QTreeWidget& list, const QString& text)
+{
+    std::vector<double> times;
+    std::size_t step = 0;
+    for (auto _ : state) {
+        const std::size_t at = step % (2 * static_cast<std::size_t>(text.size()));
+        const bool typing = at < static_cast<std::size_t>(text.size());
+        QKeyEvent key(QEvent::KeyPress, typing ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
+                      typing ? QString(text.at(static_cast<qsizetype>(at))) : QString());
+        const auto start = std::chrono::steady_clock::now();
+        QApplication::sendEvent(&list, &key);
+        // The relayout and repaint that follow the key belong to it.
+        QApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1e3);
+        ++step;
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        state.counters["p95_ms"] = times[times.size() * 95 / 100];
+        state.counters["max_ms"] = times.back();
+    }
+}
+
+void BM_FilterClipboardHistory(benchmark::State& state)
+{
+    std::mt19937 random(7);
+    std::vector<QString> items;
+    for (int i = 0; i < 500; ++i)
+        items.push_back(QString::fromStdString(words(random, 1024)));
+    // The list as every list page makes it.
+    QWidget page;
+    QTreeWidget& list = *widgets::reportList(&page, {"Text", "ID"}, "history");
+    list.setColumnHidden(1, true);
+    QLineEdit field;
+    widgets::ListFilter filter(&list, &field);
+    filter.setPick(widgets::ListFilter::Pick::Last);
+    filter.setRowText(
+        [&items](const QTreeWidgetItem& row) { return items.at(row.text(1).toULongLong()); });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list.addTopLevelItem(new QTreeWidgetItem(
+            {items[i].left(items[i].indexOf(QLatin1Char('\n'))), QString::number(i)}));
+    filter.takeRows();
+    page.resize(600, 400);
+    list.resize(600, 400);
+    page.show();
+    QApplication::processEvents();
+    typeAndMeasure(state, list, QStringLiteral("sqlite commit"));
+}
+BENCHMARK(BM_FilterClipboardHistory)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FilterShortcuts(benchmark::State& state)
+{
+    std::mt19937 random(11);
+    QWidget page;
+    QTreeWidget& list = *widgets::reportList(&page, {"Shortcut", "Description", "Text"}, "list");
+    QLineEdit field;
+    widgets::ListFilter filter(&list, &field);
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < 10'000; ++i)
+        rows.append(new QTreeWidgetItem({QStringLiteral("key%1").arg(i),
+                                         QString::fromStdString(words(random, 40)),
+                                         QString::fromStdString(words(random, 120))}));
+    list.addTopLevelItems(rows);
+    filter.takeRows();
+    page.resize(600, 400);
+    list.resize(600, 400);
+    page.show();
+    QApplication::processEvents();
+    typeAndMeasure(state, list, QStringLiteral("select fr"));
+}
+BENCHMARK(BM_FilterShortcuts)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
