@@ -334,4 +334,18 @@ Status Transaction::commit()
     return status;
 }
 
+Result<std::int64_t> Database::insertWithNextId(std::string_view table, std::string_view idColumn,
+                                                std::string_view insert,
+                                                std::initializer_list<SqlValue> others)
+{
+    const Result<std::int64_t> id = nextId(table, idColumn);
+    if (!id)
+        return id;
+    std::vector<SqlValue> params{id.value()};
+    params.insert(params.end(), others.begin(), others.end());
+    if (Status status = execute(insert, params); !status)
+        return status;
+    return id;
+}
+
 } // namespace base

@@ -98,6 +98,11 @@ public:
     // be, the numbering cannot go on and the lowest unused id from 0 up is given instead.
     // Table and column are names from the program's own code, never user input.
     Result<std::int64_t> nextId(std::string_view table, std::string_view idColumn);
+    // Inserts one row under nextId(table, idColumn): the id is the insert's first parameter,
+    // before the others given. Gives the id.
+    Result<std::int64_t> insertWithNextId(std::string_view table, std::string_view idColumn,
+                                          std::string_view insert,
+                                          std::initializer_list<SqlValue> others);
     // True when the table's largest id is the greatest one there can be.
     Result<bool> idsExhausted(std::string_view table, std::string_view idColumn);
 

@@ -61,13 +61,11 @@ base::Result<std::int64_t> EnvironmentStore::add(const std::string& name,
     base::Transaction transaction(*db);
     if (!transaction.beginStatus())
         return transaction.beginStatus();
-    const base::Result<std::int64_t> envId = db->nextId("Env", "e_id");
+    const base::Result<std::int64_t> envId =
+        db->insertWithNextId("Env", "e_id", "insert into Env(e_id, e_name, e_desc) values(?, ?, ?)",
+                             {name, description});
     if (!envId)
         return envId;
-    if (Status status = db->execute("insert into Env(e_id, e_name, e_desc) values(?, ?, ?)",
-                                    {envId.value(), name, description});
-        !status)
-        return status;
     for (const Application& application : applications) {
         // Asked for each row: when the numbering cannot go on, the next id is the lowest
         // unused one, which counting up from the last would not find.

@@ -48,16 +48,14 @@ base::Result<std::int64_t> SourceLibStore::add(const NewSource& source)
     base::Transaction transaction(*db);
     if (!transaction.beginStatus())
         return transaction.beginStatus();
-    const base::Result<std::int64_t> id = db->nextId("SourceLib", "l_id");
+    const base::Result<std::int64_t> id = db->insertWithNextId(
+        "SourceLib", "l_id",
+        "insert into SourceLib(l_id, l_lang, l_field, l_desc, l_path, l_openwith, l_filename) "
+        "values(?, ?, ?, ?, ?, ?, ?)",
+        {source.language, source.category, source.description, source.path, source.openWith,
+         base::fileNamePart(source.path)});
     if (!id)
         return id;
-    if (Status status =
-            db->execute("insert into SourceLib(l_id, l_lang, l_field, l_desc, l_path, "
-                        "l_openwith, l_filename) values(?, ?, ?, ?, ?, ?, ?)",
-                        {id.value(), source.language, source.category, source.description,
-                         source.path, source.openWith, base::fileNamePart(source.path)});
-        !status)
-        return status;
     if (Status committed = transaction.commit(); !committed)
         return committed;
     return id;
