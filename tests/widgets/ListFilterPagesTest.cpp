@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// Type-to-filter on every list page, over the same table as the other shared behaviours.
+#include "tests/widgets/ListPagesFixture.h"
+
+namespace {
+
+using namespace listpages;
+TEST_P(ListPagesTest, TypingFiltersByAnyVisibleColumnCaseInsensitivelyAndSelectsTheMatch)
+{
+    addFilterRows();
+    ASSERT_TRUE(driver->page().filterField()->text().isEmpty());
+    QTest::keyClicks(list(), "lPh");
+    EXPECT_EQ(driver->page().filterField()->text(), "lPh");
+    const std::vector<std::string> matches = visibleKeys();
+    EXPECT_EQ(sortedLower(matches), (std::vector<std::string>{"alpha", "alphaville"}));
+    ASSERT_TRUE(list()->currentItem());
+    EXPECT_EQ(list()->currentItem()->text(0).toStdString(),
+              GetParam().picksLast ? matches.back() : matches.front());
+    EXPECT_TRUE(list()->currentItem()->isSelected());
+    EXPECT_EQ(list()->topLevelItemCount(), 4) << "filtered rows are hidden, not removed";
+
+    // The last visible column's whole text, typed, finds its row by that column.
+    QTest::keyClick(list(), Qt::Key_Escape);
+    const std::string other = lastVisibleColumnOf("gamma");
+    QTest::keyClicks(list(), QString::fromStdString(other).toUpper());
+    EXPECT_EQ(visibleKeys(), std::vector<std::string>{"gamma"}) << other;
+
+    // A header click sorts the rows, the hidden ones staying hidden.
+    clickHeader(0);
+    EXPECT_EQ(visibleKeys(), std::vector<std::string>{"gamma"});
+}
+
+TEST_P(ListPagesTest, BackspaceEditsEscapeClearsAndASecondEscapeCloses)
+{
+    int restored = 0;
+    driver->page().setForegroundRestorer([&] { ++restored; });
+    addFilterRows();
+    QTest::keyClicks(list(), "betx");
+    EXPECT_TRUE(visibleKeys().empty());
+    EXPECT_FALSE(list()->currentItem()) << "no match, nothing to act on";
+    QTest::keyClick(list(), Qt::Key_Backspace);
+    EXPECT_EQ(driver->page().filterField()->text(), "bet");
+    EXPECT_EQ(visibleKeys(), std::vector<std::string>{"beta"});
+    ASSERT_TRUE(list()->currentItem());
+    EXPECT_EQ(list()->currentItem()->text(0), "beta");
+
+    QTest::keyClick(list(), Qt::Key_Escape);
+    EXPECT_TRUE(driver->page().filterField()->text().isEmpty());
+    EXPECT_EQ(visibleKeys().size(), 4u);
+    EXPECT_TRUE(driver->sheet().isVisible());
+    EXPECT_EQ(restored, 0);
+    ASSERT_TRUE(list()->currentItem());
+    EXPECT_EQ(list()->currentItem()->text(0), "beta") << "clearing keeps the row the user is on";
+
+    QTest::keyClick(list(), Qt::Key_Escape);
+    EXPECT_FALSE(driver->sheet().isVisible());
+    EXPECT_EQ(restored, 1);
+    showList();
+    EXPECT_TRUE(driver->page().filterField()->text().isEmpty()) << "each showing starts unfiltered";
+    EXPECT_EQ(visibleKeys().size(), 4u);
+}
+
+TEST_P(ListPagesTest, EnterAndRemoveActOnTheMatchNeverOnAHiddenRow)
+{
+    addFilterRows();
+    list()->setCurrentItem(rowShowing("beta"));
+    QTest::keyClicks(list(), "zzz");
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_FALSE(driver->chosen()) << "Enter with no match chose a hidden row";
+    EXPECT_TRUE(driver->sheet().isVisible());
+    driver->removeButton()->click();
+    EXPECT_EQ(driver->stored(), 4u) << "remove took a hidden row";
+
+    QTest::keyClick(list(), Qt::Key_Escape);
+    list()->setCurrentItem(rowShowing("beta"));
+    QTest::keyClicks(list(), "gam");
+    driver->removeButton()->click();
+    EXPECT_EQ(driver->stored(), 3u);
+    EXPECT_EQ(sortedLower(keys()), (std::vector<std::string>{"alpha", "alphaville", "beta"}));
+    EXPECT_TRUE(visibleKeys().empty()) << "the filter holds across the refill";
+    EXPECT_EQ(driver->page().filterField()->text(), "gam");
+
+    QTest::keyClick(list(), Qt::Key_Escape);
+    QTest::keyClicks(list(), "alpha");
+    const std::vector<std::string> matches = visibleKeys();
+    ASSERT_EQ(matches.size(), 2u);
+    QTest::keyClick(list(), Qt::Key_Return);
+    ASSERT_TRUE(driver->chosen());
+    EXPECT_EQ(sortedLower({*driver->chosen()}),
+              sortedLower({GetParam().picksLast ? matches.back() : matches.front()}));
+}
+
+} // namespace
