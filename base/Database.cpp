@@ -348,4 +348,22 @@ Result<std::int64_t> Database::insertWithNextId(std::string_view table, std::str
     return id;
 }
 
+Result<std::int64_t>
+Database::addInTransaction(const std::string& path,
+                           const std::function<Result<std::int64_t>(Database&)>& add)
+{
+    Result<Database> db = open(path);
+    if (!db)
+        return db.status();
+    Transaction transaction(*db);
+    if (!transaction.beginStatus())
+        return transaction.beginStatus();
+    const Result<std::int64_t> id = add(*db);
+    if (!id)
+        return id;
+    if (Status committed = transaction.commit(); !committed)
+        return committed;
+    return id;
+}
+
 } // namespace base

@@ -98,6 +98,11 @@ public:
     // be, the numbering cannot go on and the lowest unused id from 0 up is given instead.
     // Table and column are names from the program's own code, never user input.
     Result<std::int64_t> nextId(std::string_view table, std::string_view idColumn);
+    // Opens the data file at path and runs add in one transaction, committed when add gives
+    // the new row's id; otherwise nothing of it reaches the file.
+    static Result<std::int64_t>
+    addInTransaction(const std::string& path,
+                     const std::function<Result<std::int64_t>(Database&)>& add);
     // Inserts one row under nextId(table, idColumn): the id is the insert's first parameter,
     // before the others given. Gives the id.
     Result<std::int64_t> insertWithNextId(std::string_view table, std::string_view idColumn,

@@ -55,33 +55,26 @@ base::Result<std::int64_t> EnvironmentStore::add(const std::string& name,
 {
     if (Status fits = checkWidths(name, description, applications); !fits)
         return fits;
-    auto db = base::Database::open(m_dataFile());
-    if (!db)
-        return db.status();
-    base::Transaction transaction(*db);
-    if (!transaction.beginStatus())
-        return transaction.beginStatus();
-    const base::Result<std::int64_t> envId =
-        db->insertWithNextId("Env", "e_id", "insert into Env(e_id, e_name, e_desc) values(?, ?, ?)",
-                             {name, description});
-    if (!envId)
-        return envId;
-    for (const Application& application : applications) {
-        // Asked for each row: when the numbering cannot go on, the next id is the lowest
-        // unused one, which counting up from the last would not find.
-        const base::Result<std::int64_t> appId = db->nextId("EnvApps", "a_id");
-        if (!appId)
-            return appId;
-        if (Status status = db->execute("insert into EnvApps(a_id, a_e_id, a_name, a_cmdline, "
-                                        "a_path) values(?, ?, ?, ?, ?)",
-                                        {appId.value(), envId.value(), application.name,
-                                         application.commandLine, application.path});
-            !status)
-            return status;
-    }
-    if (Status committed = transaction.commit(); !committed)
-        return committed;
-    return envId;
+    return base::Database::addInTransaction(
+        m_dataFile(), [&](base::Database& db) -> base::Result<std::int64_t> {
+            const base::Result<std::int64_t> envId = db.insertWithNextId(
+                "Env", "e_id", "insert into Env(e_id, e_name, e_desc) values(?, ?, ?)",
+                {name, description});
+            if (!envId)
+                return envId;
+            for (const Application& application : applications) {
+                // Asked for each row: when the numbering cannot go on, the next id is the
+                // lowest unused one, which counting up from the last would not find.
+                const base::Result<std::int64_t> appId = db.insertWithNextId(
+                    "EnvApps", "a_id",
+                    "insert into EnvApps(a_id, a_e_id, a_name, a_cmdline, a_path) "
+                    "values(?, ?, ?, ?, ?)",
+                    {envId.value(), application.name, application.commandLine, application.path});
+                if (!appId)
+                    return appId;
+            }
+            return envId;
+        });
 }
 
 Status EnvironmentStore::remove(const base::RowId& id)

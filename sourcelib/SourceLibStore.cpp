@@ -42,23 +42,14 @@ base::Result<std::int64_t> SourceLibStore::add(const NewSource& source)
 {
     if (Status checked = check(source); !checked)
         return checked;
-    auto db = base::Database::open(m_dataFile());
-    if (!db)
-        return db.status();
-    base::Transaction transaction(*db);
-    if (!transaction.beginStatus())
-        return transaction.beginStatus();
-    const base::Result<std::int64_t> id = db->insertWithNextId(
-        "SourceLib", "l_id",
-        "insert into SourceLib(l_id, l_lang, l_field, l_desc, l_path, l_openwith, l_filename) "
-        "values(?, ?, ?, ?, ?, ?, ?)",
-        {source.language, source.category, source.description, source.path, source.openWith,
-         base::fileNamePart(source.path)});
-    if (!id)
-        return id;
-    if (Status committed = transaction.commit(); !committed)
-        return committed;
-    return id;
+    return base::Database::addInTransaction(m_dataFile(), [&](base::Database& db) {
+        return db.insertWithNextId(
+            "SourceLib", "l_id",
+            "insert into SourceLib(l_id, l_lang, l_field, l_desc, l_path, l_openwith, l_filename) "
+            "values(?, ?, ?, ?, ?, ?, ?)",
+            {source.language, source.category, source.description, source.path, source.openWith,
+             base::fileNamePart(source.path)});
+    });
 }
 
 base::Result<std::vector<SourceEntry>> SourceLibStore::list() const
