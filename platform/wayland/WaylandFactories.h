@@ -3,8 +3,13 @@
 // platform/ (createClipboard and the others), which pick these when Wayland runs.
 #pragma once
 
+#include "platform/Clipboard.h"
+
 #include <memory>
 
 namespace platform::wayland {
+
+// The clipboard over the compositor's data control, on the program's shared connection.
+std::unique_ptr<Clipboard> createClipboard(Selection selection);
 
 } // namespace platform::wayland
