@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+// The desktop's services over Wayland. The program asks for them through the factories of
+// platform/ (createClipboard and the others), which pick these when Wayland runs.
+#pragma once
+
+#include <memory>
+
+namespace platform::wayland {
+
+} // namespace platform::wayland
