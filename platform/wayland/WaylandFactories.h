@@ -5,6 +5,14 @@
 
 #include <memory>
 
+namespace platform {
+class ForegroundWindow;
+class SyntheticKeys;
+} // namespace platform
+
 namespace platform::wayland {
+
+std::unique_ptr<SyntheticKeys> createSyntheticKeys();
+std::unique_ptr<ForegroundWindow> createForegroundWindow();
 
 } // namespace platform::wayland
