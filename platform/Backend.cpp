@@ -92,6 +92,8 @@ std::unique_ptr<Clipboard> createClipboard(Selection selection)
 
 std::unique_ptr<SyntheticKeys> createSyntheticKeys()
 {
+    if (currentBackend() == Backend::Wayland)
+        return wayland::createSyntheticKeys();
     return x11::createSyntheticKeys();
 }
 
@@ -102,6 +104,8 @@ std::unique_ptr<KeyboardHookHost> createKeyboardHookHost()
 
 std::unique_ptr<ForegroundWindow> createForegroundWindow()
 {
+    if (currentBackend() == Backend::Wayland)
+        return wayland::createForegroundWindow();
     return x11::createForegroundWindow();
 }
 

@@ -7,9 +7,16 @@
 
 #include <memory>
 
+namespace platform {
+class ForegroundWindow;
+class SyntheticKeys;
+} // namespace platform
+
 namespace platform::wayland {
 
 // The clipboard over the compositor's data control, on the program's shared connection.
 std::unique_ptr<Clipboard> createClipboard(Selection selection);
+std::unique_ptr<SyntheticKeys> createSyntheticKeys();
+std::unique_ptr<ForegroundWindow> createForegroundWindow();
 
 } // namespace platform::wayland
