@@ -7,6 +7,7 @@
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
 #include "hotkeys/ui/HookConnection.h"
+#include "platform/Backend.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/ForegroundWindow.h"
@@ -46,7 +47,8 @@ int main(int argc, char** argv)
         qCWarning(lcApp) << "cannot make sure that Scrivlet runs once:"
                          << QString::fromStdString(instance.error());
 
-    // The desktop's services, chosen at link time; they outlive the controller.
+    // The desktop's services, over the backend the session offers; they outlive the controller.
+    platform::selectBackend();
     const auto clipboard = platform::createClipboard();
     platform::Clipboard::setInstance(clipboard.get());
     const auto keys = platform::createSyntheticKeys();
