@@ -47,6 +47,10 @@ public:
     bool ready() const { return static_cast<bool>(m_display); }
     const Atoms& atoms() const { return m_atoms; }
 
+    // The time of the user's input (a key press) that the next ownerships answer, until
+    // another is given (CurrentTime: none): a selection taken at a time already known
+    // costs no round trip to learn the server's.
+    void useEventTime(Time time);
     // Takes the selection with this offer; returns once the ownership came back to us.
     // pasteAwaited: keys that paste the offer follow (see PasteFetches).
     bool own(std::shared_ptr<const Offer> offer, bool pasteAwaited);
@@ -73,7 +77,9 @@ private:
     void sendPing(Window window, long stamp);
     void onPingAnswer(const XClientMessageEvent& answer);
     void answer(const XSelectionRequestEvent& request);
+    void takeSelection();
     Time serverTime();
+    void noteServerTime(Time time);
     void noteActivity();
     // A data request: a paste's fetch, or a read out of habit (see PasteFetches).
     void noteFetch(Window requestor);
@@ -119,9 +125,14 @@ private:
     Clock::time_point m_pingSentAt;
     long m_pingStamp = 0;
 
+    Time m_eventTime = CurrentTime;
+
     // Serving thread only.
     std::unique_ptr<IncrTransfers> m_transfers;
     Time m_ownedSince = CurrentTime;
+    // The latest server time seen in an event: no later than the server's clock, and no
+    // earlier than any owner change already seen.
+    Time m_seenTime = CurrentTime;
 };
 
 } // namespace platform::x11
