@@ -85,6 +85,8 @@ private:
         std::vector<std::string> types;
         // Our own source's: its content.
         std::shared_ptr<const Offered> own;
+        // Counts the selections announced.
+        std::uint64_t number = 0;
     };
 
     bool setUp(Selection selection);
@@ -93,10 +95,12 @@ private:
     void wake();
     bool own(std::shared_ptr<const Offered> content);
     bool disown();
-    // Starts reading these types of the current foreign offer: a pipe for each (-1 where it
-    // could not be asked for). Empty when the offer is ours or there is none.
-    std::vector<int> receive(const std::vector<std::string>& types,
-                             std::vector<std::string>* offered);
+    // The current foreign offer's types and its number; false when the selection is ours or
+    // empty.
+    bool foreignTypes(std::vector<std::string>& types, std::uint64_t& number) const;
+    // Starts reading these types of the foreign offer with this number: a pipe for each (-1
+    // where none could be made). Empty when the selection changed since.
+    std::vector<int> receive(std::uint64_t number, const std::vector<std::string>& types);
     std::shared_ptr<const Offered> ownContent() const;
     std::string report(bool tooLarge, Clock::time_point start) const;
 
