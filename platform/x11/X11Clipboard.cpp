@@ -9,6 +9,7 @@
 
 #include "platform/x11/SelectionReader.h"
 #include "platform/x11/SelectionServer.h"
+#include "platform/x11/X11Factories.h"
 
 #include <algorithm>
 
@@ -166,7 +167,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Clipboard> createClipboard(Selection selection)
+std::unique_ptr<Clipboard> x11::createClipboard(Selection selection)
 {
     return std::make_unique<X11Clipboard>(selection);
 }
