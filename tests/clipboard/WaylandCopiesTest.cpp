@@ -7,7 +7,7 @@
 #include "platform/wayland/DataControlClipboard.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
-#include "tests/platform/HeadlessSway.h"
+#include "tests/support/WaylandSession.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,13 +17,13 @@ namespace {
 using platform::Selection;
 using platform::wayland::DataControlClipboard;
 using platform::wayland::Display;
-using testsupport::HeadlessSway;
+using testsupport::WaylandSession;
 using namespace std::chrono_literals;
 
 class WaylandCopies : public testsupport::ClipboardUiFixture
 {
 protected:
-    static void SetUpTestSuite() { s_sway = new HeadlessSway; }
+    static void SetUpTestSuite() { s_sway = new WaylandSession; }
     static void TearDownTestSuite()
     {
         delete s_sway;
@@ -57,7 +57,7 @@ protected:
     // wl-copy copies text and serves it until the next copy takes over.
     void copy(const std::string& text)
     {
-        owners.push_back(s_sway->launch({"wl-copy", "--foreground", "--", text}, "wl-copy.log"));
+        owners.push_back(s_sway->launch({"wl-copy", "--foreground", "--", text}, "wl-copy"));
     }
 
     // Waits until the history ends with text: the fence after which nothing else came.
@@ -67,14 +67,14 @@ protected:
             [&] { return clipHistory->GetCount() > 0 && history().back() == text; }, 10000);
     }
 
-    static HeadlessSway* s_sway;
+    static WaylandSession* s_sway;
     std::unique_ptr<DataControlClipboard> clipboard;
     std::unique_ptr<app::CQuillerDlg> window;
     std::unique_ptr<clipboard::ui::ClipboardSubsystem> subsystem;
     std::vector<std::unique_ptr<testsupport::Process>> owners;
 };
 
-HeadlessSway* WaylandCopies::s_sway = nullptr;
+WaylandSession* WaylandCopies::s_sway = nullptr;
 
 TEST_F(WaylandCopies, AnotherProgramsCopiesEnterTheHistory)
 {

@@ -3,7 +3,7 @@
 // other programs.
 #include "platform/wayland/DataControlClipboard.h"
 #include "platform/wayland/WaylandDisplay.h"
-#include "tests/platform/HeadlessSway.h"
+#include "tests/support/WaylandSession.h"
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 #include <wayland-client.h>
@@ -25,7 +25,7 @@ using platform::ClipboardSnapshot;
 using platform::Selection;
 using platform::wayland::DataControlClipboard;
 using platform::wayland::Display;
-using testsupport::HeadlessSway;
+using testsupport::WaylandSession;
 using namespace std::chrono_literals;
 
 // A program that takes the selection with the given types and, asked for them, never sends
@@ -109,7 +109,7 @@ private:
 class WaylandClipboard : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_sway = new HeadlessSway; }
+    static void SetUpTestSuite() { s_sway = new WaylandSession; }
     static void TearDownTestSuite()
     {
         delete s_sway;
@@ -140,7 +140,7 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.push_back("--");
         argv.push_back(text);
-        auto process = s_sway->launch(argv, "wl-copy.log");
+        auto process = s_sway->launch(argv, "wl-copy");
         EXPECT_TRUE(clipboard->waitForForeignOwner(since, 5s)) << "wl-copy took no clipboard";
         return process;
     }
@@ -155,11 +155,11 @@ protected:
         return output;
     }
 
-    static HeadlessSway* s_sway;
+    static WaylandSession* s_sway;
     std::unique_ptr<DataControlClipboard> clipboard;
 };
 
-HeadlessSway* WaylandClipboard::s_sway = nullptr;
+WaylandSession* WaylandClipboard::s_sway = nullptr;
 
 TEST_F(WaylandClipboard, ReadsAnotherProgramsText)
 {
@@ -333,7 +333,7 @@ TEST_F(WaylandClipboard, ThePrimarySelectionIsASelectionOfItsOwn)
     const auto owner = copy("regular");
     const auto since = primary->foreignOwnerChanges();
     const auto selected =
-        s_sway->launch({"wl-copy", "--foreground", "--primary", "selected"}, "wl-copy-primary.log");
+        s_sway->launch({"wl-copy", "--foreground", "--primary", "selected"}, "wl-copy-primary");
     ASSERT_TRUE(primary->waitForForeignOwner(since, 5s));
     EXPECT_EQ(primary->text(), "selected");
     EXPECT_EQ(clipboard->text(), "regular");
