@@ -20,7 +20,6 @@
 
 struct wl_display;
 struct wl_event_queue;
-struct wl_registry;
 struct wl_seat;
 struct zwlr_data_control_manager_v1;
 struct zwlr_data_control_device_v1;
@@ -62,8 +61,6 @@ public:
     bool everyChangeIsACopy() const override { return true; }
 
     // The protocol's events (called by its listeners on the serving thread).
-    void onGlobal(wl_registry* registry, std::uint32_t name, const char* interface,
-                  std::uint32_t version);
     void onDataOffer(zwlr_data_control_offer_v1* offer);
     void onOfferType(zwlr_data_control_offer_v1* offer, const char* type);
     void onSelection(zwlr_data_control_offer_v1* offer, bool primary);
@@ -109,8 +106,6 @@ private:
     std::string m_why;
     wl_display* m_wl = nullptr;
     wl_event_queue* m_queue = nullptr;
-    wl_display* m_wrapper = nullptr;
-    wl_registry* m_registry = nullptr;
     wl_seat* m_seat = nullptr;
     std::uint32_t m_managerVersion = 0;
     zwlr_data_control_manager_v1* m_manager = nullptr;
