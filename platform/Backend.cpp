@@ -85,6 +85,8 @@ const char* backendName(Backend backend)
 
 std::unique_ptr<Clipboard> createClipboard(Selection selection)
 {
+    if (currentBackend() == Backend::Wayland)
+        return wayland::createClipboard(selection);
     return x11::createClipboard(selection);
 }
 

@@ -106,6 +106,12 @@ public:
         return m_server->own(std::move(offer), true);
     }
 
+    void useEventTime(std::uint32_t time) override
+    {
+        if (m_server)
+            m_server->useEventTime(static_cast<Time>(time));
+    }
+
     bool restore(const ClipboardSnapshot& snapshot) override
     {
         // Only what was read whole can be given back: anything else would replace the

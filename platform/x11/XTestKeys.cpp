@@ -79,6 +79,12 @@ public:
             XSync(m_display.get(), False);
     }
 
+    void send() override
+    {
+        if (m_display)
+            XFlush(m_display.get());
+    }
+
     ~XTestKeys() override
     {
         if (m_desc)

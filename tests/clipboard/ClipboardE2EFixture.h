@@ -59,13 +59,24 @@ protected:
         writePreferencesFile(session.preferencesFile(), file.str());
     }
 
-    // Preferences and a saved history, then the program, then a text editor in front.
-    void startWith(const Preferences& preferences, const std::vector<std::string>& history)
+    // An application to paste into: its command line and its window's class.
+    struct App
+    {
+        std::vector<std::string> argv;
+        std::string wmClass;
+    };
+
+    // Preferences and a saved history, then the program, then the application (a text
+    // editor unless given) in front.
+    void startWith(const Preferences& preferences, const std::vector<std::string>& history,
+                   std::optional<App> app = std::nullopt)
     {
         writePreferences(preferences);
         ASSERT_NO_FATAL_FAILURE(seedDataFile(dataFile, {}, history));
         ASSERT_NO_FATAL_FAILURE(startQuiller());
-        editor = startApp({"mousepad", "--disable-server", session.file("notes.txt")}, "Mousepad");
+        const App shown = app.value_or(
+            App{{"mousepad", "--disable-server", session.file("notes.txt")}, "Mousepad"});
+        editor = startApp(shown.argv, shown.wmClass);
         ASSERT_NE(editor, 0u);
     }
 
