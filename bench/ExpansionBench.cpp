@@ -3,7 +3,8 @@
 // a real GTK editor on a private desktop, against the floor (a bare Ctrl+V of the same text
 // served by an application of its own), idle and with both cores busy, with the paste-back
 // from the clipboard manager (from Enter to the text on screen), and the count of
-// rounds that showed anything but the replacement. Printed as ratios to the floor.
+// rounds that showed anything but the replacement. Printed as ratios to the floor, with the
+// program's own share (from its debug log: the resolution's start to the paste keys sent).
 #include "base/DataFile.h"
 #include "base/Database.h"
 #include "tests/support/XSession.h"
@@ -13,8 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -223,6 +226,30 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
+// The program's own share of each expansion, from its debug log (from `from` on): the
+// milliseconds from taking the hot key in to the paste keys sent, for the known word and for
+// the copy path.
+std::pair<std::vector<double>, std::vector<double>> ownPaths(const std::string& log,
+                                                             std::size_t from)
+{
+    std::pair<std::vector<double>, std::vector<double>> paths;
+    std::istringstream lines(log.substr(std::min(from, log.size())));
+    bool known = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("the typed word is known:") != std::string::npos)
+            known = true;
+        for (const char* step : {"clipboard: keys sent at ", "clipboard: paste keys sent at "}) {
+            const auto at = line.find(step);
+            if (at == std::string::npos)
+                continue;
+            const double ms = std::atof(line.c_str() + at + std::strlen(step)) / 1000.0;
+            (known ? paths.first : paths.second).push_back(ms);
+            known = false;
+        }
+    }
+    return paths;
+}
+
 struct Series
 {
     std::vector<double> times;
@@ -280,6 +307,7 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
     Series pastedBack;
     std::vector<unsigned> selected;
     const std::size_t knownBefore = countOf(desktop.quiller->log(), "the typed word is known");
+    const std::size_t logFrom = desktop.quiller->log().size();
     auto floorRound = [&] {
         ownReplacement();
         desktop.typeAbbreviation();
@@ -353,6 +381,11 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
                     load_, name, series->median() / base, series->p95() / baseP95, series->median(),
                     series->p95(), series->wrong,
                     series->times.size() + static_cast<std::size_t>(series->wrong));
+    const auto [knownPath, copyPath] = ownPaths(desktop.quiller->log(), logFrom);
+    std::printf("%s: hot key taken in to paste keys sent: known word median %.2f ms, p95 %.2f ms; "
+                "through copy median %.2f ms, p95 %.2f ms\n",
+                load_, percentile(knownPath, 0.5), percentile(knownPath, 0.95),
+                percentile(copyPath, 0.5), percentile(copyPath, 0.95));
     std::printf("%s: user's clipboard back after the run: %s\n", load_,
                 clipboardBack == "Alpha Beta Gamma Delta" ? "yes" : "NO");
     state.counters["floor_median_ms"] = floor.median();
@@ -363,6 +396,7 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
     state.counters["copy_p95_ratio"] = copied.p95() / baseP95;
     state.counters["paste_back_ratio"] = pastedBack.median() / base;
     state.counters["paste_back_p95_ratio"] = pastedBack.p95() / baseP95;
+    state.counters["known_path_ms"] = percentile(knownPath, 0.5);
     state.counters["wrong"] = floor.wrong + known.wrong + copied.wrong + pastedBack.wrong;
 }
 BENCHMARK(BM_ExpansionAgainstTheFloor)

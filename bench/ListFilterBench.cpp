@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Type-to-filter as the user types: the time from a key reaching a list to the list having
-// hidden and shown its rows and selected the match, over a clipboard history of 500 items of
-// 1 KB and a shortcut list of 10,000 rows. Prints the 95th percentile per keystroke.
+// hidden and shown its rows, selected the match and painted, over a clipboard history of 500
+// items of 1 KB and a shortcut list of 10,000 rows. Prints the 95th percentile per keystroke,
+// wall-clock (p95_ms) and the thread's processor time (cpu_p95_ms, which time-sharing with
+// other processes does not stretch). Each run types the same keys: whole rounds of typing a
+// word and taking it back.
 #include "widgets/ListFilter.h"
 #include "widgets/PageWidgets.h"
 
@@ -14,10 +17,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <vector>
 
 namespace {
+
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double percentile95(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() * 95 / 100];
+}
 
 const char* const kWords[] = {"select", "from",   "where",  "insert", "update", "table",
                               "lambda", "return", "static", "vector", "string", "const",
@@ -40,27 +57,28 @@ std::string words(std::mt19937& random, std::size_t bytes)
 void typeAndMeasure(benchmark::State& state, QTreeWidget& list, const QString& text)
 {
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     std::size_t step = 0;
     for (auto _ : state) {
         const std::size_t at = step % (2 * static_cast<std::size_t>(text.size()));
         const bool typing = at < static_cast<std::size_t>(text.size());
         QKeyEvent key(QEvent::KeyPress, typing ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
                       typing ? QString(text.at(static_cast<qsizetype>(at))) : QString());
+        const double cpuStart = threadMs();
         const auto start = std::chrono::steady_clock::now();
         QApplication::sendEvent(&list, &key);
         // The relayout and repaint that follow the key belong to it.
         QApplication::processEvents();
         const auto end = std::chrono::steady_clock::now();
+        cpuTimes.push_back(threadMs() - cpuStart);
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1e3);
         ++step;
     }
-    std::sort(times.begin(), times.end());
-    if (!times.empty()) {
-        state.counters["p95_ms"] = times[times.size() * 95 / 100];
-        state.counters["max_ms"] = times.back();
-    }
+    state.counters["p95_ms"] = percentile95(times);
+    state.counters["cpu_p95_ms"] = percentile95(cpuTimes);
+    state.counters["max_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
 }
 
 void BM_FilterClipboardHistory(benchmark::State& state)
@@ -88,7 +106,11 @@ void BM_FilterClipboardHistory(benchmark::State& state)
     QApplication::processEvents();
     typeAndMeasure(state, list, QStringLiteral("sqlite commit"));
 }
-BENCHMARK(BM_FilterClipboardHistory)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Whole rounds of "sqlite commit" typed and taken back.
+BENCHMARK(BM_FilterClipboardHistory)
+    ->Iterations(2 * 13 * 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FilterShortcuts(benchmark::State& state)
 {
@@ -110,7 +132,11 @@ void BM_FilterShortcuts(benchmark::State& state)
     QApplication::processEvents();
     typeAndMeasure(state, list, QStringLiteral("select fr"));
 }
-BENCHMARK(BM_FilterShortcuts)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Whole rounds of "select fr" typed and taken back.
+BENCHMARK(BM_FilterShortcuts)
+    ->Iterations(2 * 9 * 10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -72,6 +72,10 @@ public:
     virtual bool markedSecret() { return false; }
     // The text and its secret mark together, within one kReadDeadline.
     virtual ClipboardText read() { return {text(), markedSecret(), true, {}}; }
+    // The desktop's time of the user's input that the next changes of the clipboard answer
+    // (the hot key's press; X server milliseconds), until another is given: taking the
+    // clipboard at that time needs no round trip to learn the time. 0: none.
+    virtual void useEventTime(std::uint32_t time) { static_cast<void>(time); }
     // Takes the clipboard with this text in every text format. Returns once we own it.
     virtual bool setText(const std::string& text, Content content = Content::Plain) = 0;
     // Every format of the current content, read within one kReadDeadline. Content beyond
@@ -95,6 +99,9 @@ public:
     // for nothing more during `quiet`. False when nobody fetched it within the timeout.
     virtual bool waitForFetched(std::chrono::milliseconds quiet,
                                 std::chrono::milliseconds timeout) = 0;
+    // True where the desktop shows no program another's keys (Wayland): no copy key is seen
+    // there, so every new owner of the clipboard is taken as a copy.
+    virtual bool everyChangeIsACopy() const { return false; }
 
 signals:
     // The clipboard got a new owner; ours tells our own writes from other applications'.

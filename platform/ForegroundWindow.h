@@ -18,11 +18,13 @@ public:
 
     virtual ~ForegroundWindow() = default;
 
-    // The active window (X11: _NET_ACTIVE_WINDOW), if there is one.
+    // The active window (X11: _NET_ACTIVE_WINDOW; Wayland: the toplevel in the activated
+    // state), if there is one.
     virtual std::optional<WindowId> active() = 0;
     // Asks the window manager to activate window; does not wait.
     virtual bool activate(WindowId window) = 0;
-    // The window's WM_CLASS: its instance and class names; empty when it has none.
+    // The window's WM_CLASS: its instance and class names; empty when it has none. A Wayland
+    // window has its app id in both.
     struct WindowClass
     {
         std::string instance;

@@ -18,8 +18,10 @@ public:
     virtual std::vector<int> releaseHeldModifiers() = 0;
     // One key event; false when the key has no place on the current layout.
     virtual bool key(int virtualKey, bool down) = 0;
-    // Hands every queued event to the desktop, in order.
+    // Hands every queued event to the desktop, in order, and returns once it has them.
     virtual void flush() = 0;
+    // Hands every queued event to the desktop, in order, without waiting for it.
+    virtual void send() { flush(); }
 
     // Down and up of one key; nothing when the key has no place on the current layout.
     void tap(int virtualKey)

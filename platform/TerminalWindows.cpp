@@ -16,7 +16,8 @@ using Known = std::pair<std::string_view, TerminalPaste>;
 constexpr auto kClipboard = TerminalPaste::ClipboardCtrlShiftV;
 constexpr auto kPrimary = TerminalPaste::PrimaryShiftInsert;
 
-// The terminal emulators of X11 desktops, by the lower-cased WM_CLASS they set.
+// The terminal emulators, by the lower-cased WM_CLASS they set on X11 and the app id they
+// give their windows on Wayland (often a reverse domain name).
 constexpr std::array kKnown{
     Known{"xterm", kPrimary},
     Known{"uxterm", kPrimary},
@@ -63,6 +64,18 @@ constexpr std::array kKnown{
     Known{"tabby", kClipboard},
     Known{"hyper", kClipboard},
     Known{"x-terminal-emulator", kClipboard},
+    // Wayland-only terminals and the app ids that differ from the X11 class.
+    Known{"foot", kClipboard},
+    Known{"footclient", kClipboard},
+    Known{"org.codeberg.dnkl.foot", kClipboard},
+    Known{"app.devsuite.ptyxis", kClipboard},
+    Known{"org.kde.yakuake", kClipboard},
+    Known{"org.xfce.terminal", kClipboard},
+    Known{"com.system76.cosmicterm", kClipboard},
+    Known{"rio", kClipboard},
+    Known{"contour", kClipboard},
+    Known{"org.contourterminal.contour", kClipboard},
+    Known{"havoc", kClipboard},
 };
 
 std::string lower(std::string_view text)

@@ -21,10 +21,10 @@ enum class TerminalPaste
     PrimaryShiftInsert,  // Shift+Insert pastes PRIMARY (xterm and the rxvt family)
 };
 
-// Terminal emulators by window class (WM_CLASS instance or class, case ignored): the common
-// X11 ones, and the user's own list. Each entry of the user's list is a class name, with
-// ":primary" behind it for a terminal that pastes PRIMARY with Shift+Insert; entries are
-// separated by commas or white space.
+// Terminal emulators by window class (WM_CLASS instance or class on X11, the app id on Wayland;
+// case ignored): the common ones, and the user's own list. Each entry of the user's list is a
+// class name or app id, with ":primary" behind it for a terminal that pastes PRIMARY with
+// Shift+Insert; entries are separated by commas or white space.
 class TerminalWindows
 {
 public:
@@ -43,7 +43,8 @@ private:
     std::vector<Entry> m_user;
 };
 
-// How window pastes when it is a terminal, by its WM_CLASS, the user's list beside the known.
+// How window pastes when it is a terminal, by its class (WM_CLASS or app id), the user's list
+// beside the known.
 std::optional<TerminalPaste> terminalPasteOf(ForegroundWindow& windows, std::uint64_t window,
                                              std::string_view userList);
 

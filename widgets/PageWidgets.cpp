@@ -3,6 +3,7 @@
 
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
+#include "widgets/OneLineDelegate.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -206,6 +207,7 @@ QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QStri
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setItemDelegate(new OneLineDelegate(list));
     list->header()->setSectionsClickable(true);
     list->header()->setSectionsMovable(false);
     list->header()->setStretchLastSection(false);

@@ -148,10 +148,14 @@ Atom SelectionReader::intern(const std::string& name)
 
 std::string SelectionReader::nameOf(Atom atom)
 {
+    if (const auto known = m_names.find(atom); known != m_names.end())
+        return known->second;
     char* name = XGetAtomName(m_display.get(), atom);
     std::string result = name ? name : "";
-    if (name)
+    if (name) {
         XFree(name);
+        m_names.emplace(atom, result);
+    }
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -80,6 +81,8 @@ private:
     std::mutex m_mutex;
     std::array<Atom, 4> m_properties{};
     std::size_t m_propertyIndex = 0;
+    // The names of the atoms asked so far: an atom keeps its name while the server runs.
+    std::map<Atom, std::string> m_names;
 };
 
 } // namespace platform::x11

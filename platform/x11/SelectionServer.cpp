@@ -21,6 +21,16 @@ constexpr int kNoPipePoll = 20; // ms
 
 PipeMaker wakePipe = ::pipe;
 
+// Server times are milliseconds that wrap around: the later of two near ones.
+Time laterOf(Time a, Time b)
+{
+    if (a == CurrentTime)
+        return b;
+    if (b == CurrentTime)
+        return a;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a - b)) >= 0 ? a : b;
+}
+
 long long elapsedMs(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -173,27 +183,60 @@ bool SelectionServer::own(std::shared_ptr<const Offer> offer, bool pasteAwaited)
     m_ping = Ping::NotSent;
     m_pingable = Pingable::No;
     const std::uint64_t request = ++m_ownRequests;
-    m_commands.push_back([this] {
-        m_ownedSince = serverTime();
-        XSetSelectionOwner(m_display.get(), m_atoms.clipboard, m_window, m_ownedSince);
-        if (!m_hasFixes) {
-            const bool owner = XGetSelectionOwner(m_display.get(), m_atoms.clipboard) == m_window;
-            std::lock_guard inner(m_mutex);
-            ++m_ownAcks;
-            m_owned = owner;
-            m_changed.notify_all();
-        }
-    });
+    m_commands.push_back([this, request] { takeSelection(request); });
     lock.unlock();
     wake();
     lock.lock();
     // Returns once our own ownership has been reported back, so that every later owner
     // change is someone else's.
     const bool acknowledged =
-        m_changed.wait_for(lock, kOwnTimeout, [&] { return m_ownAcks >= request; });
+        m_changed.wait_for(lock, kOwnTimeout, [&] { return m_ownAcked >= request; });
     if (!acknowledged)
         qCWarning(lcClipboard) << "the clipboard did not come to us in time";
     return acknowledged && m_owned;
+}
+
+void SelectionServer::useEventTime(Time time)
+{
+    std::lock_guard lock(m_mutex);
+    m_eventTime = time;
+}
+
+// Serving thread. With the time of the user's input that asked for it, the ownership takes
+// the later of that and the latest server time seen: the server takes it unless another
+// owner came after it unseen, which the owner read back tells (its reply comes after our
+// own owner notice), and then the server's time now is fetched. One round trip in the
+// usual case, where fetching the time first makes two. The request counts as done when the
+// owner notice of the set at m_ownedSince comes (another owner may have come between, and a
+// set refused gives no notice).
+void SelectionServer::takeSelection(std::uint64_t request)
+{
+    Display* display = m_display.get();
+    Time eventTime = CurrentTime;
+    {
+        std::lock_guard lock(m_mutex);
+        eventTime = m_eventTime;
+    }
+    const Time known = eventTime != CurrentTime ? laterOf(eventTime, m_seenTime) : CurrentTime;
+    m_takingRequest = request;
+    bool owner = false;
+    if (known != CurrentTime) {
+        m_ownedSince = known;
+        XSetSelectionOwner(display, m_atoms.clipboard, m_window, known);
+        owner = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
+    }
+    if (!owner) {
+        m_ownedSince = serverTime();
+        XSetSelectionOwner(display, m_atoms.clipboard, m_window, m_ownedSince);
+        if (!m_hasFixes)
+            owner = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
+    }
+    if (!m_hasFixes) {
+        std::lock_guard lock(m_mutex);
+        m_ownAcked = request;
+        m_owned = owner;
+        m_changed.notify_all();
+    }
 }
 
 void SelectionServer::fencePaste(Window window)
@@ -323,12 +366,13 @@ void SelectionServer::handle(const XEvent& event)
 {
     if (m_hasFixes && event.type == m_fixesEventBase + XFixesSelectionNotify) {
         const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        noteServerTime(notify.timestamp);
         // On these two the event names the dying owner; the selection has none now.
         if (notify.subtype == XFixesSelectionWindowDestroyNotify ||
             notify.subtype == XFixesSelectionClientCloseNotify)
             onOwnerGone(notify.owner);
         else
-            onOwnerChanged(notify.owner);
+            onOwnerChanged(notify.owner, notify.selection_timestamp);
         return;
     }
     switch (event.type) {
@@ -339,12 +383,14 @@ void SelectionServer::handle(const XEvent& event)
         answer(event.xselectionrequest);
         break;
     case SelectionClear:
+        noteServerTime(event.xselectionclear.time);
         if (event.xselectionclear.selection == m_atoms.clipboard) {
             std::lock_guard lock(m_mutex);
             m_owned = false;
         }
         break;
     case PropertyNotify:
+        noteServerTime(event.xproperty.time);
         if (event.xproperty.state == PropertyDelete)
             if (m_transfers->continueAfterDelete(event.xproperty.window, event.xproperty.atom))
                 noteActivity();
@@ -354,13 +400,15 @@ void SelectionServer::handle(const XEvent& event)
     }
 }
 
-void SelectionServer::onOwnerChanged(Window owner)
+void SelectionServer::onOwnerChanged(Window owner, Time since)
 {
     const bool ours = owner == m_window;
     {
         std::lock_guard lock(m_mutex);
         if (ours) {
-            ++m_ownAcks;
+            // The notice of our latest set: the request it served is done.
+            if (since == m_ownedSince)
+                m_ownAcked = std::max(m_ownAcked, m_takingRequest);
             m_owned = true;
             m_lastActivity = Clock::now();
         } else {
@@ -456,7 +504,13 @@ Time SelectionServer::serverTime()
                    e->xproperty.atom == m->atom;
         },
         reinterpret_cast<XPointer>(&match));
+    noteServerTime(event.xproperty.time);
     return event.xproperty.time;
+}
+
+void SelectionServer::noteServerTime(Time time)
+{
+    m_seenTime = laterOf(m_seenTime, time);
 }
 
 void SelectionServer::noteActivity()

@@ -47,6 +47,10 @@ public:
     bool ready() const { return static_cast<bool>(m_display); }
     const Atoms& atoms() const { return m_atoms; }
 
+    // The time of the user's input (a key press) that the next ownerships answer, until
+    // another is given (CurrentTime: none): a selection taken at a time already known
+    // costs no round trip to learn the server's.
+    void useEventTime(Time time);
     // Takes the selection with this offer; returns once the ownership came back to us.
     // pasteAwaited: keys that paste the offer follow (see PasteFetches).
     bool own(std::shared_ptr<const Offer> offer, bool pasteAwaited);
@@ -67,13 +71,16 @@ private:
     void post(std::function<void()> command);
     void serve();
     void handle(const XEvent& event);
-    void onOwnerChanged(Window owner);
+    // since: the time the owner took the selection at.
+    void onOwnerChanged(Window owner, Time since);
     void onOwnerGone(Window owner);
     void learnPingable(Window window);
     void sendPing(Window window, long stamp);
     void onPingAnswer(const XClientMessageEvent& answer);
     void answer(const XSelectionRequestEvent& request);
+    void takeSelection(std::uint64_t request);
     Time serverTime();
+    void noteServerTime(Time time);
     void noteActivity();
     // A data request: a paste's fetch, or a read out of habit (see PasteFetches).
     void noteFetch(Window requestor);
@@ -96,7 +103,8 @@ private:
     bool m_owned = false;
     Serial m_foreignChanges = 0;
     std::uint64_t m_ownRequests = 0;
-    std::uint64_t m_ownAcks = 0;
+    // The last request whose ownership the server reported back.
+    std::uint64_t m_ownAcked = 0;
     PasteFetches m_fetches;
     Clock::time_point m_lastActivity;
     Clock::time_point m_offeredAt;
@@ -119,9 +127,16 @@ private:
     Clock::time_point m_pingSentAt;
     long m_pingStamp = 0;
 
+    Time m_eventTime = CurrentTime;
+
     // Serving thread only.
     std::unique_ptr<IncrTransfers> m_transfers;
     Time m_ownedSince = CurrentTime;
+    // The request the latest set served.
+    std::uint64_t m_takingRequest = 0;
+    // The latest server time seen in an event: no later than the server's clock, and no
+    // earlier than any owner change already seen.
+    Time m_seenTime = CurrentTime;
 };
 
 } // namespace platform::x11

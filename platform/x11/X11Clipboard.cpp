@@ -9,6 +9,7 @@
 
 #include "platform/x11/SelectionReader.h"
 #include "platform/x11/SelectionServer.h"
+#include "platform/x11/X11Factories.h"
 
 #include <algorithm>
 
@@ -105,6 +106,12 @@ public:
         return m_server->own(std::move(offer), true);
     }
 
+    void useEventTime(std::uint32_t time) override
+    {
+        if (m_server)
+            m_server->useEventTime(static_cast<Time>(time));
+    }
+
     bool restore(const ClipboardSnapshot& snapshot) override
     {
         // Only what was read whole can be given back: anything else would replace the
@@ -166,7 +173,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Clipboard> createClipboard(Selection selection)
+std::unique_ptr<Clipboard> x11::createClipboard(Selection selection)
 {
     return std::make_unique<X11Clipboard>(selection);
 }

@@ -4,6 +4,7 @@
 #include "platform/ForegroundWindow.h"
 #include "platform/Logging.h"
 
+#include "platform/x11/X11Factories.h"
 #include "platform/x11/XErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -143,7 +144,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<ForegroundWindow> createForegroundWindow()
+std::unique_ptr<ForegroundWindow> x11::createForegroundWindow()
 {
     return std::make_unique<X11ForegroundWindow>();
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/x11/WindowMessageAtom.h"
+#include "platform/x11/X11Factories.h"
 #include "platform/x11/XErrorTrap.h"
 
 #include <X11/Xlib.h>
@@ -71,7 +72,7 @@ private:
 } // namespace
 
 std::unique_ptr<WindowMessageReceiver>
-createWindowMessageReceiver(QWidget* window, WindowMessageReceiver::Handler handler)
+x11::createWindowMessageReceiver(QWidget* window, WindowMessageReceiver::Handler handler)
 {
     return std::make_unique<Receiver>(window, std::move(handler));
 }

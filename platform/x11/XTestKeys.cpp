@@ -6,6 +6,7 @@
 #include "platform/SyntheticKeys.h"
 
 #include "platform/x11/KeyMapping.h"
+#include "platform/x11/X11Factories.h"
 #include "platform/x11/XErrorTrap.h"
 
 #include <X11/XKBlib.h>
@@ -76,6 +77,12 @@ public:
         // focused application, in order.
         if (m_display)
             XSync(m_display.get(), False);
+    }
+
+    void send() override
+    {
+        if (m_display)
+            XFlush(m_display.get());
     }
 
     ~XTestKeys() override
@@ -150,7 +157,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SyntheticKeys> createSyntheticKeys()
+std::unique_ptr<SyntheticKeys> x11::createSyntheticKeys()
 {
     return std::make_unique<XTestKeys>();
 }

@@ -33,6 +33,7 @@ ExpansionTarget ShortcutExpansion::probeTarget(host::SubsystemHost& host)
     ExpansionTarget target;
     const std::uint64_t active = m_foreground.active().value_or(0);
     target.window = active;
+    target.time = m_host.typing().lastPressTime();
     target.terminal =
         platform::terminalPasteOf(m_foreground, active, host.preferences().TerminalClasses);
     target.word =

@@ -8,30 +8,10 @@
 #include "platform/VirtualKeys.h"
 #include "shortcuts/ShortcutItem.h"
 
-#include <QElapsedTimer>
-
 namespace shortcuts {
 
 namespace vk = platform::vk;
 using Content = platform::Clipboard::Content;
-
-namespace {
-
-// Logs how far into a resolution each step came, for the debug log.
-class StepClock
-{
-public:
-    StepClock() { m_clock.start(); }
-    void mark(const char* step) const
-    {
-        qCDebug(lcClipboard) << step << "at" << m_clock.nsecsElapsed() / 1000 << "us";
-    }
-
-private:
-    QElapsedTimer m_clock;
-};
-
-} // namespace
 
 ShortcutResolver::ShortcutResolver(platform::Clipboard& clipboard, platform::SyntheticKeys& keys,
                                    Find find, std::function<void()> suspendHook,
@@ -46,15 +26,30 @@ bool ShortcutResolver::ResolveShortcut()
     // Our own keystrokes must not come back to us as hot keys.
     m_suspendHook();
     const bool expanded = resolve();
+    // The clipboard's later changes answer other inputs than this hot key.
+    m_clipboard.useEventTime(0);
+    if (m_primary)
+        m_primary->useEventTime(0);
     m_resumeHook();
     qCInfo(lcClipboard) << "resolution done:" << (expanded ? "expanded" : "nothing expanded");
     return expanded;
 }
 
+void ShortcutResolver::mark(const char* step) const
+{
+    qCDebug(lcClipboard) << step << "at" << m_steps.nsecsElapsed() / 1000 << "us";
+}
+
 bool ShortcutResolver::resolve()
 {
+    m_steps.start();
     const ExpansionTarget target = m_probe ? m_probe() : ExpansionTarget{};
     m_window = target.window;
+    // Every ownership below answers the hot key.
+    m_clipboard.useEventTime(target.time);
+    if (m_primary)
+        m_primary->useEventTime(target.time);
+    mark("probed");
     if (target.terminal)
         return expandInTerminal(*target.terminal, target);
     if (target.word) {
@@ -67,7 +62,8 @@ bool ShortcutResolver::resolve()
 }
 
 // What could not be read could not be given back: better no expansion than a lost clipboard.
-// Nothing has been changed yet; the user is told why nothing happened.
+// Nothing has been changed (a selection made is let go of); the user is told why nothing
+// happened.
 void ShortcutResolver::refuseUnsaved(const platform::ClipboardSnapshot& saved)
 {
     qCWarning(lcClipboard) << "nothing expanded, the clipboard was left as it is:"
@@ -97,28 +93,35 @@ void ShortcutResolver::moveCaretBack(std::size_t steps)
 bool ShortcutResolver::pasteThrough(
     platform::Clipboard& selection, const std::string& stored,
     const std::function<std::string(const platform::ClipboardSnapshot&)>& userClipboard,
-    const std::function<void()>& sendKeys)
+    const KeySteps& keys)
 {
-    const StepClock clock;
     const platform::ClipboardSnapshot saved = selection.save();
-    clock.mark("saved");
+    mark("saved");
     if (!saved.complete) {
+        if (keys.undo)
+            keys.undo();
         refuseUnsaved(saved);
         return false;
     }
     const PlaceholderText filled =
         hasPlaceholders(stored) ? fill(stored, userClipboard(saved)) : PlaceholderText{stored, 0};
+    // These keys are on their way to the application while the selection is taken.
+    if (keys.beforeTaking)
+        keys.beforeTaking();
     if (!selection.setText(filled.text, Content::Transient)) {
+        qCWarning(lcClipboard) << "could not take the clipboard: nothing pasted";
+        if (keys.undo)
+            keys.undo();
         if (!selection.restore(saved))
             qCWarning(lcClipboard) << "could not give the clipboard back";
         return false;
     }
-    clock.mark("text set");
-    sendKeys();
+    mark("text set");
+    keys.paste();
     selection.fencePaste(m_window);
-    clock.mark("keys sent");
+    mark("keys sent");
     const bool fetched = selection.waitForFetched(m_timing.fetchQuiet, m_timing.fetchTimeout);
-    clock.mark("fetched");
+    mark("fetched");
     if (!fetched)
         qCWarning(lcClipboard) << "the application did not fetch the text to paste";
     else
@@ -132,15 +135,24 @@ bool ShortcutResolver::expandKnownWord(const ShortcutItem& item,
                                        const platform::TypingTracker::Word& word)
 {
     qCInfo(lcClipboard) << "the typed word is known:" << word.text.c_str();
+    // The word is selected first: the application selects it while the clipboard is saved
+    // and taken. Should nothing be pasted, Right (without Shift) lets go of the selection
+    // with the caret where it stood, and the text is as it was.
+    m_keys.releaseHeldModifiers();
+    m_keys.key(vk::Shift, true);
+    for (std::size_t i = 0; i < word.characters; ++i)
+        m_keys.tap(vk::Left);
+    m_keys.key(vk::Shift, false);
+    m_keys.send();
+    mark("selection keys sent");
     auto savedText = [](const platform::ClipboardSnapshot& saved) { return saved.text; };
-    return pasteThrough(m_clipboard, item.text, savedText, [&] {
-        m_keys.releaseHeldModifiers();
-        m_keys.key(vk::Shift, true);
-        for (std::size_t i = 0; i < word.characters; ++i)
-            m_keys.tap(vk::Left);
-        m_keys.key(vk::Shift, false);
-        platform::sendPaste(m_keys, std::nullopt);
-    });
+    KeySteps keys;
+    keys.paste = [this] { platform::sendPaste(m_keys, std::nullopt); };
+    keys.undo = [this] {
+        m_keys.tap(vk::Right);
+        m_keys.flush();
+    };
+    return pasteThrough(m_clipboard, item.text, savedText, keys);
 }
 
 bool ShortcutResolver::expandInTerminal(platform::TerminalPaste paste,
@@ -170,18 +182,21 @@ bool ShortcutResolver::expandInTerminal(platform::TerminalPaste paste,
     auto userClipboard = [this, primary](const platform::ClipboardSnapshot& saved) {
         return primary ? m_clipboard.text() : saved.text;
     };
-    return pasteThrough(*selection, item->text, userClipboard, [&] {
+    // The word is erased only once the selection is saved (erased, it could not be given
+    // back); the terminal erases it while the selection is taken.
+    KeySteps keys;
+    keys.beforeTaking = [this, characters] {
         m_keys.releaseHeldModifiers();
         for (std::size_t i = 0; i < characters; ++i)
             m_keys.tap(vk::Back);
-        platform::sendPaste(m_keys, paste);
-    });
+        m_keys.send();
+    };
+    keys.paste = [this, paste] { platform::sendPaste(m_keys, paste); };
+    return pasteThrough(*selection, item->text, userClipboard, keys);
 }
 
 bool ShortcutResolver::copyAndExpand()
 {
-    const StepClock clock;
-    auto mark = [&clock](const char* step) { clock.mark(step); };
     const platform::ClipboardSnapshot saved = m_clipboard.save();
     mark("saved");
     if (!saved.complete) {

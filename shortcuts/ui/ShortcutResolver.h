@@ -5,6 +5,7 @@
 #include "shortcuts/ui/ExpansionTarget.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <chrono>
 #include <functional>
@@ -70,15 +71,27 @@ private:
     bool expandInTerminal(platform::TerminalPaste paste, const ExpansionTarget& target);
     bool copyAndExpand();
     void refuseUnsaved(const platform::ClipboardSnapshot& saved);
-    // Puts text on selection, has the keys paste it, waits until the application fetched
-    // it, and gives selection back as it was. False when nothing could safely be sent or
-    // the text was not fetched.
+    // The keys of a paste through a selection, around the selection's save and take.
+    struct KeySteps
+    {
+        // Sent once the selection is saved, before it is taken (optional).
+        std::function<void()> beforeTaking;
+        // Pastes the selection; sent once it is ours.
+        std::function<void()> paste;
+        // Takes back what keys sent so far did, should nothing be pasted (optional).
+        std::function<void()> undo;
+    };
+    // Saves selection, puts text on it, has the keys paste it, waits until the application
+    // fetched it, and gives selection back as it was. False when nothing could safely be
+    // pasted or the text was not fetched.
     // stored is the shortcut's text, its placeholders filled in with userClipboard (the
     // user's clipboard text) before the paste; the caret is then moved to its cursor.
     bool pasteThrough(
         platform::Clipboard& selection, const std::string& stored,
         const std::function<std::string(const platform::ClipboardSnapshot&)>& userClipboard,
-        const std::function<void()>& sendKeys);
+        const KeySteps& keys);
+    // Logs how far into the resolution a step came, for the debug log.
+    void mark(const char* step) const;
     PlaceholderText fill(const std::string& stored, const std::string& userClipboard) const;
     void moveCaretBack(std::size_t steps);
     void selectWordAndCopy();
@@ -95,8 +108,9 @@ private:
     Timing m_timing;
     Report m_report;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
-    // The window of the resolution under way.
+    // The window of the resolution under way, and the time since its hot key was taken in.
     std::uint64_t m_window = 0;
+    QElapsedTimer m_steps;
 };
 
 } // namespace shortcuts

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -35,6 +38,20 @@ long recordKeys(int, std::uintptr_t virtualKey, std::intptr_t lParam)
         (platform::hookshim::asyncKeyState(platform::vk::Control) & 0x8000))
         g_ctrlSeenWithC = true;
     return 0;
+}
+
+// The X server's time now, from the notice of an empty append to a window's property.
+Time serverTime(Display* display)
+{
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(display, window, PropertyChangeMask, &event);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return event.xproperty.time;
 }
 
 class RecordHookHostTest : public ::testing::Test
@@ -74,6 +91,9 @@ TEST_F(RecordHookHostTest, SeesKeysTypedByOtherClientsWithTheirModifiers)
     // the fence.
     ASSERT_TRUE(host->remove(*handle));
     const std::size_t before = pressed().size();
+    Display* display = XOpenDisplay(session.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Time typedAfter = serverTime(display);
     ASSERT_TRUE(session.key("b"));
     ASSERT_TRUE(session.key("ctrl+q"));
     ASSERT_TRUE(XSession::waitUntil(
@@ -82,7 +102,12 @@ TEST_F(RecordHookHostTest, SeesKeysTypedByOtherClientsWithTheirModifiers)
             return word && word->text == "b";
         },
         5s));
+    const Time seenBefore = serverTime(display);
+    XCloseDisplay(display);
     EXPECT_EQ(pressed().size(), before);
+    // The desktop's time of the last press (the chord's) is known to the program.
+    EXPECT_GE(host->typing().lastPressTime(), typedAfter);
+    EXPECT_LE(host->typing().lastPressTime(), seenBefore);
 }
 
 TEST_F(RecordHookHostTest, QuickInstallAndRemoveNeverHangsAndGivesNewHandles)

@@ -159,6 +159,45 @@ TEST_F(X11ClipboardTest, TimestampIsTheTimeWeTookTheClipboard)
     EXPECT_LE(taken, after);
 }
 
+// The time we answer for the TIMESTAMP target; 0 when refused.
+Time ownershipTime(Requestor& requestor)
+{
+    const Atom property = requestor.atom("STAMP");
+    requestor.convert(requestor.atom("TIMESTAMP"), property);
+    const auto answer = requestor.answer(property);
+    if (!answer || answer->first != XA_INTEGER || answer->second.size() != sizeof(long))
+        return 0;
+    return static_cast<Time>(*reinterpret_cast<const long*>(answer->second.data()));
+}
+
+TEST_F(X11ClipboardTest, TheClipboardIsTakenAtTheInputsTimeWhenTheServerAcceptsIt)
+{
+    Requestor requestor(session.display());
+    ASSERT_TRUE(requestor.ready());
+    otherCopies("theirs");
+    // An input after the other application's copy: its time is the ownership's.
+    const Time input = requestor.now();
+    ASSERT_NE(input, 0u);
+    clipboard->useEventTime(static_cast<std::uint32_t>(input));
+    ASSERT_TRUE(clipboard->setText("ours"));
+    EXPECT_TRUE(clipboard->ownedByUs());
+    EXPECT_EQ(pasted(), "ours");
+    EXPECT_EQ(ownershipTime(requestor), input);
+
+    // A time the server does not take (past its clock, as a stale one before another owner
+    // is refused too): the clipboard is still ours, at the server's time then.
+    otherCopies("theirs again");
+    const Time before = requestor.now();
+    clipboard->useEventTime(static_cast<std::uint32_t>(before + 3600 * 1000));
+    ASSERT_TRUE(clipboard->setText("ours again"));
+    const Time after = requestor.now();
+    EXPECT_TRUE(clipboard->ownedByUs());
+    EXPECT_EQ(pasted(), "ours again");
+    const Time taken = ownershipTime(requestor);
+    EXPECT_GE(taken, before);
+    EXPECT_LE(taken, after);
+}
+
 TEST_F(X11ClipboardTest, TwoLargeTransfersToOneWindowBothComplete)
 {
     std::string big;

@@ -58,6 +58,9 @@ public:
             else if (virtualKey == vk::Left)
                 caret = anchor =
                     anchor != caret ? std::min(anchor, caret) : previousCharacter(caret);
+            else if (virtualKey == vk::Right)
+                caret = anchor =
+                    anchor != caret ? std::max(anchor, caret) : std::min(text.size(), caret + 1);
             else if (virtualKey == vk::Back)
                 eraseBack();
             else if (virtualKey == vk::Insert && shift && primary)
@@ -449,6 +452,151 @@ TEST_F(ShortcutResolverTest, AKnownWordThatIsNoAbbreviationAsksTheApplication)
     // Only the paste is fenced, not the copy.
     EXPECT_EQ(clipboard.fences, (std::vector<FakeClipboard::Fence>{{kTargetWindow, true}}));
     expectUserClipboardBack();
+}
+
+// The clipboard's steps, written into the editor's list of keys as they come.
+class JournalClipboard : public FakeClipboard
+{
+public:
+    std::vector<std::string>* journal = nullptr;
+    platform::ClipboardSnapshot save() override
+    {
+        journal->push_back("save");
+        return FakeClipboard::save();
+    }
+    bool setText(const std::string& text, Content content) override
+    {
+        journal->push_back("take");
+        return FakeClipboard::setText(text, content);
+    }
+};
+
+TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsSavedAndTaken)
+{
+    // In an editor the word is selected before the clipboard is saved; in a terminal it is
+    // erased once the clipboard is saved (erased, it could not be given back), before it is
+    // taken. Nothing between those keys and the paste waits for the application.
+    struct Case
+    {
+        const char* name;
+        std::optional<platform::TerminalPaste> terminal;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"editor",
+         std::nullopt,
+         {"release held", "+Shift", "+Left", "-Left", "+Left", "-Left", "+Left", "-Left", "-Shift",
+          "flush", "save", "take", "+Ctrl", "+V", "-V", "-Ctrl", "flush"}},
+        {"terminal",
+         platform::TerminalPaste::ClipboardCtrlShiftV,
+         {"save", "release held", "+BackSpace", "-BackSpace", "+BackSpace", "-BackSpace",
+          "+BackSpace", "-BackSpace", "flush", "take", "+Ctrl", "+Shift", "+V", "-V", "-Shift",
+          "-Ctrl", "flush"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JournalClipboard journal;
+        FakeEditor field(journal);
+        journal.journal = &field.events;
+        ShortcutResolver bare(
+            journal, field,
+            [this](const std::string& word) -> const ShortcutItem* {
+                const auto found = table.find(word);
+                return found == table.end() ? nullptr : &found->second;
+            },
+            [] {}, [] {});
+        bare.setTargetProbe([&] {
+            ExpansionTarget target = knownWord("abc", 3);
+            target.terminal = c.terminal;
+            return target;
+        });
+        field.typeText("$ abc");
+        EXPECT_TRUE(bare.ResolveShortcut());
+        EXPECT_EQ(field.events, c.steps);
+        EXPECT_EQ(field.text, "$ Alpha Beta");
+    }
+}
+
+TEST_F(ShortcutResolverTest, EveryOwnershipOfAResolutionAnswersTheHotKeysTime)
+{
+    using platform::TerminalPaste;
+    FakeClipboard primary;
+    primary.appCopies("user selection");
+    editor.primary = &primary;
+    resolver.setPrimary(&primary);
+    constexpr std::uint32_t kHotKeyTime = 4242;
+    struct Case
+    {
+        const char* name;
+        std::optional<TerminalPaste> terminal;
+        bool wordKnown;
+        FakeClipboard* selection; // the one written
+    };
+    const Case cases[] = {
+        {"known word", std::nullopt, true, &clipboard},
+        {"copied word", std::nullopt, false, &clipboard},
+        {"primary terminal", TerminalPaste::PrimaryShiftInsert, true, &primary},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.typeText("$ abc");
+        hookEvents.clear();
+        clipboard.writes.clear();
+        primary.writes.clear();
+        resolver.setTargetProbe([&] {
+            ExpansionTarget target = c.wordKnown ? knownWord("abc", 3) : ExpansionTarget{};
+            target.terminal = c.terminal;
+            target.time = kHotKeyTime;
+            return target;
+        });
+        EXPECT_TRUE(resolver.ResolveShortcut());
+        ASSERT_FALSE(c.selection->writes.empty());
+        for (const auto& write : c.selection->writes)
+            EXPECT_EQ(write.eventTime, kHotKeyTime);
+        // Afterwards the clipboards answer other inputs than the hot key.
+        EXPECT_EQ(clipboard.eventTime, 0u);
+        EXPECT_EQ(primary.eventTime, 0u);
+        expectUserClipboardBack();
+    }
+}
+
+TEST_F(ShortcutResolverTest, AnOwnerThatDoesNotAnswerLeavesAKnownWordAsItWas)
+{
+    using platform::TerminalPaste;
+    FakeClipboard primary;
+    primary.appCopies("user selection");
+    primary.ownerHangs = true;
+    clipboard.ownerHangs = true;
+    editor.primary = &primary;
+    resolver.setPrimary(&primary);
+    const std::optional<TerminalPaste> targets[] = {
+        std::nullopt, TerminalPaste::ClipboardCtrlShiftV, TerminalPaste::PrimaryShiftInsert};
+    for (const auto& terminal : targets) {
+        SCOPED_TRACE(terminal ? static_cast<int>(*terminal) : -1);
+        editor.typeText("$ echo abc");
+        editor.events.clear();
+        hookEvents.clear();
+        resolver.setTargetProbe([&] {
+            ExpansionTarget target = knownWord("abc", 3);
+            target.terminal = terminal;
+            return target;
+        });
+        EXPECT_FALSE(resolver.ResolveShortcut());
+        // The text, the caret and both selections as they were; nothing pasted.
+        EXPECT_EQ(editor.text, "$ echo abc");
+        EXPECT_EQ(editor.caret, editor.text.size());
+        EXPECT_EQ(editor.anchor, editor.caret);
+        EXPECT_EQ(countEvents("+V") + countEvents("+Insert") + countEvents("+BackSpace"), 0u);
+        // A terminal gets no key at all: an erased word could not be given back.
+        if (terminal)
+            EXPECT_TRUE(std::none_of(editor.events.begin(), editor.events.end(),
+                                     [](const std::string& e) { return e[0] == '+'; }));
+        EXPECT_TRUE(clipboard.writes.empty());
+        EXPECT_TRUE(primary.writes.empty());
+        EXPECT_EQ(clipboard.restores + primary.restores, 0);
+        EXPECT_EQ(clipboard.owner(), FakeClipboard::Owner::App);
+        EXPECT_EQ(hookEvents, (std::vector<std::string>{"suspend", "resume"}));
+    }
 }
 
 TEST_F(ShortcutResolverTest, InATerminalOnlyAKnownWordIsErasedAndPastedThroughTheTerminal)

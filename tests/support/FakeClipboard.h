@@ -25,6 +25,7 @@ public:
     {
         std::string text;
         Content content;
+        std::uint32_t eventTime; // the input time given for it (useEventTime)
     };
     // A paste fenced: the window its keys went to, and whether it had fetched the text then
     // (the keys had been sent).
@@ -38,7 +39,7 @@ public:
     std::string text() override { return m_text; }
     bool setText(const std::string& text, Content content = Content::Plain) override
     {
-        writes.push_back({text, content});
+        writes.push_back({text, content, eventTime});
         m_owner = Owner::Us;
         m_text = text;
         m_formats = {{"UTF8_STRING", QByteArray::fromStdString(text)}};
@@ -77,6 +78,7 @@ public:
     {
         return m_foreign > since;
     }
+    void useEventTime(std::uint32_t time) override { eventTime = time; }
     void fencePaste(std::uint64_t window) override { fences.push_back({window, m_fetched}); }
     bool waitForFetched(std::chrono::milliseconds, std::chrono::milliseconds) override
     {
@@ -111,6 +113,7 @@ public:
     std::vector<Write> writes;
     std::vector<Fence> fences;
     int restores = 0;
+    std::uint32_t eventTime = 0;
     // The owning application does not answer: a snapshot cannot be read whole.
     bool ownerHangs = false;
 
