@@ -108,21 +108,10 @@ TEST_P(FindAndPasteE2ETest, TypingInTheManagerFindsTheNewestMatchingItemAndEnter
     ASSERT_TRUE(session.type("X:"));
 
     const std::size_t pastedBefore = pastes();
-    ASSERT_TRUE(openSheet()) << quiller->log();
-    const XWindow shown = *sheet();
-    ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == shown; },
-                                    std::chrono::seconds(3)))
-        << "the sheet does not have the keyboard focus";
+    ASSERT_NO_FATAL_FAILURE(openSheetForKeys());
     ASSERT_TRUE(session.type("sql"));
     session.key("Return");
-    ASSERT_TRUE(XSession::waitUntil([&] { return !sheet().has_value(); }, std::chrono::seconds(5)))
-        << "the sheet stays";
-    ASSERT_TRUE(
-        XSession::waitUntil([&] { return pastes() > pastedBefore; }, std::chrono::seconds(5)))
-        << "nothing was pasted";
-    ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == editor; },
-                                    std::chrono::seconds(3)))
-        << "the application is not back in the foreground";
+    ASSERT_NO_FATAL_FAILURE(waitForPasteBack(pastedBefore));
     EXPECT_EQ(GetParam().text(*this), "X:" + testsupport::kNewestSqlItem);
 }
 

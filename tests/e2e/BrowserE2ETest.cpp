@@ -4,6 +4,7 @@
 // the clipboard history, and an item pasted back from the manager with Enter. The page shows
 // the textarea's value in its title, so every result is read back from the page itself.
 #include "tests/clipboard/SqlHistory.h"
+#include "tests/shortcuts/Today.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/DataFileSeed.h"
 #include "tests/support/QuillerSteps.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -351,11 +351,8 @@ TEST_F(BrowserE2ETest, PlaceholdersInATextarea)
     ASSERT_TRUE(session.type(" td"));
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
 
-    const std::time_t now = std::time(nullptr);
-    char today[16] = {};
-    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
     const std::string expected =
-        "<p>X</p> select * from t where id = 'K-4711' " + std::string(today);
+        "<p>X</p> select * from t where id = 'K-4711' " + testsupport::today();
     EXPECT_EQ(fieldShows(expected), expected);
     EXPECT_EQ(logCount("the typed word is known"), 2u);
     EXPECT_EQ(session.clipboardText(), "K-4711");

@@ -3,6 +3,7 @@
 // runs `Quiller --hotkey NAME`, which reaches the running program and opens what the hot key
 // opens; while a sheet is open and after the program ends, the chords are the programs' again.
 #include "base/DataFile.h"
+#include "base/Database.h"
 #include "tests/support/WaylandSession.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,12 @@ protected:
             GTEST_SKIP() << session.why();
         const std::string data = session.workDir() + "/qxdat.dbf";
         ASSERT_TRUE(base::createDatabase(data).isOk());
+        {
+            auto db = base::Database::open(data);
+            ASSERT_TRUE(db) << db.status().message();
+            ASSERT_TRUE(
+                db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
+        }
         session.handOver(data);
         const std::string config = session.home() + "/.config/Scrivlet";
         std::filesystem::create_directories(config);
@@ -152,6 +159,33 @@ TEST_F(WaylandHotKeysE2ETest, ChordsReachTheProgramAndGoBackToTheProgramsWhenIts
     ASSERT_TRUE(session.key("ctrl+comma"));
     ASSERT_TRUE(fence());
     EXPECT_EQ(count(bindings->log(), "--hotkey shortcuts"), shortcutsRuns);
+}
+
+TEST_F(WaylandHotKeysE2ETest, TheExpansionChordExpandsInTheQtEditor)
+{
+    quiller = session.launchQuiller();
+    ASSERT_TRUE(quiller);
+    ASSERT_TRUE(
+        WaylandSession::waitUntil([&] { return logCount("hot key commands on") == 1; }, 20s))
+        << quiller->log();
+    auto editor = session.launchFeatherpad(session.file("work/notes.txt"));
+    ASSERT_TRUE(editor);
+    const auto window =
+        session.waitForWindow([](const WaylandWindow& w) { return w.appId == "featherpad"; });
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(session.focus(*window));
+    ASSERT_TRUE(session.type("x abc"));
+    ASSERT_TRUE(session.key("ctrl+grave"));
+    EXPECT_TRUE(WaylandSession::waitUntil(
+        [&] {
+            session.focus(*window);
+            session.key("ctrl+a");
+            session.key("ctrl+c");
+            return session.clipboardText() == std::optional<std::string>("x Alpha Beta Gamma");
+        },
+        15s))
+        << session.clipboardText().value_or("<none>");
+    EXPECT_EQ(logCount("hot key command expansion"), 1u);
 }
 
 } // namespace

@@ -86,6 +86,15 @@ protected:
         return foot;
     }
 
+    // The primary selection's text, as another Wayland program would paste it.
+    std::string primaryText()
+    {
+        const std::string file = workFile("primary.txt");
+        m_session.run({"sh", "-c", "exec wl-paste --primary --no-newline > \"$1\"", "sh", file},
+                      5s);
+        return testsupport::readFile(file);
+    }
+
     std::string workFile(const std::string& name) const { return m_session.workDir() + "/" + name; }
 
     bool waitForText(const std::string& path, const std::string& expected)
@@ -117,11 +126,13 @@ TEST_F(WaylandKeysTest, TerminalPasteKeysIntoFoot)
     auto clipboard = m_session.launch({"wl-copy", "--foreground", "from the clipboard"}, "copy");
     auto primary =
         m_session.launch({"wl-copy", "--foreground", "--primary", "from primary"}, "primary");
+    // Both selections taken before any key: on a busy machine wl-copy may be slow to start.
     ASSERT_TRUE(WaylandSession::waitUntil(
         [&] {
             return m_session.clipboardText() == std::optional<std::string>("from the clipboard");
         },
         10s));
+    ASSERT_TRUE(WaylandSession::waitUntil([&] { return primaryText() == "from primary"; }, 10s));
     const auto foot = catInFoot("pasted.txt");
     const auto window = m_toplevels->waitForAppId("foot", 10s);
     ASSERT_TRUE(window);
@@ -131,6 +142,10 @@ TEST_F(WaylandKeysTest, TerminalPasteKeysIntoFoot)
     m_keys->releaseHeldModifiers();
     platform::sendPaste(*m_keys, terminal);
     type("\n");
+    // The terminal reads a paste from its owner as it comes; a second paste key while the first
+    // is still coming in was seen to be dropped.
+    ASSERT_TRUE(waitForText(workFile("pasted.txt"), "from the clipboard\n"))
+        << testsupport::readFile(workFile("pasted.txt"));
     platform::sendPaste(*m_keys, platform::TerminalPaste::PrimaryShiftInsert);
     type("\n");
     EXPECT_TRUE(waitForText(workFile("pasted.txt"), "from the clipboard\nfrom primary\n"))
