@@ -7,6 +7,7 @@
 #include "clipboard/TableShortcutCatalog.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
+#include "hotkeys/ui/CompositorHotKeys.h"
 #include "hotkeys/ui/HookConnection.h"
 #include "hotkeys/ui/HotKeyCommands.h"
 #include "platform/Backend.h"
@@ -24,7 +25,8 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv)
+    int
+    main(int argc, char** argv)
 {
     // `Quiller --hotkey NAME` only hands the hot key to the running program.
     if (const std::optional<int> handed = app::runHotKeyCommand(argc, argv))
@@ -76,7 +78,24 @@ int main(int argc, char** argv)
     // subsystems' host.
     app::CQuillerApp quiller;
     app::CMain& main = *quiller.GetMain();
-    main.hook().setBackend(&hookConnection.backend());
+    // Where the compositor holds the keys, the hook's installation binds the hot keys' chords
+    // to `Quiller --hotkey NAME` (its own path, as the compositor must run it).
+    std::unique_ptr<hotkeys::ui::CompositorHotKeys> compositorHotKeys;
+    if (platform::currentBackend() == platform::Backend::Wayland) {
+        compositorHotKeys = std::make_unique<hotkeys::ui::CompositorHotKeys>(
+            hookConnection.backend(), main.preferences(),
+            QCoreApplication::applicationFilePath().toStdString(), hotkeys::ui::swayCommands(),
+            [](const std::string& lines) {
+                platform::MessageBox::notice(
+                    QStringLiteral("This desktop gives Scrivlet no way to register its hot keys. "
+                                   "Add these lines to the compositor's configuration (the "
+                                   "keys in its own words) to use them:\n\n%1")
+                        .arg(QString::fromStdString(lines)));
+            });
+        main.hook().setBackend(compositorHotKeys.get());
+    } else {
+        main.hook().setBackend(&hookConnection.backend());
+    }
     main.setForegroundWindow(foreground.get());
 
     // The stores, for the whole run: the shortcut table with its case rule, and the clipboard

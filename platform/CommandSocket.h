@@ -9,8 +9,7 @@
 #include <string>
 
 #include <QObject>
-
-class QSocketNotifier;
+#include <QSocketNotifier>
 
 namespace platform {
 

@@ -20,7 +20,6 @@
 
 struct wl_display;
 struct wl_event_queue;
-struct wl_registry;
 struct wl_seat;
 struct zwlr_data_control_manager_v1;
 struct zwlr_data_control_device_v1;
@@ -62,8 +61,6 @@ public:
     bool everyChangeIsACopy() const override { return true; }
 
     // The protocol's events (called by its listeners on the serving thread).
-    void onGlobal(wl_registry* registry, std::uint32_t name, const char* interface,
-                  std::uint32_t version);
     void onDataOffer(zwlr_data_control_offer_v1* offer);
     void onOfferType(zwlr_data_control_offer_v1* offer, const char* type);
     void onSelection(zwlr_data_control_offer_v1* offer, bool primary);
@@ -85,6 +82,8 @@ private:
         std::vector<std::string> types;
         // Our own source's: its content.
         std::shared_ptr<const Offered> own;
+        // Counts the selections announced.
+        std::uint64_t number = 0;
     };
 
     bool setUp(Selection selection);
@@ -93,10 +92,12 @@ private:
     void wake();
     bool own(std::shared_ptr<const Offered> content);
     bool disown();
-    // Starts reading these types of the current foreign offer: a pipe for each (-1 where it
-    // could not be asked for). Empty when the offer is ours or there is none.
-    std::vector<int> receive(const std::vector<std::string>& types,
-                             std::vector<std::string>* offered);
+    // The current foreign offer's types and its number; false when the selection is ours or
+    // empty.
+    bool foreignTypes(std::vector<std::string>& types, std::uint64_t& number) const;
+    // Starts reading these types of the foreign offer with this number: a pipe for each (-1
+    // where none could be made). Empty when the selection changed since.
+    std::vector<int> receive(std::uint64_t number, const std::vector<std::string>& types);
     std::shared_ptr<const Offered> ownContent() const;
     std::string report(bool tooLarge, Clock::time_point start) const;
 
@@ -105,8 +106,6 @@ private:
     std::string m_why;
     wl_display* m_wl = nullptr;
     wl_event_queue* m_queue = nullptr;
-    wl_display* m_wrapper = nullptr;
-    wl_registry* m_registry = nullptr;
     wl_seat* m_seat = nullptr;
     std::uint32_t m_managerVersion = 0;
     zwlr_data_control_manager_v1* m_manager = nullptr;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/WindowMessageReceiver.h"
 
 #include <memory>
 
 namespace platform {
 class ForegroundWindow;
+class KeyboardHookHost;
 class SyntheticKeys;
 } // namespace platform
 
@@ -18,5 +20,8 @@ namespace platform::wayland {
 std::unique_ptr<Clipboard> createClipboard(Selection selection);
 std::unique_ptr<SyntheticKeys> createSyntheticKeys();
 std::unique_ptr<ForegroundWindow> createForegroundWindow();
+std::unique_ptr<KeyboardHookHost> createKeyboardHookHost();
+std::unique_ptr<WindowMessageReceiver>
+createWindowMessageReceiver(QWidget* window, WindowMessageReceiver::Handler handler);
 
 } // namespace platform::wayland

@@ -183,14 +183,14 @@ bool SelectionServer::own(std::shared_ptr<const Offer> offer, bool pasteAwaited)
     m_ping = Ping::NotSent;
     m_pingable = Pingable::No;
     const std::uint64_t request = ++m_ownRequests;
-    m_commands.push_back([this] { takeSelection(); });
+    m_commands.push_back([this, request] { takeSelection(request); });
     lock.unlock();
     wake();
     lock.lock();
     // Returns once our own ownership has been reported back, so that every later owner
     // change is someone else's.
     const bool acknowledged =
-        m_changed.wait_for(lock, kOwnTimeout, [&] { return m_ownAcks >= request; });
+        m_changed.wait_for(lock, kOwnTimeout, [&] { return m_ownAcked >= request; });
     if (!acknowledged)
         qCWarning(lcClipboard) << "the clipboard did not come to us in time";
     return acknowledged && m_owned;
@@ -206,8 +206,10 @@ void SelectionServer::useEventTime(Time time)
 // the later of that and the latest server time seen: the server takes it unless another
 // owner came after it unseen, which the owner read back tells (its reply comes after our
 // own owner notice), and then the server's time now is fetched. One round trip in the
-// usual case, where fetching the time first makes two.
-void SelectionServer::takeSelection()
+// usual case, where fetching the time first makes two. The request counts as done when the
+// owner notice of the set at m_ownedSince comes (another owner may have come between, and a
+// set refused gives no notice).
+void SelectionServer::takeSelection(std::uint64_t request)
 {
     Display* display = m_display.get();
     Time eventTime = CurrentTime;
@@ -216,12 +218,12 @@ void SelectionServer::takeSelection()
         eventTime = m_eventTime;
     }
     const Time known = eventTime != CurrentTime ? laterOf(eventTime, m_seenTime) : CurrentTime;
+    m_takingRequest = request;
     bool owner = false;
     if (known != CurrentTime) {
+        m_ownedSince = known;
         XSetSelectionOwner(display, m_atoms.clipboard, m_window, known);
         owner = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
-        if (owner)
-            m_ownedSince = known;
     }
     if (!owner) {
         m_ownedSince = serverTime();
@@ -231,7 +233,7 @@ void SelectionServer::takeSelection()
     }
     if (!m_hasFixes) {
         std::lock_guard lock(m_mutex);
-        ++m_ownAcks;
+        m_ownAcked = request;
         m_owned = owner;
         m_changed.notify_all();
     }
@@ -370,7 +372,7 @@ void SelectionServer::handle(const XEvent& event)
             notify.subtype == XFixesSelectionClientCloseNotify)
             onOwnerGone(notify.owner);
         else
-            onOwnerChanged(notify.owner);
+            onOwnerChanged(notify.owner, notify.selection_timestamp);
         return;
     }
     switch (event.type) {
@@ -398,13 +400,15 @@ void SelectionServer::handle(const XEvent& event)
     }
 }
 
-void SelectionServer::onOwnerChanged(Window owner)
+void SelectionServer::onOwnerChanged(Window owner, Time since)
 {
     const bool ours = owner == m_window;
     {
         std::lock_guard lock(m_mutex);
         if (ours) {
-            ++m_ownAcks;
+            // The notice of our latest set: the request it served is done.
+            if (since == m_ownedSince)
+                m_ownAcked = std::max(m_ownAcked, m_takingRequest);
             m_owned = true;
             m_lastActivity = Clock::now();
         } else {

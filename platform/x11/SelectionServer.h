@@ -71,13 +71,14 @@ private:
     void post(std::function<void()> command);
     void serve();
     void handle(const XEvent& event);
-    void onOwnerChanged(Window owner);
+    // since: the time the owner took the selection at.
+    void onOwnerChanged(Window owner, Time since);
     void onOwnerGone(Window owner);
     void learnPingable(Window window);
     void sendPing(Window window, long stamp);
     void onPingAnswer(const XClientMessageEvent& answer);
     void answer(const XSelectionRequestEvent& request);
-    void takeSelection();
+    void takeSelection(std::uint64_t request);
     Time serverTime();
     void noteServerTime(Time time);
     void noteActivity();
@@ -102,7 +103,8 @@ private:
     bool m_owned = false;
     Serial m_foreignChanges = 0;
     std::uint64_t m_ownRequests = 0;
-    std::uint64_t m_ownAcks = 0;
+    // The last request whose ownership the server reported back.
+    std::uint64_t m_ownAcked = 0;
     PasteFetches m_fetches;
     Clock::time_point m_lastActivity;
     Clock::time_point m_offeredAt;
@@ -130,6 +132,8 @@ private:
     // Serving thread only.
     std::unique_ptr<IncrTransfers> m_transfers;
     Time m_ownedSince = CurrentTime;
+    // The request the latest set served.
+    std::uint64_t m_takingRequest = 0;
     // The latest server time seen in an event: no later than the server's clock, and no
     // earlier than any owner change already seen.
     Time m_seenTime = CurrentTime;
