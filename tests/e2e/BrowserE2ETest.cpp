@@ -4,7 +4,7 @@
 // the clipboard history, and an item pasted back from the manager with Enter. The page shows
 // the textarea's value in its title, so every result is read back from the page itself.
 #include "tests/clipboard/SqlHistory.h"
-#include "tests/shortcuts/Today.h"
+#include "tests/shortcuts/PlaceholderWalk.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/DataFileSeed.h"
 #include "tests/support/QuillerSteps.h"
@@ -338,21 +338,11 @@ TEST_F(BrowserE2ETest, PlaceholdersInATextarea)
     ASSERT_NO_FATAL_FAILURE(userCopies("K-4711"));
     ASSERT_TRUE(focusBrowser());
 
-    ASSERT_TRUE(session.type("pc"));
-    ASSERT_NO_FATAL_FAILURE(pressHotKey());
-    ASSERT_TRUE(session.type("X"));
-    ASSERT_EQ(fieldShows("<p>X</p>"), "<p>X</p>");
-    session.key("End");
-    // After the caret moved the word is asked from the page with a copy.
-    ASSERT_TRUE(session.type(" sq"));
-    session.key("Left");
-    session.key("Right");
-    ASSERT_NO_FATAL_FAILURE(pressHotKey());
-    ASSERT_TRUE(session.type(" td"));
-    ASSERT_NO_FATAL_FAILURE(pressHotKey());
-
-    const std::string expected =
-        "<p>X</p> select * from t where id = 'K-4711' " + testsupport::today();
+    // "sq", after the caret moved, is asked from the page with a copy.
+    ASSERT_NO_FATAL_FAILURE(testsupport::typePlaceholderWalk(
+        session, [this] { pressHotKey(); },
+        [this] { ASSERT_EQ(fieldShows("<p>X</p>"), "<p>X</p>"); }));
+    const std::string expected = testsupport::placeholderWalkText("K-4711");
     EXPECT_EQ(fieldShows(expected), expected);
     EXPECT_EQ(logCount("the typed word is known"), 2u);
     EXPECT_EQ(session.clipboardText(), "K-4711");

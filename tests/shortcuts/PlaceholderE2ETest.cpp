@@ -30,23 +30,13 @@ TEST_F(PlaceholderE2ETest, InAnEditorOnTheKnownWordAndTheCopyPath)
     ASSERT_NO_FATAL_FAILURE(startEditor(kMousepad));
     ASSERT_NO_FATAL_FAILURE(userCopies(kKey));
 
-    // The word known from the keys typed.
-    ASSERT_TRUE(session.type("pc"));
-    ASSERT_NO_FATAL_FAILURE(pressHotKey());
-    ASSERT_TRUE(session.type("X"));
-    session.key("End");
-    // After the caret moved the word is asked from the editor with a copy.
-    ASSERT_TRUE(session.type(" sq"));
-    session.key("Left");
-    session.key("Right");
-    ASSERT_NO_FATAL_FAILURE(pressHotKey());
-    ASSERT_TRUE(session.type(" td"));
-    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    // "pc" is known from the keys typed; "sq", after the caret moved, is asked from the editor
+    // with a copy.
+    ASSERT_NO_FATAL_FAILURE(testsupport::typePlaceholderWalk(session, [this] { pressHotKey(); }));
     EXPECT_EQ(knownWords(), 2u);
     EXPECT_EQ(resolutions(), 3u);
 
-    const std::string expected =
-        "<p>X</p> select * from t where id = '" + std::string(kKey) + "' " + today();
+    const std::string expected = testsupport::placeholderWalkText(kKey);
     EXPECT_EQ(editorText(expected), expected);
     EXPECT_EQ(session.clipboardText(), kKey);
 }
