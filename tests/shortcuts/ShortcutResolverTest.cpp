@@ -588,9 +588,10 @@ TEST_F(ShortcutResolverTest, AnOwnerThatDoesNotAnswerLeavesAKnownWordAsItWas)
         EXPECT_EQ(editor.anchor, editor.caret);
         EXPECT_EQ(countEvents("+V") + countEvents("+Insert") + countEvents("+BackSpace"), 0u);
         // A terminal gets no key at all: an erased word could not be given back.
-        if (terminal)
+        if (terminal) {
             EXPECT_TRUE(std::none_of(editor.events.begin(), editor.events.end(),
                                      [](const std::string& e) { return e[0] == '+'; }));
+        }
         EXPECT_TRUE(clipboard.writes.empty());
         EXPECT_TRUE(primary.writes.empty());
         EXPECT_EQ(clipboard.restores + primary.restores, 0);
