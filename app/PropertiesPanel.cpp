@@ -86,6 +86,8 @@ void PropertiesPanel::store()
             platform::MessageBox::plain(nullptr, QString::fromStdString(message.text));
     }
     m_main.SaveSettings();
+    // Where the compositor holds the chords, they follow the hot keys switched on.
+    m_main.hook().refresh();
 }
 
 void PropertiesPanel::onCustomEditor()

@@ -2,11 +2,14 @@
 #include "app/CMain.h"
 #include "app/CQuillerApp.h"
 #include "app/CQuillerDlg.h"
+#include "app/HotKeyCommand.h"
 #include "clipboard/CClipboard.h"
 #include "clipboard/TableShortcutCatalog.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
+#include "hotkeys/ui/CompositorHotKeys.h"
 #include "hotkeys/ui/HookConnection.h"
+#include "hotkeys/ui/HotKeyCommands.h"
 #include "platform/Backend.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopLauncher.h"
@@ -22,8 +25,12 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv)
+    int
+    main(int argc, char** argv)
 {
+    // `Quiller --hotkey NAME` only hands the hot key to the running program.
+    if (const std::optional<int> handed = app::runHotKeyCommand(argc, argv))
+        return *handed;
     Q_INIT_RESOURCE(resources);
     Q_INIT_RESOURCE(shortcuts);
     QApplication application(argc, argv);
@@ -36,8 +43,8 @@ int main(int argc, char** argv)
 
     // One program per user and display, decided before anything is read or written: a
     // second one would share the hook record, the hot keys and the data file with the first.
-    const platform::InstanceLock instance(platform::InstanceLock::pathFor(
-        QStringLiteral("scrivlet").toStdString(), qEnvironmentVariable("DISPLAY").toStdString()));
+    const platform::InstanceLock instance(
+        platform::InstanceLock::pathFor("scrivlet", platform::InstanceLock::currentDesktop()));
     if (instance.state() == platform::InstanceLock::State::Busy) {
         qCWarning(lcApp) << "Scrivlet is already running on this display";
         platform::MessageBox::plain(nullptr, QStringLiteral("Scrivlet is already running."));
@@ -71,7 +78,24 @@ int main(int argc, char** argv)
     // subsystems' host.
     app::CQuillerApp quiller;
     app::CMain& main = *quiller.GetMain();
-    main.hook().setBackend(&hookConnection.backend());
+    // Where the compositor holds the keys, the hook's installation binds the hot keys' chords
+    // to `Quiller --hotkey NAME` (its own path, as the compositor must run it).
+    std::unique_ptr<hotkeys::ui::CompositorHotKeys> compositorHotKeys;
+    if (platform::currentBackend() == platform::Backend::Wayland) {
+        compositorHotKeys = std::make_unique<hotkeys::ui::CompositorHotKeys>(
+            hookConnection.backend(), main.preferences(),
+            QCoreApplication::applicationFilePath().toStdString(), hotkeys::ui::swayCommands(),
+            [](const std::string& lines) {
+                platform::MessageBox::notice(
+                    QStringLiteral("This desktop gives Scrivlet no way to register its hot keys. "
+                                   "Add these lines to the compositor's configuration (the "
+                                   "keys in its own words) to use them:\n\n%1")
+                        .arg(QString::fromStdString(lines)));
+            });
+        main.hook().setBackend(compositorHotKeys.get());
+    } else {
+        main.hook().setBackend(&hookConnection.backend());
+    }
     main.setForegroundWindow(foreground.get());
 
     // The stores, for the whole run: the shortcut table with its case rule, and the clipboard
@@ -83,8 +107,16 @@ int main(int argc, char** argv)
     // The subsystems, set up in this order once the main window exists and the hook is
     // installed, before the event loop starts.
     std::unique_ptr<clipboard::ui::ClipboardSubsystem> clipboardManager;
+    // Hot keys that the desktop hands over by command (`Quiller --hotkey NAME`).
+    hotkeys::ui::HotKeyCommands hotKeyCommands(
+        main.hook(), main.preferences(),
+        [&hookConnection](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+            hookConnection.postAsHook(message, wParam, lParam);
+        });
     main.addSubsystemSetup([&](app::CMain& shell) {
         hookConnection.connect(shell.mainWindow(), shell.hook(), shell.currentDirectory());
+        if (const auto refused = hotKeyCommands.listen(app::commandSocketPath()))
+            qCWarning(lcApp) << "`Quiller --hotkey` cannot reach this program:" << refused->c_str();
         shortcutTable.load();
         expansion.setUp(shell, shortcutTable);
         environments::setUpEnvironments(shell, launcher);

@@ -8,6 +8,15 @@ endif()
 option(SCRIVLET_ASAN "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 set(SCRIVLET_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 
+# lld links the test and program executables several times faster than the default linker.
+option(SCRIVLET_LLD "Link with lld when it is installed" ON)
+if(SCRIVLET_LLD)
+    find_program(SCRIVLET_LLD_PROGRAM ld.lld)
+    if(SCRIVLET_LLD_PROGRAM)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()
+
 function(scrivlet_target_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
     if(SCRIVLET_WERROR)

@@ -49,9 +49,5 @@ function(scrivlet_test_pch target)
     if(SCRIVLET_PCH)
         target_compile_options(${target} PRIVATE -fPIC)
         target_precompile_headers(${target} REUSE_FROM qx_test_pch)
-        # A test's moc output is mostly empty: loading the header would cost more than it saves.
-        set_source_files_properties(
-            ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
 endfunction()

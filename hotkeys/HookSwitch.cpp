@@ -37,6 +37,12 @@ void HookSwitch::setEnabled(bool enabled)
     update();
 }
 
+void HookSwitch::refresh()
+{
+    if (m_backend && m_handle)
+        m_backend->refresh();
+}
+
 void HookSwitch::update()
 {
     const bool wanted = m_running && m_enabled && m_suspensions == 0;

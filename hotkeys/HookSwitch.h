@@ -19,6 +19,8 @@ public:
     // The hook stays off until the user switches it on again (or for good): let go of what
     // a removal may keep for a quick reinstallation.
     virtual void release() {}
+    // What the installation covers changed (the hot keys switched on): follow it.
+    virtual void refresh() {}
 };
 
 // Decides when the keyboard hook is installed. Every open sheet and every expansion
@@ -41,6 +43,8 @@ public:
     void suspend();
     void resume();
     void setEnabled(bool enabled);
+    // The hot keys were changed: an installed hook follows them.
+    void refresh();
 
     bool enabled() const { return m_enabled; }
     bool installed() const { return m_handle.has_value(); }

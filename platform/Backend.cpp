@@ -85,6 +85,8 @@ const char* backendName(Backend backend)
 
 std::unique_ptr<Clipboard> createClipboard(Selection selection)
 {
+    if (currentBackend() == Backend::Wayland)
+        return wayland::createClipboard(selection);
     return x11::createClipboard(selection);
 }
 
@@ -97,6 +99,8 @@ std::unique_ptr<SyntheticKeys> createSyntheticKeys()
 
 std::unique_ptr<KeyboardHookHost> createKeyboardHookHost()
 {
+    if (currentBackend() == Backend::Wayland)
+        return wayland::createKeyboardHookHost();
     return x11::createKeyboardHookHost();
 }
 
@@ -110,6 +114,8 @@ std::unique_ptr<ForegroundWindow> createForegroundWindow()
 std::unique_ptr<WindowMessageReceiver>
 createWindowMessageReceiver(QWidget* window, WindowMessageReceiver::Handler handler)
 {
+    if (currentBackend() == Backend::Wayland)
+        return wayland::createWindowMessageReceiver(window, std::move(handler));
     return x11::createWindowMessageReceiver(window, std::move(handler));
 }
 

@@ -99,6 +99,9 @@ public:
     // for nothing more during `quiet`. False when nobody fetched it within the timeout.
     virtual bool waitForFetched(std::chrono::milliseconds quiet,
                                 std::chrono::milliseconds timeout) = 0;
+    // True where the desktop shows no program another's keys (Wayland): no copy key is seen
+    // there, so every new owner of the clipboard is taken as a copy.
+    virtual bool everyChangeIsACopy() const { return false; }
 
 signals:
     // The clipboard got a new owner; ours tells our own writes from other applications'.

@@ -50,6 +50,22 @@ std::string InstanceLock::pathFor(const std::string& program, const std::string&
            ".lock";
 }
 
+std::string InstanceLock::socketPathFor(const std::string& program, const std::string& display)
+{
+    std::string path = pathFor(program, display);
+    path.replace(path.size() - std::string(".lock").size(), std::string::npos, ".sock");
+    return path;
+}
+
+std::string InstanceLock::currentDesktop()
+{
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland)
+        return std::string("wayland:") + wayland;
+    const char* x = std::getenv("DISPLAY");
+    return x ? x : "";
+}
+
 InstanceLock::InstanceLock(const std::string& path)
 {
     // Never through a link, never a file of someone else's: in a shared temporary directory

@@ -29,6 +29,11 @@ public:
     // The lock file for a user's program on a display: in XDG_RUNTIME_DIR, which is the
     // user's own, or else in the temporary directory under the user's id.
     static std::string pathFor(const std::string& program, const std::string& display);
+    // The running program's command socket, beside its lock file.
+    static std::string socketPathFor(const std::string& program, const std::string& display);
+    // The desktop the program runs on: the Wayland display when there is one (an X display
+    // there is only the compatibility server's), else the X display.
+    static std::string currentDesktop();
 
 private:
     int m_fd = -1;

@@ -60,24 +60,40 @@ const OneLineDelegate::Shaped& OneLineDelegate::shaped(const QModelIndex& index,
     return entry;
 }
 
+QSize OneLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.text = firstLine(cell.text);
+    const QWidget* widget = cell.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
+}
+
 void OneLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
+    const bool plain = !(cell.features & (QStyleOptionViewItem::HasCheckIndicator |
+                                          QStyleOptionViewItem::HasDecoration));
+    if (!plain) {
+        // A cell with a check box or an icon: the style lays it out and draws it whole.
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
     const QWidget* widget = cell.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     const QString source = cell.text;
-    // The style draws the background, selection, focus and icon; the text is drawn here.
-    // Without its text, so that the style does not shape it to find the room it takes.
+    // The style draws the background, selection and focus; the text is drawn here. Without
+    // its text, so that the style does not shape it.
     cell.text.clear();
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     if (source.isEmpty())
         return;
     // The same margin the style leaves on both sides of a cell's text.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textArea = area.adjusted(margin, 0, -margin, 0);
+    const QRect textArea = cell.rect.adjusted(margin, 0, -margin, 0);
     if (textArea.width() <= 0)
         return;
     const Shaped& entry = shaped(index, source, cell.font, textArea.width(), cell.textElideMode);

@@ -67,7 +67,8 @@ void ClipboardSubsystem::onOwnerChanged(bool ours)
         return;
     m_seenSerial = m_clipboard->foreignOwnerChanges();
     m_seenAt = m_clock.now();
-    if (m_host.preferences().RecordEveryClipboardChange)
+    // Where no copy key can be seen, the change itself is the copy.
+    if (m_host.preferences().RecordEveryClipboardChange || m_clipboard->everyChangeIsACopy())
         recordChange();
 }
 

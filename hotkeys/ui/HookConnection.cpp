@@ -64,4 +64,10 @@ void HookConnection::sendThroughDesktop(unsigned message)
         platform::hookshim::postMessage(m_receiver->windowId(), message, 0, 0);
 }
 
+void HookConnection::postAsHook(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (m_receiver)
+        platform::hookshim::postMessage(m_receiver->windowId(), message, wParam, lParam);
+}
+
 } // namespace hotkeys::ui

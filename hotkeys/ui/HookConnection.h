@@ -46,6 +46,9 @@ public:
     // Sends message through the desktop to our own window, behind everything the hook has
     // posted so far; it arrives where divert sent it, or at the main window.
     void sendThroughDesktop(unsigned message);
+    // Posts a message to the main window as the hook posts it (a hot key that reached us
+    // another way).
+    void postAsHook(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 private:
     SystemHook m_hook;

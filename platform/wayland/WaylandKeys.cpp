@@ -144,10 +144,10 @@ WaylandKeys::~WaylandKeys()
 
 void WaylandKeys::readSeatKeymap()
 {
-    std::uint32_t capabilities = 0;
-    wl_seat_add_listener(m_seat, &kSeatListener, &capabilities);
+    // Kept up to date for as long as the seat lives: later events land there too.
+    wl_seat_add_listener(m_seat, &kSeatListener, &m_seatCapabilities);
     wl_display_roundtrip_queue(m_display->handle(), m_queue);
-    if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD))
+    if (!(m_seatCapabilities & WL_SEAT_CAPABILITY_KEYBOARD))
         return;
     wl_keyboard* keyboard = wl_seat_get_keyboard(m_seat);
     wl_keyboard_add_listener(keyboard, &kSeatKeyboardListener, this);

@@ -58,6 +58,7 @@ private:
     std::unique_ptr<XkbKeymap> m_keymap;
     std::unique_ptr<XkbKeyState> m_state;
     std::uint32_t m_layout = 0;
+    std::uint32_t m_seatCapabilities = 0;
     // The keys we hold down: virtual key and the evdev key that typed it.
     std::vector<std::pair<int, std::uint32_t>> m_held;
     std::string m_why;

@@ -59,13 +59,24 @@ protected:
         writePreferencesFile(session.preferencesFile(), file.str());
     }
 
-    // Preferences and a saved history, then the program, then a text editor in front.
-    void startWith(const Preferences& preferences, const std::vector<std::string>& history)
+    // An application to paste into: its command line and its window's class.
+    struct App
+    {
+        std::vector<std::string> argv;
+        std::string wmClass;
+    };
+
+    // Preferences and a saved history, then the program, then the application (a text
+    // editor unless given) in front.
+    void startWith(const Preferences& preferences, const std::vector<std::string>& history,
+                   std::optional<App> app = std::nullopt)
     {
         writePreferences(preferences);
         ASSERT_NO_FATAL_FAILURE(seedDataFile(dataFile, {}, history));
         ASSERT_NO_FATAL_FAILURE(startQuiller());
-        editor = startApp({"mousepad", "--disable-server", session.file("notes.txt")}, "Mousepad");
+        const App shown = app.value_or(
+            App{{"mousepad", "--disable-server", session.file("notes.txt")}, "Mousepad"});
+        editor = startApp(shown.argv, shown.wmClass);
         ASSERT_NE(editor, 0u);
     }
 
@@ -209,29 +220,41 @@ protected:
         ASSERT_TRUE(logGrows("paste keys ignored: not the chosen", before)) << quiller->log();
     }
 
-    // Picks the row with the keyboard and pastes it into the editor.
-    void pasteRow(int row)
+    // Opens the sheet with the paste keys and waits until it has the keyboard.
+    void openSheetForKeys()
     {
-        const std::size_t pastedBefore = pastes();
         ASSERT_TRUE(openSheet()) << quiller->log();
         const XWindow shown = *sheet();
         ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == shown; },
                                         std::chrono::seconds(3)))
             << "the sheet does not have the keyboard focus";
-        session.key("Home");
-        for (int i = 0; i < row; ++i)
-            session.key("Down");
-        session.key("Return");
+    }
+
+    // After the key that pastes an item: the sheet goes, the application that had the
+    // foreground has it back and has fetched the item (keys typed from now on come after it).
+    void waitForPasteBack(std::size_t pastedBefore)
+    {
         ASSERT_TRUE(
             XSession::waitUntil([&] { return !sheet().has_value(); }, std::chrono::seconds(5)))
             << "the sheet stays";
         ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == editor; },
                                         std::chrono::seconds(3)))
-            << "the editor is not back in the foreground";
-        // The editor has fetched the item: keys typed from now on come after it.
+            << "the application is not back in the foreground";
         ASSERT_TRUE(
             XSession::waitUntil([&] { return pastes() > pastedBefore; }, std::chrono::seconds(5)))
             << "the item was not pasted";
+    }
+
+    // Picks the row with the keyboard and pastes it into the editor.
+    void pasteRow(int row)
+    {
+        const std::size_t pastedBefore = pastes();
+        ASSERT_NO_FATAL_FAILURE(openSheetForKeys());
+        session.key("Home");
+        for (int i = 0; i < row; ++i)
+            session.key("Down");
+        session.key("Return");
+        ASSERT_NO_FATAL_FAILURE(waitForPasteBack(pastedBefore));
     }
 
     std::size_t pastes() const { return logCount("clipboard: pasted"); }

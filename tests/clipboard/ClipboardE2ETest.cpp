@@ -5,15 +5,19 @@
 // history it needs in the data file and reads the history back from it after quitting.
 #include "platform/Clipboard.h"
 #include "tests/clipboard/ClipboardE2EFixture.h"
+#include "tests/clipboard/SqlHistory.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace std::chrono_literals;
 using testsupport::savedHistory;
+using testsupport::XSession;
 using testsupport::XWindow;
 
 namespace {
@@ -48,6 +52,10 @@ private:
 
 class ClipboardE2ETest : public testsupport::ClipboardE2EFixture
 {
+public:
+    using ClipboardE2EFixture::App;
+    using ClipboardE2EFixture::editorText;
+    using ClipboardE2EFixture::session;
 };
 
 using History = std::vector<std::string>;
@@ -77,39 +85,72 @@ TEST_F(ClipboardE2ETest, EachCopyAddsOneItemAndTheBoundDropsTheOldest)
     EXPECT_EQ(editorText(), "|saved 1c1c2c3c4");
 }
 
-TEST_F(ClipboardE2ETest, TypingInTheManagerFindsTheNewestMatchingItemAndEnterPastesIt)
+// Where the item found by typing is pasted: an application, and how its text is read back.
+struct PasteTarget
 {
-    // 200 items, oldest first: a few hold "sql" (in any case, inside a word, past a line
-    // break, beyond the part a row shows), the newest items do not.
-    History history;
-    for (int i = 0; i < 200; ++i)
-        history.push_back("note " + std::to_string(i));
-    history[20] = "SELECT 1; -- MySQL";
-    history[90] = "first line\nthen sqlite3 data.db";
-    history[120] = std::string(400, '-') + " sql past the preview";
-    history[150] = "psql -c 'select 150'";
-    history[151] = "s q l";
-    ASSERT_NO_FATAL_FAILURE(startWith({.maxItems = 200, .autoSave = false}, history));
-    setText("X:");
+    const char* name;
+    // Nothing for the fixture's editor.
+    std::function<std::optional<ClipboardE2ETest::App>(XSession&)> app;
+    // What the application holds now, read back without changing it.
+    std::function<std::string(ClipboardE2ETest&)> text;
+};
+
+class FindAndPasteE2ETest : public ClipboardE2ETest,
+                            public ::testing::WithParamInterface<PasteTarget>
+{
+};
+
+TEST_P(FindAndPasteE2ETest, TypingInTheManagerFindsTheNewestMatchingItemAndEnterPastesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({.maxItems = 200, .autoSave = false},
+                                      testsupport::sqlHistory(), GetParam().app(session)));
+    // Each application starts empty.
+    ASSERT_TRUE(session.type("X:"));
 
     const std::size_t pastedBefore = pastes();
-    ASSERT_TRUE(openSheet()) << quiller->log();
-    const XWindow shown = *sheet();
-    ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == shown; },
-                                    std::chrono::seconds(3)))
-        << "the sheet does not have the keyboard focus";
+    ASSERT_NO_FATAL_FAILURE(openSheetForKeys());
     ASSERT_TRUE(session.type("sql"));
     session.key("Return");
-    ASSERT_TRUE(XSession::waitUntil([&] { return !sheet().has_value(); }, std::chrono::seconds(5)))
-        << "the sheet stays";
-    ASSERT_TRUE(
-        XSession::waitUntil([&] { return pastes() > pastedBefore; }, std::chrono::seconds(5)))
-        << "nothing was pasted";
-    ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == editor; },
-                                    std::chrono::seconds(3)))
-        << "the editor is not back in the foreground";
-    EXPECT_EQ(editorText(), "X:psql -c 'select 150'");
+    ASSERT_NO_FATAL_FAILURE(waitForPasteBack(pastedBefore));
+    EXPECT_EQ(GetParam().text(*this), "X:" + testsupport::kNewestSqlItem);
 }
+
+// xterm pastes through its selection (Shift+Insert); cat writes each line it is given to a
+// file once Return ends the line.
+std::string terminalText(ClipboardE2ETest& test)
+{
+    test.session.key("Return");
+    const std::string file = test.session.file("typed.txt");
+    std::string text;
+    XSession::waitUntil(
+        [&] {
+            std::ifstream in(file);
+            std::getline(in, text);
+            return !text.empty();
+        },
+        std::chrono::seconds(5));
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Applications, FindAndPasteE2ETest,
+    ::testing::Values(PasteTarget{"Mousepad", [](XSession&) { return std::nullopt; },
+                                  [](ClipboardE2ETest& test) { return test.editorText(); }},
+                      PasteTarget{"FeatherPad",
+                                  [](XSession& session) {
+                                      return std::optional(ClipboardE2ETest::App{
+                                          {"featherpad", session.file("notes.txt")}, "featherpad"});
+                                  },
+                                  [](ClipboardE2ETest& test) { return test.editorText(); }},
+                      PasteTarget{"XTerm",
+                                  [](XSession& session) {
+                                      return std::optional(ClipboardE2ETest::App{
+                                          {"xterm", "-u8", "-e", "sh", "-c",
+                                           "exec cat > '" + session.file("typed.txt") + "'"},
+                                          "XTerm"});
+                                  },
+                                  terminalText}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ClipboardE2ETest, TheWrongPairOpensNothingAndEscapeLeavesTheClipboard)
 {

@@ -58,6 +58,7 @@ public:
     {
         return true;
     }
+    bool everyChangeIsACopy() const override { return changesAreCopies; }
 
     // Another application takes the clipboard with text, as a copy does.
     void applicationCopies(const std::string& t, bool markSecret = false)
@@ -85,6 +86,8 @@ public:
     int reads = 0;
     int waits = 0;
     std::vector<std::string> writes;
+    // The desktop shows no copy keys (Wayland).
+    bool changesAreCopies = false;
 };
 
 // Records what the clipboard manager asks of the desktop.

@@ -246,4 +246,23 @@ TEST_F(ClipboardHotKeysTest, EveryClipboardChangeIsRecordedWhenAsked)
                                                    "copied with Ctrl+C"}));
 }
 
+TEST_F(ClipboardHotKeysTest, WhereNoCopyKeyIsSeenEveryChangeIsACopy)
+{
+    // The preference stays off: on such a desktop the change is the only sign of a copy.
+    fakeClipboard.changesAreCopies = true;
+    fakeClipboard.applicationCopies("copied in foot");
+    fakeClipboard.applicationCopies("hunter2", true);
+    fakeClipboard.setText("our own paste-back", {});
+    fakeClipboard.applicationCopies("");
+    main->setEnabled(false);
+    fakeClipboard.applicationCopies("while disabled");
+    main->setEnabled(true);
+    main->preferences().ClipboardActive = 0;
+    fakeClipboard.applicationCopies("while the manager is off");
+    main->preferences().ClipboardActive = 1;
+    fakeClipboard.applicationCopies("copied in the editor");
+    EXPECT_EQ(history(), (std::vector<std::string>{"copied in foot", "copied in the editor"}));
+    EXPECT_EQ(fakeClipboard.waits, 0);
+}
+
 } // namespace

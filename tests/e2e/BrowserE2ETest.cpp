@@ -3,6 +3,8 @@
 // textarea among the browser's own Ctrl+Shift+arrow selections and clicks, a Ctrl+C entering
 // the clipboard history, and an item pasted back from the manager with Enter. The page shows
 // the textarea's value in its title, so every result is read back from the page itself.
+#include "tests/clipboard/SqlHistory.h"
+#include "tests/shortcuts/Today.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/DataFileSeed.h"
 #include "tests/support/QuillerSteps.h"
@@ -10,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -83,23 +85,29 @@ protected:
         }
     }
 
-    void prepare()
+    // The shortcuts every walk uses; a clipboard history when given, loaded at start-up.
+    void prepare(const std::vector<std::string>& history = {})
     {
         const std::string data = session.workDir() + "/qxdat.dbf";
         ASSERT_NO_FATAL_FAILURE(
-            testsupport::seedDataFile(data, {
-                                                {"abc", "Alpha Beta Gamma"},
-                                                {"mlu", kMultiLine},
-                                                {"qt", "quoted 'text'"},
-                                                {"pc", "<p>#{cursor}</p>"},
-                                                {"sq", "select * from t where id = '#{clipboard}'"},
-                                                {"td", "#{date:yyyy-MM-dd}"},
-                                            }));
+            testsupport::seedDataFile(data,
+                                      {
+                                          {"abc", "Alpha Beta Gamma"},
+                                          {"mlu", kMultiLine},
+                                          {"qt", "quoted 'text'"},
+                                          {"pc", "<p>#{cursor}</p>"},
+                                          {"sq", "select * from t where id = '#{clipboard}'"},
+                                          {"td", "#{date:yyyy-MM-dd}"},
+                                      },
+                                      history));
         testsupport::writePreferencesFile(
             session.preferencesFile(),
             "[Prefrences]\nClipboardActive=1\nShortcutsCaseSensative=0\n"
-            "ClipboardMgrKeys=0\nMaxClipboardItems=10\nAutoPasteShortcut=1\ndatabase=" +
-                data + "\nClipboardAutoSave=0\nLoadClipboardOnStartup=0\nUpgradeToShortcut=-1\n");
+            "ClipboardMgrKeys=0\nMaxClipboardItems=" +
+                std::to_string(std::max<std::size_t>(10, history.size())) +
+                "\nAutoPasteShortcut=1\ndatabase=" + data +
+                "\nClipboardAutoSave=0\nLoadClipboardOnStartup=" + (history.empty() ? "0" : "1") +
+                "\nUpgradeToShortcut=-1\n");
     }
 
     void startQuiller()
@@ -343,14 +351,35 @@ TEST_F(BrowserE2ETest, PlaceholdersInATextarea)
     ASSERT_TRUE(session.type(" td"));
     ASSERT_NO_FATAL_FAILURE(pressHotKey());
 
-    const std::time_t now = std::time(nullptr);
-    char today[16] = {};
-    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
     const std::string expected =
-        "<p>X</p> select * from t where id = 'K-4711' " + std::string(today);
+        "<p>X</p> select * from t where id = 'K-4711' " + testsupport::today();
     EXPECT_EQ(fieldShows(expected), expected);
     EXPECT_EQ(logCount("the typed word is known"), 2u);
     EXPECT_EQ(session.clipboardText(), "K-4711");
+}
+
+// With 200 items in the history, the manager opened with the chord over the page, "sql"
+// typed and Enter: the newest item holding "sql" is pasted into the textarea.
+TEST_F(BrowserE2ETest, TypingInTheManagerFindsTheNewestMatchingItemAndEnterPastesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(testsupport::sqlHistory()));
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startBrowser());
+    ASSERT_TRUE(session.type("X:"));
+    ASSERT_EQ(fieldShows("X:"), "X:");
+
+    session.key("ctrl+shift");
+    ASSERT_TRUE(XSession::waitUntil([&] { return sheet().has_value(); }, 5s))
+        << "the chord alone did not open the manager";
+    const XWindow shown = *sheet();
+    ASSERT_TRUE(XSession::waitUntil([&] { return session.focusWindow() == shown; }, 5s));
+    ASSERT_TRUE(session.type("sql"));
+    session.key("Return");
+    ASSERT_TRUE(XSession::waitUntil([&] { return !sheet().has_value(); }, 5s));
+    ASSERT_TRUE(XSession::waitUntil([&] { return logCount("clipboard: pasted") == 1; }, 5s));
+    const std::string expected = "X:" + testsupport::kNewestSqlItem;
+    EXPECT_EQ(fieldShows(expected), expected);
+    EXPECT_EQ(session.activeWindow(), browserWindow);
 }
 
 } // namespace

@@ -247,4 +247,36 @@ TEST_F(SheetKeysE2ETest, DownAndEnterDoTheWorkOfEachSheet)
     EXPECT_TRUE(quiller->running());
 }
 
+// The shortcut list found by typing, with the keyboard alone: Enter with no match does
+// nothing and the sheet stays, Escape empties the filter and the sheet still stays, a few
+// letters of a row's text leave its row chosen, Enter inserts it.
+TEST_F(SheetKeysE2ETest, TypingFiltersTheShortcutListAndEnterInsertsTheMatch)
+{
+    shortcuts::CShortcut table(m_dataFile);
+    const std::pair<const char*, const char*> more[] = {
+        {"sig", "Kind regards, Alex"}, {"ty", "Thank you!"}, {"sel", "select * from orders"}};
+    for (const auto& [key, text] : more) {
+        auto item = std::make_unique<shortcuts::ShortcutItem>();
+        item->shortcut = key;
+        item->text = text;
+        ASSERT_TRUE(table.Add(std::move(item)));
+    }
+    start();
+    ASSERT_TRUE(workIn(editor));
+    const std::optional<XWindow> shown = openByKey("ctrl+comma", "Shortcuts");
+    ASSERT_TRUE(shown) << quiller->log();
+    ASSERT_TRUE(session.type("zzz"));
+    session.key("Return");
+    session.key("Escape");
+    // The fence: a key typed now still reaches the sheet.
+    ASSERT_TRUE(session.type("KIND"));
+    EXPECT_EQ(session.findDialog("Quiller", "Shortcuts"), shown)
+        << "Enter with no match, or Escape on a filter, closed the sheet";
+    session.key("Return");
+    EXPECT_TRUE(sheetGone("Shortcuts"));
+    ASSERT_TRUE(activeIs(editor)) << "the editor is not back in the foreground";
+    session.key("ctrl+v");
+    EXPECT_EQ(editorText(), "Kind regards, Alex");
+}
+
 } // namespace

@@ -2,8 +2,11 @@
 // The hook procedures' decisions, against a real shared record and a recording stand-in for
 // the desktop.
 #include "hook/KeyboardProc.h"
+#include "base/Preferences.h"
 #include "hook/HookMessages.h"
 #include "hook/HookRecord.h"
+#include "hotkeys/HotKeyNames.h"
+#include "hotkeys/HotKeys.h"
 #include "platform/SharedRecord.h"
 #include "platform/VirtualKeys.h"
 #include "tests/hook/RecordingHookShim.h"
@@ -367,6 +370,60 @@ TEST_F(HookProcTest, MouseButtonsOutsideTheMainWindowArePosted)
         ASSERT_EQ(shim().nextCalls.size(), 1u);
         EXPECT_EQ(shim().nextCalls[0].hook, 0u); // the record's (null) mouse hook
     }
+}
+
+// `Quiller --hotkey NAME` posts what the hook posts for that hot key's keys.
+TEST_F(HookProcTest, EachNamedHotKeyPostsWhatTheHookPostsForItsKeys)
+{
+    auto& shim = RecordingHookShim::instance();
+    const std::string recordName = shim.recordName;
+    const base::Preferences preferences;
+    for (const hotkeys::NamedHotKey& key : hotkeys::namedHotKeys()) {
+        SCOPED_TRACE(key.name);
+        const hotkeys::HotKeyPost post = hotkeys::postFor(key, preferences);
+        if (key.message == hook::WM_HOOK_PASTE)
+            continue; // the chord, below
+        shim.reset();
+        shim.recordName = recordName;
+        shim.keysDown = {vk::Control};
+        KeyboardProc(0, key.wParam, kKeystroke);
+        ASSERT_EQ(shim.posts.size(), 1u);
+        EXPECT_EQ(shim.posts[0].message, post.message);
+        EXPECT_EQ(shim.posts[0].wParam, post.wParam);
+        // The hook hands a keystroke's own flags on for the copy key; the handler looks only at
+        // its release and repeat bits, which a press from the command leaves clear.
+        if (key.message == hook::WM_HOOK_COPY)
+            EXPECT_EQ(post.lParam & (vk::kReleaseBit | vk::kPreviousStateBit), 0);
+        else
+            EXPECT_EQ(shim.posts[0].lParam, post.lParam);
+    }
+    // The manager's chord: the pair the user chose.
+    const auto manager = hotkeys::findHotKey("clipboard-manager");
+    ASSERT_TRUE(manager);
+    for (const int pair : {0, 1}) {
+        base::Preferences chosen;
+        chosen.ClipboardMgrKeys = pair;
+        shim.reset();
+        shim.recordName = recordName;
+        const int second = pair == 0 ? kShiftL : kAltL;
+        const auto pastes =
+            playChord(shim, {{kCtrlL, true}, {second, true}, {second, false}, {kCtrlL, false}});
+        EXPECT_EQ(pastes, std::vector<std::intptr_t>{hotkeys::postFor(*manager, chosen).lParam});
+        EXPECT_EQ(hotkeys::postFor(*manager, chosen).message, hook::WM_HOOK_PASTE);
+    }
+}
+
+TEST(NamedHotKeyTest, NamesAreFoundExactlyAndListed)
+{
+    EXPECT_TRUE(hotkeys::findHotKey("expansion"));
+    EXPECT_TRUE(hotkeys::findHotKey("source-library"));
+    for (const char* unknown : {"", "Expansion", "expansion ", "sheet", "copy\n"})
+        EXPECT_FALSE(hotkeys::findHotKey(unknown)) << unknown;
+    EXPECT_EQ(hotkeys::hotKeyNameList(),
+              "expansion, copy, clipboard-manager, shortcuts, source-library, environments");
+    EXPECT_EQ(hotkeys::namedHotKeys().size(), hotkeys::hotKeys().size());
+    for (std::size_t i = 0; i < hotkeys::hotKeys().size(); ++i)
+        EXPECT_EQ(hotkeys::namedHotKeys()[i].message, hotkeys::hotKeys()[i].message);
 }
 
 } // namespace

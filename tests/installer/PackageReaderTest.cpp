@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 
 using installer::MemorySource;
@@ -142,7 +144,8 @@ TEST(PackageReaderTest, FindsItsOwnExecutableWhateverTheCurrentFolder)
     const auto path = installer::ownExecutablePath();
     ASSERT_TRUE(path);
     EXPECT_EQ(path.value().front(), '/');
-    EXPECT_NE(path.value().find("installer_package_reader"), std::string::npos);
+    // The path this process was started by, resolved apart from /proc.
+    EXPECT_EQ(path.value(), std::filesystem::canonical(program_invocation_name).string());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // clipboard content owned by another application, and the resolve hot key.
 #pragma once
 
+#include "tests/shortcuts/Today.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/DataFileSeed.h"
 #include "tests/support/FileText.h"
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -31,15 +31,6 @@ inline const Editor kFeatherPad{"Qt", "featherpad", "featherpad"};
 
 inline const char* const kUserText = "what the user copied";
 inline const char* const kSelectById = "select * from t where id = '#{clipboard}'";
-
-// Today as "yyyy-MM-dd" in local time.
-inline std::string today()
-{
-    const std::time_t now = std::time(nullptr);
-    char text[16] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
-    return text;
-}
 
 class ExpansionE2EFixture : public ::testing::Test
 {
@@ -109,6 +100,32 @@ protected:
 
     bool focusEditor() { return bringToFront(session, window); }
 
+    // xterm running the command, in front, as the window the keys go to.
+    void startTerminal(const std::string& command)
+    {
+        terminal = session.launch({"xterm", "-u8", "-title", "job", "-e", "sh", "-c", command},
+                                  "xterm", {{"LC_ALL", "C.UTF-8"}, {"PS1", "$ "}});
+        ASSERT_TRUE(terminal);
+        std::optional<XWindow> found;
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] { return (found = session.findViewableWindow("xterm", "job")).has_value(); },
+            std::chrono::seconds(20)));
+        window = *found;
+        ASSERT_TRUE(focusEditor());
+    }
+
+    // xterm running bash in the session's folder, ready for a command line.
+    void startShell()
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            startTerminal("cd '" + session.file("") + "' && exec bash --norc --noprofile -i"));
+        // The shell is ready once it ran a first command.
+        ASSERT_TRUE(session.type("touch ready\n"));
+        ASSERT_TRUE(
+            XSession::waitUntil([&] { return std::filesystem::exists(session.file("ready")); },
+                                std::chrono::seconds(10)));
+    }
+
     // The user's own clipboard content, owned by another application.
     void userCopies(const std::string& text, const std::string& target = "UTF8_STRING")
     {
@@ -175,6 +192,7 @@ protected:
     std::unique_ptr<Process> quiller;
     std::unique_ptr<Process> editorProcess;
     std::unique_ptr<Process> userClip;
+    std::unique_ptr<Process> terminal;
     std::vector<std::unique_ptr<Process>> loads;
     std::string file;
     XWindow window = 0;

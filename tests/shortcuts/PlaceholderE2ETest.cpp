@@ -55,19 +55,7 @@ TEST_F(PlaceholderE2ETest, InXtermThroughTheShellsLineEditor)
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
     ASSERT_NO_FATAL_FAILURE(startQuiller());
-    auto terminal =
-        session.launch({"xterm", "-u8", "-title", "job", "-e", "sh", "-c",
-                        "cd '" + session.file("") + "' && exec bash --norc --noprofile -i"},
-                       "xterm", {{"LC_ALL", "C.UTF-8"}, {"PS1", "$ "}});
-    ASSERT_TRUE(terminal);
-    std::optional<XWindow> found;
-    ASSERT_TRUE(XSession::waitUntil(
-        [&] { return (found = session.findViewableWindow("xterm", "job")).has_value(); }, 20s));
-    window = *found;
-    ASSERT_TRUE(focusEditor());
-    ASSERT_TRUE(session.type("touch ready\n"));
-    ASSERT_TRUE(
-        XSession::waitUntil([&] { return std::filesystem::exists(session.file("ready")); }, 10s));
+    ASSERT_NO_FATAL_FAILURE(startShell());
     ASSERT_NO_FATAL_FAILURE(userCopies(kKey));
 
     // Left moves the shell's cursor: the X lands between the tags. Ctrl+E goes back to the

@@ -22,35 +22,11 @@ namespace {
 class TerminalExpansionE2ETest : public testsupport::ExpansionE2EFixture
 {
 protected:
-    void startTerminal(const std::string& command)
-    {
-        terminal = session.launch({"xterm", "-u8", "-title", "job", "-e", "sh", "-c", command},
-                                  "xterm", {{"LC_ALL", "C.UTF-8"}, {"PS1", "$ "}});
-        ASSERT_TRUE(terminal);
-        std::optional<XWindow> found;
-        ASSERT_TRUE(XSession::waitUntil(
-            [&] { return (found = session.findViewableWindow("xterm", "job")).has_value(); }, 20s));
-        window = *found;
-        ASSERT_TRUE(focusEditor());
-    }
-
-    void startShell()
-    {
-        ASSERT_NO_FATAL_FAILURE(
-            startTerminal("cd '" + session.file("") + "' && exec bash --norc --noprofile -i"));
-        // The shell is ready once it ran a first command.
-        ASSERT_TRUE(session.type("touch ready\n"));
-        ASSERT_TRUE(XSession::waitUntil(
-            [&] { return std::filesystem::exists(session.file("ready")); }, 10s));
-    }
-
     std::string fileOnceThere(const std::string& name)
     {
         XSession::waitUntil([&] { return std::filesystem::exists(session.file(name)); }, 8s);
         return readFile(session.file(name));
     }
-
-    std::unique_ptr<Process> terminal;
 };
 
 TEST_F(TerminalExpansionE2ETest, AJobRunningInXtermSurvivesTheHotKey)

@@ -172,7 +172,22 @@ private:
     std::unique_ptr<clipboard::ui::CClipboardPropSheet> m_sheet;
 };
 
-class EnvironmentsDriver : public PageDriver
+// A page whose choice starts a program: chosen() names the file the last start was asked for.
+class LaunchingDriver : public PageDriver
+{
+public:
+    std::optional<std::string> chosen() override
+    {
+        if (m_launcher.requests.empty())
+            return std::nullopt;
+        return fs::path(m_launcher.requests.back().path).filename().string();
+    }
+
+protected:
+    RecordingLauncher m_launcher;
+};
+
+class EnvironmentsDriver : public LaunchingDriver
 {
 public:
     widgets::PropertySheet& sheet() override { return m_sheet; }
@@ -196,22 +211,15 @@ public:
                             id + ", " + id + ", 'app', '', '" + program.string() + "')");
     }
     std::size_t stored() override { return countRows(file(), "Env"); }
-    std::optional<std::string> chosen() override
-    {
-        if (m_launcher.requests.empty())
-            return std::nullopt;
-        return fs::path(m_launcher.requests.back().path).filename().string();
-    }
 
 private:
     int m_next = 0;
     std::string m_path = file();
     environments::EnvironmentStore m_store{[this] { return m_path; }};
-    RecordingLauncher m_launcher;
     environments::CEnvironmentPropSheet m_sheet{m_store, m_launcher, nullptr, [] { return false; }};
 };
 
-class SourcesDriver : public PageDriver
+class SourcesDriver : public LaunchingDriver
 {
 public:
     widgets::PropertySheet& sheet() override { return m_sheet; }
@@ -228,18 +236,11 @@ public:
                             "', 'txt', '" + key + "')");
     }
     std::size_t stored() override { return countRows(file(), "SourceLib"); }
-    std::optional<std::string> chosen() override
-    {
-        if (m_launcher.requests.empty())
-            return std::nullopt;
-        return fs::path(m_launcher.requests.back().path).filename().string();
-    }
 
 private:
     int m_next = 0;
     std::string m_path = file();
     sourcelib::SourceLibStore m_store{[this] { return m_path; }};
-    RecordingLauncher m_launcher;
     sourcelib::CSourceLibPropSheet m_sheet{
         m_store, m_launcher, [] { return std::string("notepad"); }, nullptr, [] { return false; }};
 };

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// The hot keys on a headless sway: Scrivlet binds their chords with the compositor, a chord
+// runs `Quiller --hotkey NAME`, which reaches the running program and opens what the hot key
+// opens; while a sheet is open and after the program ends, the chords are the programs' again.
+#include "base/DataFile.h"
+#include "base/Database.h"
+#include "tests/support/WaylandSession.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+using namespace std::chrono_literals;
+using testsupport::WaylandSession;
+using testsupport::WaylandWindow;
+
+namespace {
+
+class WaylandHotKeysE2ETest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!session.ready())
+            GTEST_SKIP() << session.why();
+        const std::string data = session.workDir() + "/qxdat.dbf";
+        ASSERT_TRUE(base::createDatabase(data).isOk());
+        {
+            auto db = base::Database::open(data);
+            ASSERT_TRUE(db) << db.status().message();
+            ASSERT_TRUE(
+                db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
+        }
+        session.handOver(data);
+        const std::string config = session.home() + "/.config/Scrivlet";
+        std::filesystem::create_directories(config);
+        session.handOver(config);
+        std::ofstream(config + "/Scrivlet.conf")
+            << "[Prefrences]\nClipboardActive=1\nClipboardMgrKeys=0\ndatabase=" << data << "\n";
+        session.handOver(config + "/Scrivlet.conf");
+        // Every binding the compositor runs, as it reports them.
+        bindings = session.launch({"swaymsg", "--socket", session.swaySocket(), "--type",
+                                   "subscribe", "--monitor", "[\"binding\"]"},
+                                  "bindings");
+        ASSERT_TRUE(bindings);
+        ASSERT_TRUE(session.command("bindsym Control+F12 exec true"));
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && session.ready()) {
+            session.screenshot("/tmp/e2e-wayland-hotkeys.png");
+            if (quiller)
+                std::cerr << "Quiller's log:\n" << quiller->log() << std::endl;
+            if (bindings)
+                std::cerr << "Bindings run:\n" << bindings->log() << std::endl;
+        }
+    }
+
+    std::size_t count(const std::string& text, const std::string& what) const
+    {
+        std::size_t n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+    std::size_t logCount(const std::string& what) const { return count(quiller->log(), what); }
+
+    // A chord of the test's own, run by the compositor after everything pressed before it.
+    bool fence()
+    {
+        const std::size_t before = count(bindings->log(), "\"symbol\": \"F12\"");
+        return session.key("ctrl+F12") &&
+               WaylandSession::waitUntil(
+                   [&] { return count(bindings->log(), "\"symbol\": \"F12\"") > before; }, 10s);
+    }
+
+    std::optional<WaylandWindow> sheet(const std::string& title)
+    {
+        return session.waitForWindow(
+            [&](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == title; }, 10s);
+    }
+
+    bool closeSheet(const WaylandWindow& window)
+    {
+        const std::size_t boundBefore = logCount("bound ");
+        return session.focus(window) && session.key("Escape") &&
+               WaylandSession::waitUntil(
+                   [&] {
+                       for (const WaylandWindow& w : session.windows()) {
+                           if (w.id == window.id)
+                               return false;
+                       }
+                       return true;
+                   },
+                   10s) &&
+               // The chords are bound again once the sheet is gone.
+               WaylandSession::waitUntil([&] { return logCount("bound ") > boundBefore; }, 10s);
+    }
+
+    WaylandSession session;
+    std::unique_ptr<testsupport::Process> bindings;
+    std::unique_ptr<testsupport::Process> quiller;
+};
+
+TEST_F(WaylandHotKeysE2ETest, ChordsReachTheProgramAndGoBackToTheProgramsWhenItsSheetsRun)
+{
+    quiller = session.launchQuiller();
+    ASSERT_TRUE(quiller);
+    ASSERT_TRUE(WaylandSession::waitUntil(
+        [&] {
+            return logCount("hot key commands on") == 1 && logCount("bound 8 hot key chords") == 1;
+        },
+        20s))
+        << quiller->log();
+    EXPECT_EQ(logCount("desktop backend: Wayland"), 1u);
+
+    // A sheet's chord: the compositor runs the command, which opens the sheet on its list.
+    ASSERT_TRUE(session.key("ctrl+comma"));
+    auto shortcuts = sheet("Shortcuts");
+    ASSERT_TRUE(shortcuts);
+    EXPECT_EQ(count(bindings->log(), "--hotkey shortcuts"), 1u);
+    EXPECT_EQ(logCount("hot key command shortcuts"), 1u);
+    // While it is open the chords are the sheet's: another sheet's chord runs nothing.
+    ASSERT_TRUE(
+        WaylandSession::waitUntil([&] { return logCount("took 8 hot key chords back") == 1; }));
+    ASSERT_TRUE(session.focus(*shortcuts));
+    ASSERT_TRUE(session.key("ctrl+period"));
+    ASSERT_TRUE(fence());
+    EXPECT_EQ(count(bindings->log(), "--hotkey source-library"), 0u);
+    EXPECT_EQ(logCount("hot key command source-library"), 0u);
+    ASSERT_TRUE(closeSheet(*shortcuts));
+
+    // The manager's chord, the two modifiers pressed and released alone.
+    ASSERT_TRUE(session.key("ctrl+shift"));
+    auto clipboard = sheet("Clipboard");
+    ASSERT_TRUE(clipboard) << bindings->log();
+    ASSERT_TRUE(closeSheet(*clipboard));
+
+    // The command itself, from another program of the session: a wrong name is refused.
+    std::string said;
+    EXPECT_EQ(session.run({session.quillerPath(), "--hotkey", "sheets"}, 10s, &said),
+              std::optional<int>(2));
+    EXPECT_NE(said.find("unknown hot key \"sheets\""), std::string::npos) << said;
+    EXPECT_EQ(session.run({session.quillerPath(), "--hotkey", "environments"}, 10s, &said),
+              std::optional<int>(0))
+        << said;
+    auto environments = sheet("Environments");
+    ASSERT_TRUE(environments);
+    ASSERT_TRUE(closeSheet(*environments));
+
+    // Ended, the program takes its chords back: the compositor runs nothing for them.
+    quiller->signal(SIGTERM);
+    ASSERT_EQ(quiller->waitForExit(15s), std::optional<int>(0));
+    EXPECT_EQ(logCount("took 8 hot key chords back"), 4u) << quiller->log();
+    const std::size_t shortcutsRuns = count(bindings->log(), "--hotkey shortcuts");
+    ASSERT_TRUE(session.key("ctrl+comma"));
+    ASSERT_TRUE(fence());
+    EXPECT_EQ(count(bindings->log(), "--hotkey shortcuts"), shortcutsRuns);
+}
+
+TEST_F(WaylandHotKeysE2ETest, TheExpansionChordExpandsInTheQtEditor)
+{
+    quiller = session.launchQuiller();
+    ASSERT_TRUE(quiller);
+    ASSERT_TRUE(
+        WaylandSession::waitUntil([&] { return logCount("hot key commands on") == 1; }, 20s))
+        << quiller->log();
+    auto editor = session.launchFeatherpad(session.file("work/notes.txt"));
+    ASSERT_TRUE(editor);
+    const auto window =
+        session.waitForWindow([](const WaylandWindow& w) { return w.appId == "featherpad"; });
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(session.focus(*window));
+    ASSERT_TRUE(session.type("x abc"));
+    ASSERT_TRUE(session.key("ctrl+grave"));
+    EXPECT_TRUE(WaylandSession::waitUntil(
+        [&] {
+            session.focus(*window);
+            session.key("ctrl+a");
+            session.key("ctrl+c");
+            return session.clipboardText() == std::optional<std::string>("x Alpha Beta Gamma");
+        },
+        15s))
+        << session.clipboardText().value_or("<none>");
+    EXPECT_EQ(logCount("hot key command expansion"), 1u);
+}
+
+} // namespace
