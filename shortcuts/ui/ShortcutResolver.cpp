@@ -182,16 +182,15 @@ bool ShortcutResolver::expandInTerminal(platform::TerminalPaste paste,
     auto userClipboard = [this, primary](const platform::ClipboardSnapshot& saved) {
         return primary ? m_clipboard.text() : saved.text;
     };
-    // The word is erased only once the selection is saved (erased, it could not be given
-    // back); the terminal erases it while the selection is taken.
+    // The word is erased only once the text to paste is on the selection: erased, it could
+    // not be given back should the selection not be taken.
     KeySteps keys;
-    keys.beforeTaking = [this, characters] {
+    keys.paste = [this, paste, characters] {
         m_keys.releaseHeldModifiers();
         for (std::size_t i = 0; i < characters; ++i)
             m_keys.tap(vk::Back);
-        m_keys.send();
+        platform::sendPaste(m_keys, paste);
     };
-    keys.paste = [this, paste] { platform::sendPaste(m_keys, paste); };
     return pasteThrough(*selection, item->text, userClipboard, keys);
 }
 

@@ -464,18 +464,20 @@ public:
         journal->push_back("save");
         return FakeClipboard::save();
     }
+    bool refuseTake = false;
     bool setText(const std::string& text, Content content) override
     {
         journal->push_back("take");
-        return FakeClipboard::setText(text, content);
+        return !refuseTake && FakeClipboard::setText(text, content);
     }
 };
 
 TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsSavedAndTaken)
 {
     // In an editor the word is selected before the clipboard is saved; in a terminal it is
-    // erased once the clipboard is saved (erased, it could not be given back), before it is
-    // taken. Nothing between those keys and the paste waits for the application.
+    // erased only once the clipboard holds the text (erased, it could not be given back should
+    // the clipboard not be taken), right before the paste. Nothing between those keys and the
+    // paste waits for the application.
     struct Case
     {
         const char* name;
@@ -489,9 +491,8 @@ TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsSave
           "flush", "save", "take", "+Ctrl", "+V", "-V", "-Ctrl", "flush"}},
         {"terminal",
          platform::TerminalPaste::ClipboardCtrlShiftV,
-         {"save", "release held", "+BackSpace", "-BackSpace", "+BackSpace", "-BackSpace",
-          "+BackSpace", "-BackSpace", "flush", "take", "+Ctrl", "+Shift", "+V", "-V", "-Shift",
-          "-Ctrl", "flush"}},
+         {"save", "take", "release held", "+BackSpace", "-BackSpace", "+BackSpace", "-BackSpace",
+          "+BackSpace", "-BackSpace", "+Ctrl", "+Shift", "+V", "-V", "-Shift", "-Ctrl", "flush"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -515,6 +516,33 @@ TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsSave
         EXPECT_EQ(field.events, c.steps);
         EXPECT_EQ(field.text, "$ Alpha Beta");
     }
+}
+
+TEST_F(ShortcutResolverTest, ATerminalKeepsItsWordWhenTheClipboardCannotBeTaken)
+{
+    // The word is erased only once the text to paste is on the clipboard: a clipboard that
+    // cannot be taken leaves the line as the user typed it.
+    JournalClipboard journal;
+    journal.refuseTake = true;
+    FakeEditor field(journal);
+    journal.journal = &field.events;
+    ShortcutResolver bare(
+        journal, field,
+        [this](const std::string& word) -> const ShortcutItem* {
+            const auto found = table.find(word);
+            return found == table.end() ? nullptr : &found->second;
+        },
+        [] {}, [] {});
+    bare.setTargetProbe([&] {
+        ExpansionTarget target = knownWord("abc", 3);
+        target.terminal = platform::TerminalPaste::ClipboardCtrlShiftV;
+        return target;
+    });
+    field.typeText("$ abc");
+    EXPECT_FALSE(bare.ResolveShortcut());
+    EXPECT_EQ(field.text, "$ abc");
+    EXPECT_TRUE(std::none_of(field.events.begin(), field.events.end(),
+                             [](const std::string& e) { return e[0] == '+'; }));
 }
 
 TEST_F(ShortcutResolverTest, EveryOwnershipOfAResolutionAnswersTheHotKeysTime)
