@@ -472,6 +472,26 @@ public:
     }
 };
 
+// A resolver over its own clipboard and editor, with "abc" known as typed into the target.
+ShortcutResolver knownWordResolver(FakeClipboard& clipboard, FakeEditor& field,
+                                   std::optional<platform::TerminalPaste> terminal,
+                                   const std::map<std::string, ShortcutItem>& table)
+{
+    ShortcutResolver resolver(
+        clipboard, field,
+        [&table](const std::string& word) -> const ShortcutItem* {
+            const auto found = table.find(word);
+            return found == table.end() ? nullptr : &found->second;
+        },
+        [] {}, [] {});
+    resolver.setTargetProbe([terminal] {
+        ExpansionTarget target = knownWord("abc", 3);
+        target.terminal = terminal;
+        return target;
+    });
+    return resolver;
+}
+
 TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsSavedAndTaken)
 {
     // In an editor the word is selected before the clipboard is saved; in a terminal it is
@@ -499,18 +519,7 @@ TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsSave
         JournalClipboard journal;
         FakeEditor field(journal);
         journal.journal = &field.events;
-        ShortcutResolver bare(
-            journal, field,
-            [this](const std::string& word) -> const ShortcutItem* {
-                const auto found = table.find(word);
-                return found == table.end() ? nullptr : &found->second;
-            },
-            [] {}, [] {});
-        bare.setTargetProbe([&] {
-            ExpansionTarget target = knownWord("abc", 3);
-            target.terminal = c.terminal;
-            return target;
-        });
+        ShortcutResolver bare = knownWordResolver(journal, field, c.terminal, table);
         field.typeText("$ abc");
         EXPECT_TRUE(bare.ResolveShortcut());
         EXPECT_EQ(field.events, c.steps);
@@ -526,18 +535,8 @@ TEST_F(ShortcutResolverTest, ATerminalKeepsItsWordWhenTheClipboardCannotBeTaken)
     journal.refuseTake = true;
     FakeEditor field(journal);
     journal.journal = &field.events;
-    ShortcutResolver bare(
-        journal, field,
-        [this](const std::string& word) -> const ShortcutItem* {
-            const auto found = table.find(word);
-            return found == table.end() ? nullptr : &found->second;
-        },
-        [] {}, [] {});
-    bare.setTargetProbe([&] {
-        ExpansionTarget target = knownWord("abc", 3);
-        target.terminal = platform::TerminalPaste::ClipboardCtrlShiftV;
-        return target;
-    });
+    ShortcutResolver bare =
+        knownWordResolver(journal, field, platform::TerminalPaste::ClipboardCtrlShiftV, table);
     field.typeText("$ abc");
     EXPECT_FALSE(bare.ResolveShortcut());
     EXPECT_EQ(field.text, "$ abc");
