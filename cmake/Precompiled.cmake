@@ -4,13 +4,9 @@
 # Qt (its macros differ between the tests), built by qx_test_pch. A target reusing a header must
 # compile with the same code-generation flags as its owner: GCC then warns (-Winvalid-pch, an
 # error with SCRIVLET_WERROR) instead of silently parsing the headers again.
-# Not in a sanitizer build: there a translation unit compiled with a precompiled header costs
-# more than one that parses its headers.
-if(SCRIVLET_ASAN)
-    option(SCRIVLET_PCH "Use precompiled headers" OFF)
-else()
-    option(SCRIVLET_PCH "Use precompiled headers" ON)
-endif()
+# The sanitizer build uses them too: with line tables only (-g1) its translation units compile
+# faster from the precompiled headers than from the headers parsed each time.
+option(SCRIVLET_PCH "Use precompiled headers" ON)
 
 # ccache leaves a compilation that uses a precompiled header uncached unless told which of its
 # checks it may relax; a build through ccache tells it here.
