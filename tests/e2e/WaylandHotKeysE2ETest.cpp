@@ -176,6 +176,11 @@ TEST_F(WaylandHotKeysE2ETest, TheExpansionChordExpandsInTheQtEditor)
     ASSERT_TRUE(session.focus(*window));
     ASSERT_TRUE(session.type("x abc"));
     ASSERT_TRUE(session.key("ctrl+grave"));
+    // The editor is read only once the resolution is over: the keys that read it would race
+    // the resolution's own.
+    ASSERT_TRUE(WaylandSession::waitUntil([&] { return logCount("resolution done") == 1; }, 15s))
+        << quiller->log();
+    EXPECT_EQ(logCount("resolution done: expanded"), 1u) << quiller->log();
     EXPECT_TRUE(WaylandSession::waitUntil(
         [&] {
             session.focus(*window);
