@@ -20,14 +20,14 @@ class QTreeView;
 
 namespace widgets {
 
-// A page that lists stored records, one row each (a ReportModel's records behind a tree view),
-// with its icon buttons in one line beside or below the list. It refills the list each time it is
-// shown and gives the list the focus; a click on a column header sorts the rows (see sortRows); a
-// double-click on a row, or Enter on the row with the focus, chooses it; cancelling the sheet hands
-// the foreground back to where the hot key came from. Removing a row or all rows goes through the
-// store, reports a failure and refills the list from the store. Typing while the list has the focus
-// filters its rows (see ListFilter); the filter starts empty each time the page is shown and
-// holds across a refill.
+// A page that lists stored records, one row each (a ReportModel's records behind a tree
+// view), with its icon buttons in one line beside or below the list. It refills the list each
+// time it is shown and gives the list the focus; a click on a column header sorts the rows (see
+// ReportModel::sort); a double-click on a row, or Enter on the row with the focus, chooses it;
+// cancelling the sheet hands the foreground back to where the hot key came from. Removing a row
+// or all rows goes through the store, reports a failure and refills the list from the store.
+// Typing while the list has the focus filters its rows (see ListFilter); the filter starts
+// empty each time the page is shown and holds across a refill.
 class ListPage : public PropertyPage
 {
     Q_OBJECT

@@ -51,8 +51,8 @@ using SortKey =
 // "C++" before "Java", "Abc" before "abc", "10" before "9"); equal rows keep their order and
 // the current row stays current.
 void sortRows(QTreeWidget* list, int column, const SortKey& key = {});
-// What a click on one of a report list's column headers does from now on, in place of
-// sortRows by the column's texts.
+// What a click on one of a report list's column headers does from now on, in place of the
+// list's own sort by the column's texts.
 void onHeaderClick(QTreeView* list, std::function<void(int column)> react);
 void hideColumn(QTreeView* list, int column);
 // Keeps the visible columns at their shares of the list's width whenever the list is shown or
