@@ -64,7 +64,8 @@ void TrayIcon::create()
     update();
     m_icon->show();
     // A tray that starts with the session may come up a moment after us: look again later,
-    // and then only tell, without waiting for an answer, since the hot keys work regardless.
+    // and then tell once (a modal box), without waiting for the answer, since the hot keys
+    // work regardless. Dismissed, the desktop gives the focus back to the user's window.
     QTimer::singleShot(kTrayGraceMs, this, [] {
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             platform::MessageBox::notice(
