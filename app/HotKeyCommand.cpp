@@ -17,6 +17,14 @@ std::string commandSocketPath()
                                                  platform::InstanceLock::currentDesktop());
 }
 
+std::string boundChordsPath()
+{
+    std::string path =
+        platform::InstanceLock::pathFor("scrivlet", platform::InstanceLock::currentDesktop());
+    path.replace(path.size() - std::string(".lock").size(), std::string::npos, ".chords");
+    return path;
+}
+
 std::optional<int> runHotKeyCommand(int argc, char** argv)
 {
     if (argc < 2 || std::string_view(argv[1]) != "--hotkey")

@@ -14,4 +14,8 @@ std::optional<int> runHotKeyCommand(int argc, char** argv);
 // The command socket of the program on this desktop.
 std::string commandSocketPath();
 
+// Where the program writes down the chords it has bound with the compositor, beside the
+// command socket (so per user and desktop).
+std::string boundChordsPath();
+
 } // namespace app

@@ -5,6 +5,7 @@
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 
+#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -51,12 +52,20 @@ void TrayIcon::create()
                 // Two quick clicks are two toggles, not one double-click.
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     emit clicked();
+                // A StatusNotifier host that shows no menus of its own asks the item to show
+                // it; the hosts that do, and the X11 tray, have shown it by now.
+                if (reason == QSystemTrayIcon::Context)
+                    QTimer::singleShot(0, this, [this] {
+                        if (m_menu && !m_menu->isVisible())
+                            showMenuForHost();
+                    });
                 emit activated();
             });
     update();
     m_icon->show();
     // A tray that starts with the session may come up a moment after us: look again later,
-    // and then only tell, without waiting for an answer, since the hot keys work regardless.
+    // and then tell once (a modal box), without waiting for the answer, since the hot keys
+    // work regardless. Dismissed, the desktop gives the focus back to the user's window.
     QTimer::singleShot(kTrayGraceMs, this, [] {
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             platform::MessageBox::notice(
@@ -134,6 +143,17 @@ void TrayIcon::showTip(const QString& text)
         return;
     }
     platform::MessageBox::notice(text);
+}
+
+void TrayIcon::showMenuForHost()
+{
+    qCInfo(lcApp) << "the tray asks for the menu";
+    // Without a window of ours on screen to hang it from, a Wayland compositor shows the menu
+    // as a window of its own; at a fixed size it floats (in sway) instead of filling a tile.
+    m_menu->ensurePolished();
+    m_menu->setFixedSize(m_menu->sizeHint());
+    m_menu->popup(QCursor::pos());
+    m_menu->activateWindow();
 }
 
 void TrayIcon::closeMenu()

@@ -48,6 +48,7 @@ signals:
 
 private:
     void buildMenu();
+    void showMenuForHost();
 
     std::function<bool()> m_enabled;
     QSystemTrayIcon* m_icon = nullptr;

@@ -25,8 +25,7 @@
 
 #include <QApplication>
 
-    int
-    main(int argc, char** argv)
+int main(int argc, char** argv)
 {
     // `Quiller --hotkey NAME` only hands the hot key to the running program.
     if (const std::optional<int> handed = app::runHotKeyCommand(argc, argv))
@@ -91,7 +90,8 @@
                                    "Add these lines to the compositor's configuration (the "
                                    "keys in its own words) to use them:\n\n%1")
                         .arg(QString::fromStdString(lines)));
-            });
+            },
+            app::boundChordsPath());
         main.hook().setBackend(compositorHotKeys.get());
     } else {
         main.hook().setBackend(&hookConnection.backend());

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 using hotkeys::HookHandle;
@@ -16,6 +20,7 @@ struct Log
 {
     std::vector<std::string> lines;
     bool refuse = false;
+    std::string configuration;
 };
 
 class RecordingHook : public hotkeys::HookBackend
@@ -44,9 +49,20 @@ public:
             error = "no compositor";
             return false;
         }
+        // Our own bindings without the program's path; the user's whole.
         for (const std::string& command : commands)
-            m_log.lines.push_back(command.substr(0, command.find(" exec ")));
+            m_log.lines.push_back(command.find("--hotkey") == std::string::npos
+                                      ? command
+                                      : command.substr(0, command.find(" exec ")));
         return true;
+    }
+    std::optional<std::string> configuration(std::string& error) override
+    {
+        if (m_log.refuse) {
+            error = "no compositor";
+            return std::nullopt;
+        }
+        return m_log.configuration;
     }
 
 private:
@@ -62,12 +78,12 @@ protected:
         preferences.HotKeyShortcuts = 0;
         preferences.HotKeySourceLibrary = 0;
     }
-    std::unique_ptr<CompositorHotKeys> make(bool withCommands)
+    std::unique_ptr<CompositorHotKeys> make(bool withCommands, const std::string& journal = {})
     {
         return std::make_unique<CompositorHotKeys>(
             hook, preferences, "/bin/Quiller",
             withCommands ? std::make_unique<RecordingCommands>(log) : nullptr,
-            [this](const std::string& text) { notices.push_back(text); });
+            [this](const std::string& text) { notices.push_back(text); }, journal);
     }
     std::vector<std::string> take()
     {
@@ -147,6 +163,93 @@ TEST_F(CompositorHotKeysTest, ACompositorThatCannotBeReachedLeavesNothingToTakeB
     log.refuse = false;
     compositor->remove(1);
     EXPECT_EQ(take(), (std::vector<std::string>{"install", "remove"}));
+}
+
+TEST_F(CompositorHotKeysTest, TheUsersOwnBindingOfAChordComesBackWithItsCommand)
+{
+    log.configuration = "set $notes mousepad\n"
+                        "bindsym Ctrl+grave exec $notes\n"
+                        "bindsym --release Control+slash exec not-the-same-binding\n"
+                        "mode resize {\n  bindsym Control+slash resize grow width\n}\n";
+    auto compositor = make(true);
+    hotkeys::HookSwitch hookSwitch(compositor.get());
+    hookSwitch.start();
+    EXPECT_EQ(take(), (std::vector<std::string>{"install", "bindsym Control+grave",
+                                                "bindsym Control+slash"}));
+    hookSwitch.setEnabled(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"bindsym Ctrl+grave exec $notes",
+                                                "unbindsym Control+slash", "remove"}));
+    // The user moved the binding and reloaded: what is given back follows.
+    log.configuration = "bindsym Control+slash exec moved-here\n";
+    hookSwitch.setEnabled(true);
+    take();
+    hookSwitch.stop();
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"unbindsym Control+grave",
+                                        "bindsym Control+slash exec moved-here", "remove"}));
+}
+
+class CompositorJournalTest : public CompositorHotKeysTest
+{
+protected:
+    CompositorJournalTest()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        journal = (std::filesystem::path(::testing::TempDir()) /
+                   (std::string("scrivlet-journal-") + info->name()))
+                      .string();
+        std::filesystem::remove(journal);
+    }
+    ~CompositorJournalTest() override { std::filesystem::remove(journal); }
+    std::string journalText() const
+    {
+        std::ifstream in(journal);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string journal;
+};
+
+TEST_F(CompositorJournalTest, ChordsThatAKilledRunLeftBoundAreGivenBackAtTheNextStart)
+{
+    // What a run killed while it had the expansion and shortcuts chords bound left behind;
+    // the shortcuts key has been switched off since.
+    std::ofstream(journal) << hotkeys::journalText(
+        {{"expansion", "", "Control+grave"}, {"shortcuts", "", "Control+comma"}});
+    log.configuration = "bindsym Control+comma exec the-users\n";
+    auto compositor = make(true, journal);
+    hotkeys::HookSwitch hookSwitch(compositor.get());
+    hookSwitch.start();
+    EXPECT_EQ(take(), (std::vector<std::string>{"install", "unbindsym Control+grave",
+                                                "bindsym Control+comma exec the-users",
+                                                "bindsym Control+grave", "bindsym Control+slash"}));
+    EXPECT_EQ(journalText(), "expansion\t\tControl+grave\nenvironments\t\tControl+slash\n");
+    // Only once: suspending and resuming is no new start.
+    hookSwitch.suspend();
+    hookSwitch.resume();
+    EXPECT_EQ(take(), (std::vector<std::string>{"unbindsym Control+grave",
+                                                "unbindsym Control+slash", "remove", "install",
+                                                "bindsym Control+grave", "bindsym Control+slash"}));
+    hookSwitch.stop();
+    EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+TEST_F(CompositorJournalTest, AChordThatCouldNotBeTakenBackStaysInTheJournal)
+{
+    auto compositor = make(true, journal);
+    ASSERT_TRUE(compositor->install());
+    log.refuse = true;
+    compositor->remove(1);
+    EXPECT_EQ(journalText(), "expansion\t\tControl+grave\nenvironments\t\tControl+slash\n");
+    // The next run gives them back.
+    log.refuse = false;
+    compositor = make(true, journal);
+    take();
+    ASSERT_TRUE(compositor->install());
+    EXPECT_EQ(take(), (std::vector<std::string>{"install", "unbindsym Control+grave",
+                                                "unbindsym Control+slash", "bindsym Control+grave",
+                                                "bindsym Control+slash"}));
 }
 
 } // namespace
