@@ -406,6 +406,91 @@ BENCHMARK(BM_ExpansionAgainstTheFloor)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// Many expansions with both cores busy: each round types the abbreviation, expands it (every
+// fifth round through the application's copy, the others as a known word) and checks that
+// the screen shows the replacement and that the user's clipboard, owned by an application of
+// its own, holds its text again afterwards. SCRIVLET_BENCH_EXPANSIONS: the count (the
+// benchmark is skipped without it, being long).
+void BM_ManyExpansionsUnderLoad(benchmark::State& state)
+{
+    const char* countSet = std::getenv("SCRIVLET_BENCH_EXPANSIONS");
+    if (!countSet) {
+        state.SkipWithError("set SCRIVLET_BENCH_EXPANSIONS to the count of expansions");
+        return;
+    }
+    const int count = std::max(1, std::atoi(countSet));
+    Desktop desktop;
+    std::string why;
+    if (!desktop.start(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    std::vector<unsigned> typed;
+    std::vector<unsigned> replaced;
+    for (int round = 0; round < 2; ++round) {
+        desktop.typeAbbreviation();
+        typed = desktop.settled();
+        desktop.expand({});
+        replaced = desktop.settled();
+    }
+    if (replaced == typed) {
+        state.SkipWithError("the first expansion changed nothing");
+        return;
+    }
+    const std::string userText = "the user's own clipboard \xc3\xa9 42";
+    writeFile(desktop.session.file("user.txt"), userText);
+    std::unique_ptr<Process> owner = desktop.session.launch(
+        {"xclip", "-quiet", "-selection", "clipboard", "-i", desktop.session.file("user.txt")},
+        "xclip");
+    if (!XSession::waitUntil([&] { return desktop.session.clipboardText() == userText; }, 5s)) {
+        state.SkipWithError("xclip did not take the clipboard");
+        return;
+    }
+    std::vector<std::unique_ptr<Process>> load;
+    for (int i = 0; i < 2; ++i)
+        load.push_back(desktop.session.launch({"sh", "-c", "while :; do :; done"}, "load"));
+
+    Series known;
+    Series copied;
+    int notTyped = 0;
+    int clipboardNotBack = 0;
+    const std::size_t knownBefore = countOf(desktop.quiller->log(), "the typed word is known");
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            const bool throughCopy = i % 5 == 4;
+            Series& series = throughCopy ? copied : known;
+            desktop.typeAbbreviation();
+            if (throughCopy)
+                desktop.session.key("End");
+            if (desktop.settled() != typed) {
+                // The typing itself did not show (not an expansion's fault): counted apart.
+                ++notTyped;
+                continue;
+            }
+            const auto shown = desktop.expand(replaced);
+            if (shown)
+                series.times.push_back(*shown);
+            else
+                ++series.wrong;
+            if (desktop.session.clipboardText() != userText)
+                ++clipboardNotBack;
+        }
+    }
+    const std::size_t knownPaths =
+        countOf(desktop.quiller->log(), "the typed word is known") - knownBefore;
+    known.wrong += static_cast<int>(known.times.size()) - static_cast<int>(knownPaths);
+    std::printf("many, busy: %d expansions: known word wrong or missed %d of %zu (median %.1f ms, "
+                "p95 %.1f ms), through copy wrong or missed %d of %zu (median %.1f ms, p95 %.1f "
+                "ms); typing not shown %d; user's clipboard not back after %d\n",
+                count, known.wrong, known.times.size() + static_cast<std::size_t>(known.wrong),
+                known.median(), known.p95(), copied.wrong,
+                copied.times.size() + static_cast<std::size_t>(copied.wrong), copied.median(),
+                copied.p95(), notTyped, clipboardNotBack);
+    state.counters["wrong"] = known.wrong + copied.wrong;
+    state.counters["clipboard_not_back"] = clipboardNotBack;
+}
+BENCHMARK(BM_ManyExpansionsUnderLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Type-to-filter as the user types: the time from a key reaching a list to the list having
-// hidden and shown its rows, selected the match and painted, over a clipboard history of 500
-// items of 1 KB and a shortcut list of 10,000 rows. Prints the 95th percentile per keystroke,
-// wall-clock (p95_ms) and the thread's processor time (cpu_p95_ms, which time-sharing with
-// other processes does not stretch). Each run types the same keys: whole rounds of typing a
+// filtered its rows, laid out the matches, selected the match and painted, over a clipboard history
+// of 500 items of 1 KB and a shortcut list of 10,000 rows. Prints the 95th percentile per
+// keystroke, wall-clock (p95_ms) and the thread's processor time (cpu_p95_ms, which time-sharing
+// with other processes does not stretch). Each run types the same keys: whole rounds of typing a
 // word and taking it back.
 #include "widgets/ListFilter.h"
 #include "widgets/PageWidgets.h"
+#include "widgets/ReportModel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,7 @@ std::string words(std::mt19937& random, std::size_t bytes)
 
 // Types each key of text, then takes it back with Backspace, and so on; one keystroke per
 // timed round.
-void typeAndMeasure(benchmark::State& state, QTreeWidget& list, const QString& text)
+void typeAndMeasure(benchmark::State& state, QTreeView& list, const QString& text)
 {
     std::vector<double> times;
     std::vector<double> cpuTimes;
@@ -89,17 +90,21 @@ void BM_FilterClipboardHistory(benchmark::State& state)
         items.push_back(QString::fromStdString(words(random, 1024)));
     // The list as every list page makes it.
     QWidget page;
-    QTreeWidget& list = *widgets::reportList(&page, {"Text", "ID"}, "history");
+    widgets::ReportModel model({"Text", "ID"}, &page);
+    model.setIdColumn(1);
+    QTreeView& list = *widgets::reportView(&page, &model, "history");
     list.setColumnHidden(1, true);
     QLineEdit field;
-    widgets::ListFilter filter(&list, &field);
+    widgets::ListFilter filter(&list, &model, &field);
     filter.setPick(widgets::ListFilter::Pick::Last);
-    filter.setRowText(
-        [&items](const QTreeWidgetItem& row) { return items.at(row.text(1).toULongLong()); });
+    filter.setRowText([&items](const widgets::ReportModel::Row& row) {
+        return items.at(static_cast<std::size_t>(std::get<std::int64_t>(row.id)));
+    });
+    std::vector<widgets::ReportModel::Row> rows;
     for (std::size_t i = 0; i < items.size(); ++i)
-        list.addTopLevelItem(new QTreeWidgetItem(
-            {items[i].left(items[i].indexOf(QLatin1Char('\n'))), QString::number(i)}));
-    filter.takeRows();
+        rows.push_back({{items[i].left(items[i].indexOf(QLatin1Char('\n'))), QString()},
+                        static_cast<std::int64_t>(i)});
+    model.setRows(std::move(rows));
     page.resize(600, 400);
     list.resize(600, 400);
     page.show();
@@ -116,16 +121,17 @@ void BM_FilterShortcuts(benchmark::State& state)
 {
     std::mt19937 random(11);
     QWidget page;
-    QTreeWidget& list = *widgets::reportList(&page, {"Shortcut", "Description", "Text"}, "list");
+    widgets::ReportModel model({"Shortcut", "Description", "Text"}, &page);
+    QTreeView& list = *widgets::reportView(&page, &model, "list");
     QLineEdit field;
-    widgets::ListFilter filter(&list, &field);
-    QList<QTreeWidgetItem*> rows;
+    widgets::ListFilter filter(&list, &model, &field);
+    std::vector<widgets::ReportModel::Row> rows;
+    rows.reserve(10'000);
     for (int i = 0; i < 10'000; ++i)
-        rows.append(new QTreeWidgetItem({QStringLiteral("key%1").arg(i),
-                                         QString::fromStdString(words(random, 40)),
-                                         QString::fromStdString(words(random, 120))}));
-    list.addTopLevelItems(rows);
-    filter.takeRows();
+        rows.push_back({{QStringLiteral("key%1").arg(i), QString::fromStdString(words(random, 40)),
+                         QString::fromStdString(words(random, 120))},
+                        {}});
+    model.setRows(std::move(rows));
     page.resize(600, 400);
     list.resize(600, 400);
     page.show();

@@ -80,10 +80,14 @@ public:
     virtual bool setText(const std::string& text, Content content = Content::Plain) = 0;
     // Every format of the current content, read within one kReadDeadline. Content beyond
     // kSnapshotLimit bytes in all, or not read by the deadline, gives an incomplete snapshot.
+    // Where the content was read whole when it changed and has not changed since, that
+    // snapshot is given without asking the owner again.
     virtual ClipboardSnapshot save() = 0;
     // Takes the clipboard with the snapshot's formats; a snapshot without owner empties it.
     virtual bool restore(const ClipboardSnapshot& snapshot) = 0;
 
+    // Counts the snapshots kept of other applications' content as it changed (see save()).
+    virtual Serial snapshotsKept() const { return 0; }
     // True while the clipboard holds content this program put there.
     virtual bool ownedByUs() const = 0;
     // Counts the times another application took the clipboard.

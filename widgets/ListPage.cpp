@@ -3,12 +3,12 @@
 
 #include "platform/MessageBox.h"
 #include "widgets/PageWidgets.h"
-#include "widgets/RowIdItem.h"
 
 #include <QBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace widgets {
 
@@ -17,7 +17,8 @@ ListPage::ListPage(const QString& pageName, const QStringList& columns, const QS
     : PropertyPage(parent)
 {
     setObjectName(pageName);
-    m_list = reportList(this, columns, listName);
+    m_model = new ReportModel(columns, this);
+    m_list = reportView(this, m_model, listName);
     // Shows what was typed into the list; the keys go to the list, never to the field.
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("filter"));
@@ -25,7 +26,7 @@ ListPage::ListPage(const QString& pageName, const QStringList& columns, const QS
     m_field->setPlaceholderText(QStringLiteral("Type to filter"));
     m_field->setReadOnly(true);
     m_field->setFocusPolicy(Qt::NoFocus);
-    m_filter = new ListFilter(m_list, m_field);
+    m_filter = new ListFilter(m_list, m_model, m_field);
 }
 
 void ListPage::placeButtons(const std::vector<QPushButton*>& buttons, Buttons where)
@@ -77,28 +78,35 @@ void ListPage::setForegroundRestorer(std::function<void()> restore)
 
 void ListPage::refill()
 {
-    m_filter->forgetRows();
-    m_list->clear();
-    if (reportFailure(fill()))
-        m_list->clear();
-    m_filter->takeRows();
+    std::vector<Row> rows;
+    if (reportFailure(fill(rows)))
+        rows.clear();
+    m_model->setRows(std::move(rows));
+    filled();
+    m_filter->refilled();
 }
 
-void ListPage::removesById(QPushButton* remove, QPushButton* removeAll, int idColumn,
+const ListPage::Row* ListPage::selectedRow() const
+{
+    // The model holds only the rows the filter shows, so a selected row is always one of them.
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? nullptr : m_model->rowAt(selected.first());
+}
+
+void ListPage::removesById(QPushButton* remove, QPushButton* removeAll,
                            std::function<base::Status(const base::RowId&)> removeOne,
                            const QString& question, std::function<base::Status()> removeEvery)
 {
-    connect(remove, &QPushButton::clicked, this, [this, idColumn, removeOne] {
-        removeSelected(
-            [&](const QTreeWidgetItem& row) { return removeOne(rowIdOf(&row, idColumn)); });
+    connect(remove, &QPushButton::clicked, this, [this, removeOne] {
+        removeSelected([&](const Row& row) { return removeOne(row.id); });
     });
     connect(removeAll, &QPushButton::clicked, this,
             [this, question, removeEvery] { this->removeAll(question, removeEvery); });
 }
 
-void ListPage::removeSelected(const std::function<base::Status(const QTreeWidgetItem&)>& remove)
+void ListPage::removeSelected(const std::function<base::Status(const Row&)>& remove)
 {
-    const QTreeWidgetItem* row = selectedRow(m_list);
+    const Row* row = selectedRow();
     if (!row)
         return;
     if (reportFailure(remove(*row)))

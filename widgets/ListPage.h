@@ -5,6 +5,7 @@
 #include "base/Status.h"
 #include "widgets/ListFilter.h"
 #include "widgets/PropertySheet.h"
+#include "widgets/ReportModel.h"
 
 #include <QStringList>
 
@@ -15,19 +16,18 @@
 class QIcon;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace widgets {
 
-// A page that lists stored records, one row each, with its icon buttons in one line beside
-// or below the list. It refills the list each time it is shown and gives the list the focus;
-// a click on a column header sorts the rows (see sortRows); a double-click on a row, or
-// Enter on the row with the focus, chooses it; cancelling the sheet hands the foreground
-// back to where the hot key came from. Removing a row or all rows goes through the store,
-// reports a failure and refills the list from the store. Typing while the list has the focus
-// filters its rows (see ListFilter); the filter starts empty each time the page is shown and
-// holds across a refill.
+// A page that lists stored records, one row each (a ReportModel's records behind a tree
+// view), with its icon buttons in one line beside or below the list. It refills the list each
+// time it is shown and gives the list the focus; a click on a column header sorts the rows (see
+// ReportModel::sort); a double-click on a row, or Enter on the row with the focus, chooses it;
+// cancelling the sheet hands the foreground back to where the hot key came from. Removing a row
+// or all rows goes through the store, reports a failure and refills the list from the store.
+// Typing while the list has the focus filters its rows (see ListFilter); the filter starts
+// empty each time the page is shown and holds across a refill.
 class ListPage : public PropertyPage
 {
     Q_OBJECT
@@ -45,7 +45,10 @@ public:
     QWidget* firstFocus() const override;
     void setForegroundRestorer(std::function<void()> restore);
 
-    QTreeWidget* list() const { return m_list; }
+    using Row = ReportModel::Row;
+
+    QTreeView* list() const { return m_list; }
+    ReportModel& model() const { return *m_model; }
     QLineEdit* filterField() const { return m_field; }
     ListFilter& filter() const { return *m_filter; }
 
@@ -57,17 +60,21 @@ protected:
     void placeButtons(const std::vector<QPushButton*>& buttons, Buttons where);
     // Clears the list and fills it again from the store.
     void refill();
-    // Adds the store's rows to the cleared list; a failed status is reported and the list
-    // stays empty.
-    virtual base::Status fill() = 0;
-    // The remove and remove-all buttons of a list whose rows keep their record's id in
-    // idColumn: remove takes the selected row's record, removeAll every record once the user
-    // has said yes to question.
-    void removesById(QPushButton* remove, QPushButton* removeAll, int idColumn,
+    // Adds the store's records to rows, in the list's order; a failed status is reported and
+    // the list stays empty.
+    virtual base::Status fill(std::vector<Row>& rows) = 0;
+    // Called once the list holds the rows that fill gave, before a filter picks its match.
+    virtual void filled() {}
+    // The selected row's record; nullptr when no row is selected.
+    const Row* selectedRow() const;
+    // The remove and remove-all buttons of a list whose rows keep their record's id: remove
+    // takes the selected row's record, removeAll every record once the user has said yes to
+    // question.
+    void removesById(QPushButton* remove, QPushButton* removeAll,
                      std::function<base::Status(const base::RowId&)> removeOne,
                      const QString& question, std::function<base::Status()> removeEvery);
     // Removes the selected row's record through remove; nothing without a selected row.
-    void removeSelected(const std::function<base::Status(const QTreeWidgetItem&)>& remove);
+    void removeSelected(const std::function<base::Status(const Row&)>& remove);
     // Asks question first; a "Yes" removes every record through removeAll.
     void removeAll(const QString& question, const std::function<base::Status()>& removeAll);
     // Hands the foreground back as a cancel does.
@@ -76,7 +83,8 @@ protected:
     bool reportFailure(const base::Status& status);
 
 private:
-    QTreeWidget* m_list = nullptr;
+    ReportModel* m_model = nullptr;
+    QTreeView* m_list = nullptr;
     QLineEdit* m_field = nullptr;
     ListFilter* m_filter = nullptr;
     std::function<void()> m_restoreForeground;

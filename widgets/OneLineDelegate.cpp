@@ -39,7 +39,7 @@ const OneLineDelegate::Shaped& OneLineDelegate::shaped(const QModelIndex& index,
                                                        const QString& source, const QFont& font,
                                                        int width, Qt::TextElideMode elide) const
 {
-    const std::pair<const void*, int> key{index.internalPointer(), index.column()};
+    const std::pair<quintptr, int> key{index.internalId(), index.column()};
     auto found = m_cache.find(key);
     if (found != m_cache.end() && found->width == width && found->elide == elide &&
         found->source == source && found->font == font)

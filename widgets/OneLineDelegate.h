@@ -39,9 +39,9 @@ private:
     const Shaped& shaped(const QModelIndex& index, const QString& source, const QFont& font,
                          int width, Qt::TextElideMode elide) const;
 
-    // By the row's own pointer (a tree item) and the column; an entry whose source text differs
-    // is stale and shaped again.
-    mutable QHash<std::pair<const void*, int>, Shaped> m_cache;
+    // By the row's internal id (a tree item's pointer, a flat model's record) and the column;
+    // an entry whose source text differs is stale and shaped again.
+    mutable QHash<std::pair<quintptr, int>, Shaped> m_cache;
 };
 
 } // namespace widgets

@@ -4,6 +4,7 @@
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "widgets/OneLineDelegate.h"
+#include "widgets/ReportModel.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -52,7 +53,7 @@ private:
 class RowChoiceFilter : public QObject
 {
 public:
-    RowChoiceFilter(QTreeWidget* list, std::function<void()> action)
+    RowChoiceFilter(QTreeView* list, std::function<void()> action)
         : QObject(list), m_list(list), m_action(std::move(action))
     {
     }
@@ -67,9 +68,9 @@ protected:
             // The row with the focus is the chosen one, also when the list made it current on
             // getting the focus without selecting it.
             // A row the filter hides is never acted on.
-            QTreeWidgetItem* row = m_list->currentItem();
-            if (row && !row->isHidden()) {
-                m_list->setCurrentItem(row);
+            const QModelIndex row = m_list->currentIndex();
+            if (row.isValid() && !m_list->isRowHidden(row.row(), row.parent())) {
+                m_list->setCurrentIndex(row);
                 m_action();
             }
             return true;
@@ -79,16 +80,16 @@ protected:
         // Only the row under the pointer: a double-click beside the rows must never act
         // on whichever row happens to be selected.
         const auto* click = static_cast<QMouseEvent*>(event);
-        QTreeWidgetItem* row = m_list->itemAt(click->position().toPoint());
-        if (!row)
+        const QModelIndex row = m_list->indexAt(click->position().toPoint());
+        if (!row.isValid())
             return true;
-        m_list->setCurrentItem(row);
+        m_list->setCurrentIndex(row);
         m_action();
         return true;
     }
 
 private:
-    QTreeWidget* m_list;
+    QTreeView* m_list;
     std::function<void()> m_action;
 };
 
@@ -97,7 +98,7 @@ private:
 class ColumnShares : public QObject
 {
 public:
-    ColumnShares(QTreeWidget* list, std::vector<int> weights)
+    ColumnShares(QTreeView* list, std::vector<int> weights)
         : QObject(list), m_list(list), m_weights(std::move(weights))
     {
     }
@@ -105,7 +106,7 @@ public:
     void apply() const
     {
         std::vector<int> visible;
-        for (int c = 0; c < m_list->columnCount(); ++c) {
+        for (int c = 0; c < m_list->header()->count(); ++c) {
             if (!m_list->isColumnHidden(c))
                 visible.push_back(c);
         }
@@ -131,7 +132,7 @@ protected:
     }
 
 private:
-    QTreeWidget* m_list;
+    QTreeView* m_list;
     std::vector<int> m_weights;
 };
 
@@ -139,8 +140,8 @@ private:
 class HeaderClick : public QObject
 {
 public:
-    explicit HeaderClick(QTreeWidget* list)
-        : QObject(list), react([list](int column) { sortRows(list, column); })
+    HeaderClick(QTreeView* list, std::function<void(int)> sort)
+        : QObject(list), react(std::move(sort))
     {
     }
     std::function<void(int)> react;
@@ -194,12 +195,12 @@ void limitToWidth(QPlainTextEdit* edit, base::FieldWidth width)
     });
 }
 
-QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QString& objectName)
+namespace {
+
+// Everything a report list is, whatever its model.
+void makeReport(QTreeView* list, const QString& objectName, std::function<void(int)> sort)
 {
-    auto* list = new QTreeWidget(parent);
     list->setObjectName(objectName);
-    list->setColumnCount(static_cast<int>(columns.size()));
-    list->setHeaderLabels(columns);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
@@ -212,18 +213,36 @@ QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QStri
     list->header()->setSectionsMovable(false);
     list->header()->setStretchLastSection(false);
     // Every click sorts ascending again; there is no reverse order.
-    auto* click = new HeaderClick(list);
+    auto* click = new HeaderClick(list, std::move(sort));
     QObject::connect(list->header(), &QHeaderView::sectionClicked, click,
                      [click](int column) { click->react(column); });
+}
+
+} // namespace
+
+QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QString& objectName)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setColumnCount(static_cast<int>(columns.size()));
+    list->setHeaderLabels(columns);
+    makeReport(list, objectName, [list](int column) { sortRows(list, column); });
     return list;
 }
 
-void hideColumn(QTreeWidget* list, int column)
+QTreeView* reportView(QWidget* parent, ReportModel* model, const QString& objectName)
+{
+    auto* list = new QTreeView(parent);
+    list->setModel(model);
+    makeReport(list, objectName, [model](int column) { model->sort(column); });
+    return list;
+}
+
+void hideColumn(QTreeView* list, int column)
 {
     list->setColumnHidden(column, true);
 }
 
-void shareColumnWidths(QTreeWidget* list, std::vector<int> weights)
+void shareColumnWidths(QTreeView* list, std::vector<int> weights)
 {
     auto* shares = new ColumnShares(list, std::move(weights));
     list->viewport()->installEventFilter(shares);
@@ -240,7 +259,7 @@ QTreeWidgetItem* selectedRow(QTreeWidget* list)
     return nullptr;
 }
 
-void onRowChosen(QTreeWidget* list, std::function<void()> onChosen)
+void onRowChosen(QTreeView* list, std::function<void()> onChosen)
 {
     auto* filter = new RowChoiceFilter(list, std::move(onChosen));
     list->viewport()->installEventFilter(filter);
@@ -272,7 +291,7 @@ void sortRows(QTreeWidget* list, int column, const SortKey& key)
         list->setCurrentItem(current);
 }
 
-void onHeaderClick(QTreeWidget* list, std::function<void(int column)> react)
+void onHeaderClick(QTreeView* list, std::function<void(int column)> react)
 {
     // Not findChild: the holder has no meta-object of its own to be told apart by.
     for (QObject* child : list->children()) {

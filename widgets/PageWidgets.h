@@ -18,10 +18,13 @@ class QIcon;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTreeView;
 class QTreeWidget;
 class QWidget;
 
 namespace widgets {
+
+class ReportModel;
 
 // A push button that shows only an icon and says what it does in its tool tip.
 QPushButton* iconButton(QWidget* parent, const QIcon& icon, const QString& toolTip,
@@ -37,6 +40,9 @@ void limitToWidth(QPlainTextEdit* edit, base::FieldWidth width);
 // on a column header sorts the rows by that column (see sortRows), the keys staying with
 // their rows.
 QTreeWidget* reportList(QWidget* parent, const QStringList& columns, const QString& objectName);
+// The same list over a flat model of its own: a click on a column header sorts the model's
+// records by that column (see ReportModel::sort).
+QTreeView* reportView(QWidget* parent, ReportModel* model, const QString& objectName);
 // What a row is sorted by in a column: a view that stays valid while the rows are sorted, or
 // nothing for the column's own text.
 using SortKey =
@@ -45,20 +51,20 @@ using SortKey =
 // "C++" before "Java", "Abc" before "abc", "10" before "9"); equal rows keep their order and
 // the current row stays current.
 void sortRows(QTreeWidget* list, int column, const SortKey& key = {});
-// What a click on one of a report list's column headers does from now on, in place of
-// sortRows by the column's texts.
-void onHeaderClick(QTreeWidget* list, std::function<void(int column)> react);
-void hideColumn(QTreeWidget* list, int column);
+// What a click on one of a report list's column headers does from now on, in place of the
+// list's own sort by the column's texts.
+void onHeaderClick(QTreeView* list, std::function<void(int column)> react);
+void hideColumn(QTreeView* list, int column);
 // Keeps the visible columns at their shares of the list's width whenever the list is shown or
 // resized: in proportion to weights, one per visible column in order (a missing weight
 // counts 1), so equal shares when none are given. Call once, when the columns exist.
-void shareColumnWidths(QTreeWidget* list, std::vector<int> weights = {});
+void shareColumnWidths(QTreeView* list, std::vector<int> weights = {});
 // The first selected row that is not hidden, or nullptr.
 QTreeWidgetItem* selectedRow(QTreeWidget* list);
 // Calls onChosen when a row is double-clicked or Enter is pressed on the row with the focus,
 // that row made the current, selected one first. A double-click below the last row, and Enter
 // in an empty list, do nothing; Enter never reaches the sheet's buttons.
-void onRowChosen(QTreeWidget* list, std::function<void()> onChosen);
+void onRowChosen(QTreeView* list, std::function<void()> onChosen);
 
 QString fromUtf8(const std::string& text);
 // The one way a page tells the user that the data file failed: an error box with what could

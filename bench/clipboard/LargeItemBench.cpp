@@ -14,7 +14,7 @@
 #include "widgets/SheetKind.h"
 
 #include <QApplication>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -101,7 +101,7 @@ void BM_PasteBackLargeItemWithPromotion(benchmark::State& state)
         auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(history.store, nullptr,
                                                                           [] { return false; });
         sheet->setCurrentPage(widgets::kListPage);
-        sheet->managerPage()->list()->setCurrentItem(sheet->managerPage()->list()->topLevelItem(0));
+        sheet->managerPage()->list()->setCurrentIndex(sheet->managerPage()->model().index(0, 0));
         before = currentResident();
         resetPeak();
         state.ResumeTiming();
@@ -137,7 +137,7 @@ void BM_PasteBackLargeItemOntoTheClipboard(benchmark::State& state)
         auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(history.store, nullptr,
                                                                           [] { return false; });
         sheet->setCurrentPage(widgets::kListPage);
-        sheet->managerPage()->list()->setCurrentItem(sheet->managerPage()->list()->topLevelItem(0));
+        sheet->managerPage()->list()->setCurrentIndex(sheet->managerPage()->model().index(0, 0));
         before = currentResident();
         resetPeak();
         state.ResumeTiming();
@@ -170,7 +170,7 @@ void BM_OpenManagerOver150MBHistory(benchmark::State& state)
         auto sheet = std::make_unique<clipboard::ui::CClipboardPropSheet>(history.store, nullptr,
                                                                           [] { return false; });
         sheet->setCurrentPage(widgets::kListPage);
-        benchmark::DoNotOptimize(sheet->managerPage()->list()->topLevelItemCount());
+        benchmark::DoNotOptimize(sheet->managerPage()->model().rowCount());
         peak = peakResident();
         state.PauseTiming();
         sheet.reset();

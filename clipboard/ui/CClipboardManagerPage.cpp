@@ -11,7 +11,7 @@
 
 #include <QPushButton>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace clipboard::ui {
 namespace {
@@ -40,25 +40,29 @@ CClipboardManagerPage::CClipboardManagerPage(CClipboard& history, QWidget* paren
                         parent),
       m_history(history)
 {
+    model().setIdColumn(IdColumn);
     widgets::hideColumn(list(), IdColumn);
     widgets::shareColumnWidths(list());
     // A row shows a preview; the text column sorts by the items' whole texts, read from the
-    // history in place. The "ID" texts keep the history indexes, so a sorted row still names
-    // its item.
+    // history in place. The ids keep the history indexes, so a sorted row still names its item.
     widgets::onHeaderClick(list(), [this](int column) {
-        widgets::sortRows(
-            list(), column,
-            [this](const QTreeWidgetItem& row, int sorted) -> std::optional<std::string_view> {
-                if (sorted != TextColumn)
-                    return std::nullopt;
-                return m_history.TextView(indexOf(&row)).value_or(std::string_view());
-            });
+        model().sort(column, [this](const Row& row, int sorted) -> std::optional<std::string_view> {
+            if (sorted != TextColumn)
+                return std::nullopt;
+            return m_history.TextView(indexOf(&row)).value_or(std::string_view());
+        });
+    });
+    // The whole item, read when the tool tip is asked for: a row holds a short preview only.
+    model().setToolTip([this](const Row& row, int column) {
+        if (column != TextColumn)
+            return QString();
+        return toolTipText(m_history.TextView(indexOf(&row)).value_or(std::string_view()));
     });
     widgets::onRowChosen(list(), [this] { InsertText(); });
     // Typing finds an item by any part of its whole text, not only the part a row shows;
     // the newest match is chosen, as the newest item is when the page opens.
     filter().setPick(widgets::ListFilter::Pick::Last);
-    filter().setRowText([this](const QTreeWidgetItem& row) {
+    filter().setRowText([this](const Row& row) {
         return QString::fromUtf8(m_history.TextView(indexOf(&row)).value_or(std::string_view()));
     });
 
@@ -88,42 +92,41 @@ void CClipboardManagerPage::onSetActive()
     ListPage::onSetActive();
 }
 
-base::Status CClipboardManagerPage::fill()
+base::Status CClipboardManagerPage::fill(std::vector<Row>& rows)
 {
     // Filled by the count, not up to GetNext's end marker, so that an item whose text is
     // that marker is listed like any other. A row holds a short preview only: the history
     // keeps the one copy of each text, however large.
     const int count = m_history.GetCount();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(count);
+    rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::string_view text = m_history.TextView(i).value_or(std::string_view());
-        auto* row = new QTreeWidgetItem({shownText(text), QString::number(i)});
-        row->setToolTip(TextColumn, toolTipText(text));
-        rows.append(row);
-    }
-    list()->addTopLevelItems(rows);
-    // The newest item starts selected, so that the arrow keys move from a visible choice
-    // and Enter pastes what is shown as selected.
-    if (!rows.isEmpty()) {
-        list()->setCurrentItem(rows.back());
-        list()->scrollToItem(rows.back());
+        rows.push_back({{shownText(text), QString()}, std::int64_t{i}});
     }
     return base::Status::ok();
 }
 
-int CClipboardManagerPage::indexOf(const QTreeWidgetItem* row)
+void CClipboardManagerPage::filled()
 {
-    if (!row)
-        return -1;
-    bool ok = false;
-    const int index = row->text(IdColumn).toInt(&ok);
-    return ok ? index : -1;
+    // The newest item starts selected, so that the arrow keys move from a visible choice
+    // and Enter pastes what is shown as selected.
+    const int count = model().rowCount();
+    if (count > 0) {
+        const QModelIndex newest = model().index(count - 1, 0);
+        list()->setCurrentIndex(newest);
+        list()->scrollTo(newest);
+    }
+}
+
+int CClipboardManagerPage::indexOf(const Row* row)
+{
+    const auto* index = row ? std::get_if<std::int64_t>(&row->id) : nullptr;
+    return index ? static_cast<int>(*index) : -1;
 }
 
 void CClipboardManagerPage::InsertText()
 {
-    const int index = indexOf(widgets::selectedRow(list()));
+    const int index = indexOf(selectedRow());
     if (index < 0)
         return;
     std::optional<std::string> text = m_history.GetText(index);
@@ -148,7 +151,7 @@ void CClipboardManagerPage::InsertText()
 
 void CClipboardManagerPage::OnDelete()
 {
-    removeSelected([this](const QTreeWidgetItem& row) {
+    removeSelected([this](const Row& row) {
         if (const int index = indexOf(&row); index >= 0)
             m_history.Delete(index);
         return base::Status::ok();

@@ -4,7 +4,6 @@
 #include "widgets/ListPage.h"
 
 class QPushButton;
-class QTreeWidgetItem;
 
 namespace clipboard {
 class CClipboard;
@@ -13,8 +12,8 @@ class CClipboard;
 namespace clipboard::ui {
 
 // "Clipboard manager": lists the history, oldest first, and pastes, deletes, loads and
-// saves its items. Each row keeps the item's history index in the hidden "ID" column, so
-// that a sorted list still acts on the item shown.
+// saves its items. Each row keeps the item's history index as its id, shown in the hidden "ID"
+// column, so that a sorted list still acts on the item shown.
 class CClipboardManagerPage : public widgets::ListPage
 {
     Q_OBJECT
@@ -45,9 +44,10 @@ public:
     void OnSave();
 
 private:
-    base::Status fill() override;
+    base::Status fill(std::vector<Row>& rows) override;
+    void filled() override;
     // The history index a row shows; -1 for none.
-    static int indexOf(const QTreeWidgetItem* row);
+    static int indexOf(const Row* row);
 
     CClipboard& m_history;
     QPushButton* m_delete = nullptr;

@@ -7,10 +7,9 @@
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "widgets/PageWidgets.h"
-#include "widgets/RowIdItem.h"
 
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace environments {
 
@@ -21,6 +20,7 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
           QStringLiteral("environments"), parent),
       m_store(store), m_launcher(launcher)
 {
+    model().setIdColumn(IdColumn);
     widgets::hideColumn(list(), IdColumn);
     widgets::shareColumnWidths(list(), {1, 3});
     m_remove =
@@ -30,34 +30,32 @@ CEnvPage::CEnvPage(EnvironmentStore& store, platform::Launcher& launcher, QWidge
                                       QStringLiteral("Remove all environments"),
                                       QStringLiteral("removeAllButton"));
     removesById(
-        m_remove, m_removeAll, IdColumn,
-        [this](const base::RowId& id) { return m_store.remove(id); },
+        m_remove, m_removeAll, [this](const base::RowId& id) { return m_store.remove(id); },
         QStringLiteral("Are you sure you want to remove all environment items?"),
         [this] { return m_store.removeAll(); });
     widgets::onRowChosen(list(), [this] { launchSelected(); });
     placeButtons({m_remove, m_removeAll}, Buttons::Beside);
 }
 
-base::Status CEnvPage::fill()
+base::Status CEnvPage::fill(std::vector<Row>& rows)
 {
     const base::Result<std::vector<Environment>> environments = m_store.list();
     if (!environments)
         return environments.status();
     for (const Environment& environment : environments.value()) {
-        auto* row = new QTreeWidgetItem({widgets::fromUtf8(environment.name),
-                                         widgets::fromUtf8(environment.description), QString()});
-        widgets::setRowId(row, IdColumn, environment.id);
-        list()->addTopLevelItem(row);
+        rows.push_back({{widgets::fromUtf8(environment.name),
+                         widgets::fromUtf8(environment.description), QString()},
+                        environment.id});
     }
     return base::Status::ok();
 }
 
 void CEnvPage::launchSelected()
 {
-    const QTreeWidgetItem* row = widgets::selectedRow(list());
+    const Row* row = selectedRow();
     if (!row)
         return;
-    const base::RowId id = widgets::rowIdOf(row, IdColumn);
+    const base::RowId id = row->id;
     const base::Result<std::vector<Application>> found = m_store.applicationsOf(id);
     if (reportFailure(found.status()))
         return;

@@ -35,7 +35,7 @@ public:
     void launchSelected();
 
 private:
-    base::Status fill() override;
+    base::Status fill(std::vector<Row>& rows) override;
 
     EnvironmentStore& m_store;
     platform::Launcher& m_launcher;

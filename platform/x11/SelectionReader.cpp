@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <climits>
@@ -24,7 +25,6 @@ using namespace std::chrono_literals;
 constexpr double kFastTransfer = 32.0 * 1024 * 1024;
 constexpr auto kReadDeadlineCap = 3s;
 constexpr auto kReadDeadline = Clipboard::kReadDeadline;
-constexpr auto kSnapshotLimit = Clipboard::kSnapshotLimit;
 
 } // namespace
 
@@ -45,6 +45,15 @@ SelectionReader::SelectionReader(const Atoms& atoms)
     m_window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, CopyFromParent,
                              InputOnly, CopyFromParent, 0, &attributes);
     XSelectInput(display, m_window, PropertyChangeMask);
+    int errorBase = 0;
+    int fixesEventBase = 0;
+    if (XFixesQueryExtension(display, &fixesEventBase, &errorBase)) {
+        m_fixesEventBase = fixesEventBase;
+        XFixesSelectSelectionInput(display, m_window, m_atoms.clipboard,
+                                   XFixesSetSelectionOwnerNotifyMask |
+                                       XFixesSelectionWindowDestroyNotifyMask |
+                                       XFixesSelectionClientCloseNotifyMask);
+    }
     for (std::size_t i = 0; i < m_properties.size(); ++i)
         m_properties[i] =
             XInternAtom(display, ("_SCRIVLET_SELECTION_" + std::to_string(i)).c_str(), False);
@@ -73,6 +82,12 @@ ClipboardText SelectionReader::read()
     const Window owner = XGetSelectionOwner(m_display.get(), m_atoms.clipboard);
     if (owner == None)
         return result;
+    // A kept snapshot is never of secret content.
+    if (std::optional<ClipboardSnapshot> kept =
+            m_kept.current(ownership(owner), owner == m_ownWindow)) {
+        result.text = std::move(kept->text);
+        return result;
+    }
     ReadSession session{Clock::now()};
     const std::vector<Atom> targets = readTargets(session);
     if (std::find(targets.begin(), targets.end(), m_atoms.passwordHint) != targets.end()) {
@@ -89,15 +104,70 @@ ClipboardText SelectionReader::read()
     return result;
 }
 
+ClipboardSnapshotCache::Ownership SelectionReader::ownership(Window owner)
+{
+    // The notices come in the order the server made them, before any reply that followed:
+    // after a round trip, every change up to it is in the queue.
+    XEvent notice;
+    while (m_fixesEventBase >= 0 &&
+           XCheckTypedEvent(m_display.get(), m_fixesEventBase + XFixesSelectionNotify, &notice))
+        ++m_ownerChanges;
+    return {static_cast<std::uint64_t>(owner), m_ownerChanges};
+}
+
 ClipboardSnapshot SelectionReader::save()
 {
-    ClipboardSnapshot snapshot;
     std::lock_guard lock(m_mutex);
     const Window owner = XGetSelectionOwner(m_display.get(), m_atoms.clipboard);
+    const ClipboardSnapshotCache::Ownership before = ownership(owner);
     if (owner == None)
-        return snapshot;
-    snapshot.hadOwner = true;
+        return {};
+    if (m_fixesEventBase >= 0) {
+        if (std::optional<ClipboardSnapshot> kept = m_kept.current(before, owner == m_ownWindow)) {
+            qCDebug(lcClipboard) << "the clipboard saved from the snapshot kept since its change";
+            return std::move(*kept);
+        }
+    }
     ReadSession session{Clock::now()};
+    ClipboardSnapshot snapshot = readWhole(owner, session);
+    if (m_fixesEventBase >= 0 && snapshot.complete &&
+        ClipboardSnapshotCache::sizeOf(snapshot) <= ClipboardSnapshotCache::kKeptLimit)
+        m_kept.keep(snapshot, before, ownership(owner), owner == m_ownWindow);
+    return snapshot;
+}
+
+bool SelectionReader::keepSnapshot()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_fixesEventBase < 0)
+        return false;
+    const Window owner = XGetSelectionOwner(m_display.get(), m_atoms.clipboard);
+    const ClipboardSnapshotCache::Ownership before = ownership(owner);
+    const bool ours = owner == m_ownWindow;
+    if (m_kept.current(before, ours))
+        return true;
+    if (owner == None || ours) {
+        m_kept.drop();
+        return false;
+    }
+    // Content too large to hold on to is not read to its end here: the save at the hot key
+    // reads it as it always did.
+    ReadSession session{Clock::now()};
+    session.limit = ClipboardSnapshotCache::kKeptLimit;
+    session.quiet = true;
+    ClipboardSnapshot snapshot = readWhole(owner, session);
+    const bool kept = m_kept.keep(std::move(snapshot), before, ownership(owner), ours);
+    qCDebug(lcClipboard) << (kept ? "kept a snapshot of the clipboard's new content"
+                                  : "the clipboard's new content is not kept");
+    return kept;
+}
+
+// Every format the owner offers, within the session; an incomplete snapshot (no formats, no
+// text, and why) when it ends early.
+ClipboardSnapshot SelectionReader::readWhole(Window owner, ReadSession& session)
+{
+    ClipboardSnapshot snapshot;
+    snapshot.hadOwner = true;
     const std::vector<Atom> targets = readTargets(session);
     std::optional<std::string> utf8;
     std::optional<std::string> latin1;
@@ -129,7 +199,8 @@ ClipboardSnapshot SelectionReader::save()
         snapshot.complete = false;
         snapshot.formats.clear();
         snapshot.text.clear();
-        snapshot.why = report(session, owner);
+        // Only what the user waits for is worth a warning.
+        snapshot.why = session.quiet ? std::string() : report(session, owner);
     }
     return snapshot;
 }
@@ -253,7 +324,7 @@ std::string SelectionReader::report(const ReadSession& session, Window owner)
     const std::string who = describeOwner(owner);
     std::string why;
     if (session.tooLarge)
-        why = "the clipboard holds more than " + std::to_string(kSnapshotLimit >> 20) + " MiB";
+        why = "the clipboard holds more than " + std::to_string(session.limit >> 20) + " MiB";
     else
         why = "the clipboard's owner did not send its content in time (given up after " +
               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
@@ -330,7 +401,7 @@ std::optional<SelectionReader::Received> SelectionReader::convert(Atom target, R
         return received;
     if (received->type != m_atoms.incr) {
         session.bytes += static_cast<std::size_t>(received->data.size());
-        if (session.bytes > kSnapshotLimit) {
+        if (session.bytes > session.limit) {
             session.tooLarge = true;
             return std::nullopt;
         }
@@ -343,7 +414,7 @@ std::optional<SelectionReader::Received> SelectionReader::convert(Atom target, R
     // allows, since many owners serve no one else until a transfer is over.
     if (received->data.size() >= static_cast<qsizetype>(sizeof(long))) {
         const long announced = *reinterpret_cast<const long*>(received->data.constData());
-        if (announced > 0 && static_cast<std::size_t>(announced) > kSnapshotLimit)
+        if (announced > 0 && static_cast<std::size_t>(announced) > session.limit)
             session.tooLarge = true;
     }
     Received whole;
@@ -369,7 +440,7 @@ std::optional<SelectionReader::Received> SelectionReader::convert(Atom target, R
         }
         whole.type = piece->type;
         session.bytes += static_cast<std::size_t>(piece->data.size());
-        if (session.bytes > kSnapshotLimit && !session.tooLarge) {
+        if (session.bytes > session.limit && !session.tooLarge) {
             session.tooLarge = true;
             whole.data = QByteArray();
         }

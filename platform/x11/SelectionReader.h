@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/ClipboardSnapshotCache.h"
 #include "platform/x11/SelectionAtoms.h"
 #include "platform/x11/XErrorTrap.h"
 
@@ -30,7 +31,14 @@ public:
     // What the current owner holds; empty (or without owner) when there is none.
     std::string text();
     ClipboardText read();
+    // Every format, from the snapshot kept since the content's change when that is still
+    // current (a round trip to the server, none to the owner), else read from the owner.
     ClipboardSnapshot save();
+    // Reads the current content whole and keeps it for the next save, unless the one kept is
+    // still current. True when a snapshot is kept afterwards.
+    bool keepSnapshot();
+    // Our own serving window: its content is never kept.
+    void setOwnWindow(Window window) { m_ownWindow = window; }
 
     std::string atomName(Atom atom);
     Atom intern(const std::string& name);
@@ -53,6 +61,10 @@ private:
     struct ReadSession
     {
         Clock::time_point start;
+        // Bytes beyond this end the read as too large.
+        std::size_t limit = Clipboard::kSnapshotLimit;
+        // Read on no one's behalf: an early end is not worth a warning.
+        bool quiet = false;
         bool timedOut = false;
         bool tooLarge = false;
         std::size_t bytes = 0;
@@ -61,6 +73,10 @@ private:
     };
 
     std::string nameOf(Atom atom);
+    ClipboardSnapshot readWhole(Window owner, ReadSession& session);
+    // The ownership the clipboard is in, given its owner read by a round trip just before:
+    // every owner change noticed up to that reply has been counted.
+    ClipboardSnapshotCache::Ownership ownership(Window owner);
     template <typename Match>
     bool waitFor(int type, XEvent& event, Clock::time_point deadline, Match match);
     std::optional<Received> readProperty(Atom property, bool remove);
@@ -83,6 +99,12 @@ private:
     std::size_t m_propertyIndex = 0;
     // The names of the atoms asked so far: an atom keeps its name while the server runs.
     std::map<Atom, std::string> m_names;
+    // Owner changes of the selection, as XFixes notices on this connection (0 without XFixes:
+    // nothing is kept then).
+    int m_fixesEventBase = -1;
+    std::uint64_t m_ownerChanges = 0;
+    Window m_ownWindow = None;
+    ClipboardSnapshotCache m_kept;
 };
 
 } // namespace platform::x11

@@ -46,6 +46,8 @@ public:
     // False when the display could not be opened; nothing is served then.
     bool ready() const { return static_cast<bool>(m_display); }
     const Atoms& atoms() const { return m_atoms; }
+    // The window that owns the selection for us.
+    Window window() const { return m_window; }
 
     // The time of the user's input (a key press) that the next ownerships answer, until
     // another is given (CurrentTime: none): a selection taken at a time already known

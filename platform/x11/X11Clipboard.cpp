@@ -12,6 +12,10 @@
 #include "platform/x11/X11Factories.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -26,6 +30,8 @@ public:
     {
         x11::SelectionServer::Events events;
         events.ownerChanged = [this](bool ours) {
+            if (!ours)
+                keepSnapshotSoon();
             QMetaObject::invokeMethod(
                 this, [this, ours] { emit ownerChanged(ours); }, Qt::QueuedConnection);
         };
@@ -41,6 +47,15 @@ public:
             qCWarning(lcClipboard) << "cannot open the display for the clipboard";
             m_reader.reset();
             m_server.reset();
+            return;
+        }
+        m_reader->setOwnWindow(m_server->window());
+        // The user's clipboard is read when it changes, off the hot key's path: an expansion
+        // then saves it without waking its owner. PRIMARY changes with every selection made
+        // and is saved at the hot key as before.
+        if (selection == Selection::Clipboard) {
+            m_keeper = std::thread([this] { keepSnapshots(); });
+            keepSnapshotSoon();
         }
     }
 
@@ -49,10 +64,20 @@ public:
         // What we own would go with us: a desktop clipboard manager is asked to take a copy
         // first. It fetches every format from the serving thread, which still runs here.
         // Clipboard managers keep CLIPBOARD only.
+        if (m_keeper.joinable()) {
+            {
+                std::lock_guard lock(m_keepMutex);
+                m_keeperStops = true;
+            }
+            m_keepWake.notify_one();
+            m_keeper.join();
+        }
         if (m_selection == Selection::Clipboard && m_reader && ownedByUs())
             m_reader->handOverToManager();
         m_server.reset();
     }
+
+    Serial snapshotsKept() const override { return m_snapshotsKept.load(); }
 
     std::string text() override
     {
@@ -161,6 +186,32 @@ public:
     }
 
 private:
+    // Called on the serving thread: the keeper reads on a thread of its own.
+    void keepSnapshotSoon()
+    {
+        {
+            std::lock_guard lock(m_keepMutex);
+            m_keepPending = true;
+        }
+        m_keepWake.notify_one();
+    }
+
+    void keepSnapshots()
+    {
+        std::unique_lock lock(m_keepMutex);
+        for (;;) {
+            m_keepWake.wait(lock, [this] { return m_keepPending || m_keeperStops; });
+            if (m_keeperStops)
+                return;
+            // Changes that came meanwhile are all read as one: the latest content.
+            m_keepPending = false;
+            lock.unlock();
+            if (m_reader->keepSnapshot())
+                ++m_snapshotsKept;
+            lock.lock();
+        }
+    }
+
     std::shared_ptr<const Offer> ownOffer() const
     {
         return m_server ? m_server->ownOffer() : nullptr;
@@ -169,6 +220,12 @@ private:
     Selection m_selection;
     std::unique_ptr<x11::SelectionServer> m_server;
     std::unique_ptr<x11::SelectionReader> m_reader;
+    std::thread m_keeper;
+    std::mutex m_keepMutex;
+    std::condition_variable m_keepWake;
+    bool m_keepPending = false;
+    bool m_keeperStops = false;
+    std::atomic<Serial> m_snapshotsKept{0};
 };
 
 } // namespace

@@ -13,10 +13,15 @@
 
 #include <poll.h>
 
+#include <unordered_map>
+
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Windows whose class is remembered; beyond this many the memory starts over.
+constexpr std::size_t kKnownWindows = 256;
 
 class X11ForegroundWindow : public ForegroundWindow
 {
@@ -55,19 +60,37 @@ public:
         return static_cast<WindowId>(window);
     }
 
+    // Read once per window: a window keeps its class, and the memory of it is dropped when
+    // the window is destroyed or its WM_CLASS changes. Those notices come on this connection
+    // before the reply of any later round trip (active() is one), so a window id that was
+    // destroyed and given out again is never taken for the old window.
     WindowClass windowClass(WindowId window) override
     {
         WindowClass result;
         if (!m_display || window == 0)
             return result;
-        x11::XErrorTrap trap(m_display.get());
+        forgetChangedWindows();
+        if (const auto known = m_classes.find(window); known != m_classes.end())
+            return known->second;
+        Display* display = m_display.get();
+        const auto id = static_cast<Window>(window);
+        x11::XErrorTrap trap(display);
+        // Told of changes before the class is read: none after the read goes unseen.
+        if (id != m_root)
+            XSelectInput(display, id, StructureNotifyMask | PropertyChangeMask);
         XClassHint hint{};
-        if (XGetClassHint(m_display.get(), static_cast<Window>(window), &hint)) {
+        if (XGetClassHint(display, id, &hint)) {
             x11::XPtr<char> instance(hint.res_name);
             x11::XPtr<char> name(hint.res_class);
             result.instance = hint.res_name ? hint.res_name : "";
             result.name = hint.res_class ? hint.res_class : "";
         }
+        // A window that is gone, or any other error: not remembered.
+        if (trap.error() != 0 || id == m_root)
+            return result;
+        if (m_classes.size() >= kKnownWindows)
+            m_classes.clear();
+        m_classes.emplace(window, result);
         return result;
     }
 
@@ -107,14 +130,26 @@ public:
             // clients send us nothing, so look again every few ms as well.
             pollfd fd{ConnectionNumber(m_display.get()), POLLIN, 0};
             ::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 5)));
-            while (XPending(m_display.get()) > 0) {
-                XEvent event;
-                XNextEvent(m_display.get(), &event);
-            }
+            forgetChangedWindows();
         }
     }
 
 private:
+    // Handles the notices queued so far: windows destroyed or given another class are
+    // forgotten. Reads only what has arrived; no round trip.
+    void forgetChangedWindows()
+    {
+        Display* display = m_display.get();
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == DestroyNotify)
+                m_classes.erase(event.xdestroywindow.window);
+            else if (event.type == PropertyNotify && event.xproperty.atom == XA_WM_CLASS)
+                m_classes.erase(event.xproperty.window);
+        }
+    }
+
     // True when the keyboard focus is on window or inside it.
     bool focusWithin(Window window)
     {
@@ -140,6 +175,7 @@ private:
     x11::DisplayHandle m_display;
     Window m_root = None;
     Atom m_activeAtom = None;
+    std::unordered_map<WindowId, WindowClass> m_classes;
 };
 
 } // namespace

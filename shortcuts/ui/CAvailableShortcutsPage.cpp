@@ -9,7 +9,7 @@
 
 #include <QIcon>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace shortcuts {
 namespace {
@@ -46,34 +46,26 @@ CAvailableShortcutsPage::CAvailableShortcutsPage(ShortcutTable& table, QWidget* 
     placeButtons({m_remove, m_removeAll, m_insert}, Buttons::Below);
 }
 
-base::Status CAvailableShortcutsPage::fill()
+base::Status CAvailableShortcutsPage::fill(std::vector<Row>& rows)
 {
+    // Each row's data is its place in the list (the model's record number).
     while (const ShortcutItem* item = m_table.GetNextShortcut()) {
-        list()->addTopLevelItem(new QTreeWidgetItem({widgets::fromUtf8(item->shortcut),
-                                                     widgets::fromUtf8(item->description),
-                                                     widgets::fromUtf8(item->text)}));
+        rows.push_back({{widgets::fromUtf8(item->shortcut), widgets::fromUtf8(item->description),
+                         widgets::fromUtf8(item->text)},
+                        {}});
     }
-    numberRows();
     return base::Status::ok();
 }
 
 void CAvailableShortcutsPage::OnColumnClick(int column)
 {
-    widgets::sortRows(list(), column);
-    numberRows();
-}
-
-void CAvailableShortcutsPage::numberRows()
-{
-    // Each row's data is its place in the list.
-    for (int i = 0; i < list()->topLevelItemCount(); ++i)
-        list()->topLevelItem(i)->setData(ShortcutColumn, Qt::UserRole, i);
+    model().sort(column);
 }
 
 void CAvailableShortcutsPage::OnRemove()
 {
-    removeSelected([this](const QTreeWidgetItem& row) {
-        return m_table.RemoveShortcut(widgets::toUtf8(row.text(ShortcutColumn)));
+    removeSelected([this](const Row& row) {
+        return m_table.RemoveShortcut(widgets::toUtf8(row.cells[ShortcutColumn]));
     });
 }
 
@@ -85,11 +77,11 @@ void CAvailableShortcutsPage::OnRemoveAll()
 
 void CAvailableShortcutsPage::OnInsertText()
 {
-    const QTreeWidgetItem* selected = widgets::selectedRow(list());
+    const Row* selected = selectedRow();
     if (!selected)
         return;
     platform::Clipboard* clipboard = platform::Clipboard::instance();
-    if (!clipboard || !clipboard->setText(widgets::toUtf8(selected->text(TextColumn)))) {
+    if (!clipboard || !clipboard->setText(widgets::toUtf8(selected->cells[TextColumn]))) {
         platform::MessageBox::warning(
             this, QStringLiteral("The text could not be put on the clipboard."));
         return;

@@ -27,7 +27,8 @@ public:
     void OnRemove();
     void OnRemoveAll();
     void OnInsertText();
-    // Sorts by column, as a click on its header does, and numbers the rows anew.
+    // Sorts by column, as a click on its header does; every row's data (Qt::UserRole) is its
+    // place in the whole list, numbered anew by the sort.
     void OnColumnClick(int column);
 
     QPushButton* removeButton() const { return m_remove; }
@@ -35,8 +36,7 @@ public:
     QPushButton* insertButton() const { return m_insert; }
 
 private:
-    base::Status fill() override;
-    void numberRows();
+    base::Status fill(std::vector<Row>& rows) override;
 
     ShortcutTable& m_table;
     QPushButton* m_remove = nullptr;

@@ -7,10 +7,9 @@
 #include "sourcelib/SourceOpener.h"
 #include "sourcelib/ui/Icons.h"
 #include "widgets/PageWidgets.h"
-#include "widgets/RowIdItem.h"
 
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace sourcelib {
 
@@ -23,6 +22,7 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
                         QStringLiteral("sources"), parent),
       m_store(store), m_launcher(launcher), m_editorPath(std::move(editorPath))
 {
+    model().setIdColumn(IdColumn);
     widgets::hideColumn(list(), IdColumn);
     widgets::hideColumn(list(), PathColumn);
     widgets::shareColumnWidths(list());
@@ -39,8 +39,7 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
     connect(m_open, &QPushButton::clicked, this, &CViewSourcesPage::openSelected);
     connect(m_explore, &QPushButton::clicked, this, &CViewSourcesPage::exploreSelected);
     removesById(
-        m_delete, m_removeAll, IdColumn,
-        [this](const base::RowId& id) { return m_store.remove(id); },
+        m_delete, m_removeAll, [this](const base::RowId& id) { return m_store.remove(id); },
         QStringLiteral("Are you sure you want to remove all source files?"),
         [this] { return m_store.removeAll(); });
     // A file that could not be opened leaves the sheet open on the list.
@@ -52,18 +51,16 @@ CViewSourcesPage::CViewSourcesPage(SourceLibStore& store, platform::Launcher& la
     placeButtons({m_open, m_explore, m_delete, m_removeAll}, Buttons::Beside);
 }
 
-base::Status CViewSourcesPage::fill()
+base::Status CViewSourcesPage::fill(std::vector<Row>& rows)
 {
     const base::Result<std::vector<SourceEntry>> entries = m_store.list();
     if (!entries)
         return entries.status();
     for (const SourceEntry& entry : entries.value()) {
-        auto* row = new QTreeWidgetItem(
-            {widgets::fromUtf8(entry.language), widgets::fromUtf8(entry.category),
-             widgets::fromUtf8(entry.fileName), widgets::fromUtf8(entry.description), QString(),
-             widgets::fromUtf8(entry.path)});
-        widgets::setRowId(row, IdColumn, entry.id);
-        list()->addTopLevelItem(row);
+        rows.push_back({{widgets::fromUtf8(entry.language), widgets::fromUtf8(entry.category),
+                         widgets::fromUtf8(entry.fileName), widgets::fromUtf8(entry.description),
+                         QString(), widgets::fromUtf8(entry.path)},
+                        entry.id});
     }
     return base::Status::ok();
 }
@@ -77,11 +74,10 @@ void CViewSourcesPage::reportNotStarted(const std::string& path, const std::stri
 
 bool CViewSourcesPage::openSelected()
 {
-    const QTreeWidgetItem* row = widgets::selectedRow(list());
+    const Row* row = selectedRow();
     if (!row)
         return false;
-    const base::Result<std::optional<SourceEntry>> found =
-        m_store.find(widgets::rowIdOf(row, IdColumn));
+    const base::Result<std::optional<SourceEntry>> found = m_store.find(row->id);
     if (reportFailure(found.status()))
         return false;
     const std::optional<SourceEntry>& entry = found.value();
@@ -97,10 +93,10 @@ bool CViewSourcesPage::openSelected()
 
 void CViewSourcesPage::exploreSelected()
 {
-    const QTreeWidgetItem* row = widgets::selectedRow(list());
+    const Row* row = selectedRow();
     if (!row)
         return;
-    const std::string path = widgets::toUtf8(row->text(PathColumn));
+    const std::string path = widgets::toUtf8(row->cells[PathColumn]);
     const platform::LaunchOutcome outcome = exploreFolderOf(m_launcher, path);
     if (!outcome.started)
         reportNotStarted(folderToExplore(path), outcome.reason);

@@ -45,7 +45,7 @@ public:
     void exploreSelected();
 
 private:
-    base::Status fill() override;
+    base::Status fill(std::vector<Row>& rows) override;
     void reportNotStarted(const std::string& path, const std::string& reason);
 
     SourceLibStore& m_store;

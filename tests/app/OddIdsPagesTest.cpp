@@ -13,13 +13,14 @@
 #include "sourcelib/ui/CViewSourcesPage.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingLauncher.h"
+#include "tests/support/ReportRows.h"
 #include "tests/support/SqlFixture.h"
 #include "tests/support/TempDir.h"
 #include "widgets/SheetKind.h"
 
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -68,11 +69,11 @@ protected:
                               [&](const base::SqlRow& row) { found.push_back(row.text(0)); }));
         return found;
     }
-    static void choose(QTreeWidget* list, int textColumn, const QString& text)
+    static void choose(QTreeView* list, int textColumn, const QString& text)
     {
-        const auto rows = list->findItems(text, Qt::MatchExactly, textColumn);
-        ASSERT_EQ(rows.size(), 1) << text.toStdString();
-        list->setCurrentItem(rows.front());
+        const auto rows = testsupport::rowsShowing(list, textColumn, text);
+        ASSERT_EQ(rows.size(), 1u) << text.toStdString();
+        list->setCurrentIndex(rows.front());
     }
 
     testsupport::TempDir dir;
@@ -86,15 +87,15 @@ TEST_F(OddIdsPagesTest, EnvironmentsAreLaunchedAndRemovedByTheirOwnId)
     environments::EnvironmentStore store([this] { return path; });
     environments::CEnvironmentPropSheet sheet{store, launcher, nullptr, [] { return false; }};
     environments::CEnvPage* page = sheet.environmentsPage();
-    QTreeWidget* list = page->list();
+    QTreeView* list = page->list();
     sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
-    ASSERT_EQ(list->topLevelItemCount(), 3);
+    ASSERT_EQ(testsupport::rowCount(list), 3);
 
     // Neither a whole number nor a text: refused, nothing started, nothing removed.
     choose(list, environments::CEnvPage::NameColumn, "fraction");
     page->removeButton()->click();
-    const QPoint centre = list->visualItemRect(list->currentItem()).center();
+    const QPoint centre = list->visualRect(list->currentIndex()).center();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
     const QString refusal = QString::fromStdString(base::unusableIdMessage("environment"));
     EXPECT_EQ(MessageBox::takeShownTexts(), (QStringList{refusal, refusal}));
@@ -108,14 +109,14 @@ TEST_F(OddIdsPagesTest, EnvironmentsAreLaunchedAndRemovedByTheirOwnId)
     EXPECT_EQ(column("Env", "e_id"), (std::vector<std::string>{"1", "0.5"}));
     EXPECT_EQ(column("EnvApps", "a_e_id"), (std::vector<std::string>{"1"}))
         << "its program went with it, the others stayed";
-    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(testsupport::rowCount(list), 2);
 }
 
 TEST_F(OddIdsPagesTest, AnEnvironmentWithATextIdStartsItsOwnPrograms)
 {
     environments::EnvironmentStore store([this] { return path; });
     environments::CEnvironmentPropSheet sheet{store, launcher, nullptr, [] { return false; }};
-    QTreeWidget* list = sheet.environmentsPage()->list();
+    QTreeView* list = sheet.environmentsPage()->list();
     sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
     choose(list, environments::CEnvPage::NameColumn, "text id");
@@ -133,10 +134,10 @@ TEST_F(OddIdsPagesTest, SourceFilesAreOpenedAndDeletedByTheirOwnId)
     sourcelib::CSourceLibPropSheet sheet{store, launcher, [] { return std::string("editor"); },
                                          nullptr, [] { return false; }};
     CViewSourcesPage* page = sheet.viewSourcesPage();
-    QTreeWidget* list = page->list();
+    QTreeView* list = page->list();
     sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
-    ASSERT_EQ(list->topLevelItemCount(), 5);
+    ASSERT_EQ(testsupport::rowCount(list), 5);
 
     choose(list, CViewSourcesPage::CategoryColumn, "fraction");
     page->openButton()->click();
@@ -155,7 +156,7 @@ TEST_F(OddIdsPagesTest, SourceFilesAreOpenedAndDeletedByTheirOwnId)
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
     EXPECT_EQ(column("SourceLib", "l_field"),
               (std::vector<std::string>{"zero", "one", "max", "fraction"}));
-    EXPECT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(testsupport::rowCount(list), 4);
 }
 
 TEST_F(OddIdsPagesTest, RemoveAllTakesEveryRowWhateverItsId)
@@ -168,7 +169,7 @@ TEST_F(OddIdsPagesTest, RemoveAllTakesEveryRowWhateverItsId)
     envSheet.environmentsPage()->removeAllButton()->click();
     EXPECT_TRUE(column("Env", "e_id").empty());
     EXPECT_TRUE(column("EnvApps", "a_id").empty());
-    EXPECT_EQ(envSheet.environmentsPage()->list()->topLevelItemCount(), 0);
+    EXPECT_EQ(envSheet.environmentsPage()->list()->model()->rowCount(), 0);
 
     sourcelib::SourceLibStore sources([this] { return path; });
     sourcelib::CSourceLibPropSheet sourceSheet{
@@ -177,7 +178,7 @@ TEST_F(OddIdsPagesTest, RemoveAllTakesEveryRowWhateverItsId)
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     sourceSheet.viewSourcesPage()->removeAllButton()->click();
     EXPECT_TRUE(column("SourceLib", "l_id").empty());
-    EXPECT_EQ(sourceSheet.viewSourcesPage()->list()->topLevelItemCount(), 0);
+    EXPECT_EQ(sourceSheet.viewSourcesPage()->list()->model()->rowCount(), 0);
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -111,8 +111,8 @@ protected:
 
     static void chooseRow(clipboard::ui::CClipboardPropSheet& sheet, int row)
     {
-        QTreeWidget* list = sheet.managerPage()->list();
-        list->setCurrentItem(list->topLevelItem(row));
+        QTreeView* list = sheet.managerPage()->list();
+        list->setCurrentIndex(list->model()->index(row, 0));
         sheet.managerPage()->insertButton()->click();
     }
 

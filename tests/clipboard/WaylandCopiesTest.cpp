@@ -17,23 +17,14 @@ namespace {
 using platform::Selection;
 using platform::wayland::DataControlClipboard;
 using platform::wayland::Display;
-using testsupport::WaylandSession;
 using namespace std::chrono_literals;
 
-class WaylandCopies : public testsupport::ClipboardUiFixture
+class WaylandCopies : public testsupport::WaylandFixture<testsupport::SwayLife::Suite,
+                                                         testsupport::ClipboardUiFixture>
 {
 protected:
-    static void SetUpTestSuite() { s_sway = new WaylandSession; }
-    static void TearDownTestSuite()
+    void setUpOnSway() override
     {
-        delete s_sway;
-        s_sway = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!s_sway->ready())
-            GTEST_SKIP() << "no headless sway: " << s_sway->why();
         clipboard = make();
         ASSERT_TRUE(clipboard->ready()) << clipboard->why();
         // The subsystem registers its sheet and messages with the main window.
@@ -42,7 +33,7 @@ protected:
                                                                         clipboard.get(), nullptr);
         subsystem->start();
     }
-    void TearDown() override
+    void tearDownOnSway() override
     {
         subsystem.reset();
         window.reset();
@@ -51,13 +42,13 @@ protected:
     std::unique_ptr<DataControlClipboard> make()
     {
         return std::make_unique<DataControlClipboard>(
-            std::make_shared<Display>(s_sway->waylandDisplay()), Selection::Clipboard);
+            std::make_shared<Display>(sway().waylandDisplay()), Selection::Clipboard);
     }
 
     // wl-copy copies text and serves it until the next copy takes over.
     void copy(const std::string& text)
     {
-        owners.push_back(s_sway->launch({"wl-copy", "--foreground", "--", text}, "wl-copy"));
+        owners.push_back(sway().launch({"wl-copy", "--foreground", "--", text}, "wl-copy"));
     }
 
     // Waits until the history ends with text: the fence after which nothing else came.
@@ -67,14 +58,11 @@ protected:
             [&] { return clipHistory->GetCount() > 0 && history().back() == text; }, 10000);
     }
 
-    static WaylandSession* s_sway;
     std::unique_ptr<DataControlClipboard> clipboard;
     std::unique_ptr<app::CQuillerDlg> window;
     std::unique_ptr<clipboard::ui::ClipboardSubsystem> subsystem;
     std::vector<std::unique_ptr<testsupport::Process>> owners;
 };
-
-WaylandSession* WaylandCopies::s_sway = nullptr;
 
 TEST_F(WaylandCopies, AnotherProgramsCopiesEnterTheHistory)
 {

@@ -3,16 +3,18 @@
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/CNewClipboardPage.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
+#include "tests/support/ReportRows.h"
 #include "widgets/SheetKind.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 
@@ -32,24 +34,18 @@ protected:
         sheet->setCurrentPage(page);
     }
     CClipboardManagerPage* manager() const { return sheet->managerPage(); }
-    QTreeWidget* list() const { return manager()->list(); }
+    QTreeView* list() const { return manager()->list(); }
+    QModelIndex rowAt(int row, int column = 0) const { return list()->model()->index(row, column); }
 
-    std::vector<std::string> rows() const
-    {
-        std::vector<std::string> texts;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i)
-            texts.push_back(list()->topLevelItem(i)->text(0).toStdString());
-        return texts;
-    }
+    std::vector<std::string> rows() const { return testsupport::columnTexts(list(), 0); }
     void selectRowShowing(const std::string& text)
     {
-        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-            if (list()->topLevelItem(i)->text(0).toStdString() == text) {
-                list()->setCurrentItem(list()->topLevelItem(i));
-                return;
-            }
+        const auto found = testsupport::rowsShowing(list(), 0, QString::fromStdString(text));
+        if (found.empty()) {
+            ADD_FAILURE() << "no row shows " << text;
+            return;
         }
-        ADD_FAILURE() << "no row shows " << text;
+        list()->setCurrentIndex(found.front());
     }
 
     std::unique_ptr<CClipboardPropSheet> sheet;
@@ -62,8 +58,8 @@ TEST_F(ClipboardPagesTest, SheetHasItsPagesButtonsAndTips)
     EXPECT_EQ(sheet->currentPage(), 1);
     EXPECT_EQ(sheet->closeButton()->text(), "Close");
     EXPECT_TRUE(sheet->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(list()->headerItem()->text(0), "Text");
-    EXPECT_EQ(list()->headerItem()->text(1), "ID");
+    EXPECT_EQ(list()->model()->headerData(0, Qt::Horizontal).toString(), "Text");
+    EXPECT_EQ(list()->model()->headerData(1, Qt::Horizontal).toString(), "ID");
     EXPECT_TRUE(list()->isColumnHidden(1));
     EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
     const std::vector<std::pair<QPushButton*, QString>> tips{
@@ -84,7 +80,7 @@ TEST_F(ClipboardPagesTest, SheetHasItsPagesButtonsAndTips)
 TEST_F(ClipboardPagesTest, EmptyHistoryListsNothingAndIgnoresDeleteAndInsert)
 {
     open();
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(testsupport::rowCount(list()), 0);
     manager()->deleteButton()->click();
     manager()->insertButton()->click();
     EXPECT_FALSE(sheet->chosenText().has_value());
@@ -96,22 +92,22 @@ TEST_F(ClipboardPagesTest, ListShowsEveryItemOldestFirstWithItsIndex)
     const std::string longText(3000, 'x');
     addAll({"alpha", "FAIL", "", longText, "omega", "two\nlines"});
     open();
-    ASSERT_EQ(list()->topLevelItemCount(), 6) << "an item \"FAIL\" does not end the list";
+    ASSERT_EQ(testsupport::rowCount(list()), 6) << "an item \"FAIL\" does not end the list";
     // A row shows its item's first line, at most kPreviewCharacters of it, marked when cut.
     EXPECT_EQ(rows(),
               (std::vector<std::string>{"alpha", "FAIL", "", std::string(300, 'x') + "\u2026",
                                         "omega", "two \u23CE\u2026"}));
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(list()->topLevelItem(i)->text(1), QString::number(i));
+        EXPECT_EQ(testsupport::textAt(list(), i, 1), QString::number(i));
     // The whole item shows in the row's tool tip, its lines and spaces kept, never as markup.
-    const QString tip = list()->topLevelItem(5)->toolTip(0);
+    const QString tip = rowAt(5).data(Qt::ToolTipRole).toString();
     EXPECT_TRUE(tip.contains("two<br>lines") || tip.contains("two\nlines")) << tip.toStdString();
     addAll({"<b>bold</b>"});
     open();
-    EXPECT_TRUE(list()->topLevelItem(6)->toolTip(0).contains("&lt;b&gt;bold&lt;/b&gt;"));
+    EXPECT_TRUE(rowAt(6).data(Qt::ToolTipRole).toString().contains("&lt;b&gt;bold&lt;/b&gt;"));
 
     // Choosing a row pastes all of its item.
-    list()->setCurrentItem(list()->topLevelItem(3));
+    list()->setCurrentIndex(rowAt(3));
     manager()->insertButton()->click();
     ASSERT_TRUE(sheet->chosenText().has_value());
     EXPECT_EQ(*sheet->chosenText(), longText);
@@ -147,8 +143,7 @@ TEST_F(ClipboardPagesTest, DoubleClickAndEnterChooseTheItem)
     sheet->show();
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
-    QTreeWidgetItem* row = list()->topLevelItem(1);
-    const QRect rect = list()->visualItemRect(row);
+    const QRect rect = list()->visualRect(rowAt(1));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_FALSE(sheet->chosenText().has_value()) << "a single click only selects";
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
@@ -159,8 +154,9 @@ TEST_F(ClipboardPagesTest, DoubleClickAndEnterChooseTheItem)
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
     list()->setFocus();
-    ASSERT_EQ(list()->selectedItems().size(), 1);
-    EXPECT_EQ(list()->selectedItems().front()->text(0), "second") << "the newest starts selected";
+    const QModelIndexList selected = list()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().data().toString(), "second") << "the newest starts selected";
     QTest::keyClick(list(), Qt::Key_Home);
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_EQ(sheet->chosenText(), std::optional<std::string>("first"));
@@ -177,11 +173,11 @@ TEST_F(ClipboardPagesTest, RemoveAllAsksThenEmptiesOnlyTheHistoryInMemory)
     manager()->removeAllButton()->click();
     EXPECT_EQ(MessageBox::takeShownTexts(),
               QStringList{"Are you sure you want to remove all records from the clipboard?"});
-    EXPECT_EQ(list()->topLevelItemCount(), 2);
+    EXPECT_EQ(testsupport::rowCount(list()), 2);
 
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     manager()->removeAllButton()->click();
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(testsupport::rowCount(list()), 0);
     EXPECT_EQ(savedTexts(), (std::vector<std::string>{"a", "b"}));
 
     // Load brings the saved items back; remove all and save empties the table.

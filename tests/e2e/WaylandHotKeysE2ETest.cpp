@@ -19,14 +19,12 @@ using testsupport::WaylandWindow;
 
 namespace {
 
-class WaylandHotKeysE2ETest : public ::testing::Test
+class WaylandHotKeysE2ETest : public testsupport::WaylandFixture<testsupport::SwayLife::Test>
 {
 protected:
-    void SetUp() override
+    void setUpOnSway() override
     {
-        if (!session.ready())
-            GTEST_SKIP() << session.why();
-        const std::string data = session.workDir() + "/qxdat.dbf";
+        const std::string data = sway().workDir() + "/qxdat.dbf";
         ASSERT_TRUE(base::createDatabase(data).isOk());
         {
             auto db = base::Database::open(data);
@@ -34,29 +32,24 @@ protected:
             ASSERT_TRUE(
                 db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
         }
-        session.handOver(data);
-        const std::string config = session.home() + "/.config/Scrivlet";
+        sway().handOver(data);
+        const std::string config = sway().home() + "/.config/Scrivlet";
         std::filesystem::create_directories(config);
-        session.handOver(config);
+        sway().handOver(config);
         std::ofstream(config + "/Scrivlet.conf")
             << "[Prefrences]\nClipboardActive=1\nClipboardMgrKeys=0\ndatabase=" << data << "\n";
-        session.handOver(config + "/Scrivlet.conf");
+        sway().handOver(config + "/Scrivlet.conf");
         // Every binding the compositor runs, as it reports them.
-        bindings = session.launch({"swaymsg", "--socket", session.swaySocket(), "--type",
-                                   "subscribe", "--monitor", "[\"binding\"]"},
-                                  "bindings");
+        bindings = sway().launch({"swaymsg", "--socket", sway().swaySocket(), "--type", "subscribe",
+                                  "--monitor", "[\"binding\"]"},
+                                 "bindings");
         ASSERT_TRUE(bindings);
-        ASSERT_TRUE(session.command("bindsym Control+F12 exec true"));
+        ASSERT_TRUE(sway().command("bindsym Control+F12 exec true"));
     }
-    void TearDown() override
+    std::string failureReport() override
     {
-        if (HasFailure() && session.ready()) {
-            session.screenshot("/tmp/e2e-wayland-hotkeys.png");
-            if (quiller)
-                std::cerr << "Quiller's log:\n" << quiller->log() << std::endl;
-            if (bindings)
-                std::cerr << "Bindings run:\n" << bindings->log() << std::endl;
-        }
+        return "Quiller's log:\n" + (quiller ? quiller->log() : "") + "\nBindings run:\n" +
+               (bindings ? bindings->log() : "");
     }
 
     std::size_t count(const std::string& text, const std::string& what) const
@@ -72,24 +65,24 @@ protected:
     bool fence()
     {
         const std::size_t before = count(bindings->log(), "\"symbol\": \"F12\"");
-        return session.key("ctrl+F12") &&
+        return sway().key("ctrl+F12") &&
                WaylandSession::waitUntil(
                    [&] { return count(bindings->log(), "\"symbol\": \"F12\"") > before; }, 10s);
     }
 
     std::optional<WaylandWindow> sheet(const std::string& title)
     {
-        return session.waitForWindow(
+        return sway().waitForWindow(
             [&](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == title; }, 10s);
     }
 
     bool closeSheet(const WaylandWindow& window)
     {
         const std::size_t boundBefore = logCount("bound ");
-        return session.focus(window) && session.key("Escape") &&
+        return sway().focus(window) && sway().key("Escape") &&
                WaylandSession::waitUntil(
                    [&] {
-                       for (const WaylandWindow& w : session.windows()) {
+                       for (const WaylandWindow& w : sway().windows()) {
                            if (w.id == window.id)
                                return false;
                        }
@@ -100,14 +93,13 @@ protected:
                WaylandSession::waitUntil([&] { return logCount("bound ") > boundBefore; }, 10s);
     }
 
-    WaylandSession session;
     std::unique_ptr<testsupport::Process> bindings;
     std::unique_ptr<testsupport::Process> quiller;
 };
 
 TEST_F(WaylandHotKeysE2ETest, ChordsReachTheProgramAndGoBackToTheProgramsWhenItsSheetsRun)
 {
-    quiller = session.launchQuiller();
+    quiller = sway().launchQuiller();
     ASSERT_TRUE(quiller);
     ASSERT_TRUE(WaylandSession::waitUntil(
         [&] {
@@ -118,7 +110,7 @@ TEST_F(WaylandHotKeysE2ETest, ChordsReachTheProgramAndGoBackToTheProgramsWhenIts
     EXPECT_EQ(logCount("desktop backend: Wayland"), 1u);
 
     // A sheet's chord: the compositor runs the command, which opens the sheet on its list.
-    ASSERT_TRUE(session.key("ctrl+comma"));
+    ASSERT_TRUE(sway().key("ctrl+comma"));
     auto shortcuts = sheet("Shortcuts");
     ASSERT_TRUE(shortcuts);
     EXPECT_EQ(count(bindings->log(), "--hotkey shortcuts"), 1u);
@@ -126,25 +118,25 @@ TEST_F(WaylandHotKeysE2ETest, ChordsReachTheProgramAndGoBackToTheProgramsWhenIts
     // While it is open the chords are the sheet's: another sheet's chord runs nothing.
     ASSERT_TRUE(
         WaylandSession::waitUntil([&] { return logCount("took 8 hot key chords back") == 1; }));
-    ASSERT_TRUE(session.focus(*shortcuts));
-    ASSERT_TRUE(session.key("ctrl+period"));
+    ASSERT_TRUE(sway().focus(*shortcuts));
+    ASSERT_TRUE(sway().key("ctrl+period"));
     ASSERT_TRUE(fence());
     EXPECT_EQ(count(bindings->log(), "--hotkey source-library"), 0u);
     EXPECT_EQ(logCount("hot key command source-library"), 0u);
     ASSERT_TRUE(closeSheet(*shortcuts));
 
     // The manager's chord, the two modifiers pressed and released alone.
-    ASSERT_TRUE(session.key("ctrl+shift"));
+    ASSERT_TRUE(sway().key("ctrl+shift"));
     auto clipboard = sheet("Clipboard");
     ASSERT_TRUE(clipboard) << bindings->log();
     ASSERT_TRUE(closeSheet(*clipboard));
 
     // The command itself, from another program of the session: a wrong name is refused.
     std::string said;
-    EXPECT_EQ(session.run({session.quillerPath(), "--hotkey", "sheets"}, 10s, &said),
+    EXPECT_EQ(sway().run({sway().quillerPath(), "--hotkey", "sheets"}, 10s, &said),
               std::optional<int>(2));
     EXPECT_NE(said.find("unknown hot key \"sheets\""), std::string::npos) << said;
-    EXPECT_EQ(session.run({session.quillerPath(), "--hotkey", "environments"}, 10s, &said),
+    EXPECT_EQ(sway().run({sway().quillerPath(), "--hotkey", "environments"}, 10s, &said),
               std::optional<int>(0))
         << said;
     auto environments = sheet("Environments");
@@ -156,26 +148,26 @@ TEST_F(WaylandHotKeysE2ETest, ChordsReachTheProgramAndGoBackToTheProgramsWhenIts
     ASSERT_EQ(quiller->waitForExit(15s), std::optional<int>(0));
     EXPECT_EQ(logCount("took 8 hot key chords back"), 4u) << quiller->log();
     const std::size_t shortcutsRuns = count(bindings->log(), "--hotkey shortcuts");
-    ASSERT_TRUE(session.key("ctrl+comma"));
+    ASSERT_TRUE(sway().key("ctrl+comma"));
     ASSERT_TRUE(fence());
     EXPECT_EQ(count(bindings->log(), "--hotkey shortcuts"), shortcutsRuns);
 }
 
 TEST_F(WaylandHotKeysE2ETest, TheExpansionChordExpandsInTheQtEditor)
 {
-    quiller = session.launchQuiller();
+    quiller = sway().launchQuiller();
     ASSERT_TRUE(quiller);
     ASSERT_TRUE(
         WaylandSession::waitUntil([&] { return logCount("hot key commands on") == 1; }, 20s))
         << quiller->log();
-    auto editor = session.launchFeatherpad(session.file("work/notes.txt"));
+    auto editor = sway().launchFeatherpad(sway().file("work/notes.txt"));
     ASSERT_TRUE(editor);
     const auto window =
-        session.waitForWindow([](const WaylandWindow& w) { return w.appId == "featherpad"; });
+        sway().waitForWindow([](const WaylandWindow& w) { return w.appId == "featherpad"; });
     ASSERT_TRUE(window);
-    ASSERT_TRUE(session.focus(*window));
-    ASSERT_TRUE(session.type("x abc"));
-    ASSERT_TRUE(session.key("ctrl+grave"));
+    ASSERT_TRUE(sway().focus(*window));
+    ASSERT_TRUE(sway().type("x abc"));
+    ASSERT_TRUE(sway().key("ctrl+grave"));
     // The editor is read only once the resolution is over: the keys that read it would race
     // the resolution's own.
     ASSERT_TRUE(WaylandSession::waitUntil([&] { return logCount("resolution done") == 1; }, 15s))
@@ -183,13 +175,13 @@ TEST_F(WaylandHotKeysE2ETest, TheExpansionChordExpandsInTheQtEditor)
     EXPECT_EQ(logCount("resolution done: expanded"), 1u) << quiller->log();
     EXPECT_TRUE(WaylandSession::waitUntil(
         [&] {
-            session.focus(*window);
-            session.key("ctrl+a");
-            session.key("ctrl+c");
-            return session.clipboardText() == std::optional<std::string>("x Alpha Beta Gamma");
+            sway().focus(*window);
+            sway().key("ctrl+a");
+            sway().key("ctrl+c");
+            return sway().clipboardText() == std::optional<std::string>("x Alpha Beta Gamma");
         },
         15s))
-        << session.clipboardText().value_or("<none>");
+        << sway().clipboardText().value_or("<none>");
     EXPECT_EQ(logCount("hot key command expansion"), 1u);
 }
 

@@ -15,25 +15,11 @@ using testsupport::WaylandWindow;
 
 namespace {
 
-class WaylandSessionE2ETest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!session.ready())
-            GTEST_SKIP() << session.why();
-    }
-    void TearDown() override
-    {
-        if (HasFailure() && session.ready())
-            session.screenshot("/tmp/e2e-wayland-session.png");
-    }
-
-    WaylandSession session;
-};
+using WaylandSessionE2ETest = testsupport::WaylandFixture<testsupport::SwayLife::Test>;
 
 TEST_F(WaylandSessionE2ETest, EditorsAndTerminalRunNativelyAndTheKeyboardTypesIntoThem)
 {
+    WaylandSession& session = sway();
     // The editors come up as Wayland clients of this compositor (an app id, no X window).
     auto mousepad = session.launchMousepad(session.file("work/gtk.txt"));
     auto featherpad = session.launchFeatherpad(session.file("work/qt.txt"));

@@ -10,6 +10,7 @@
 #include "tests/support/ColumnShares.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingLauncher.h"
+#include "tests/support/ReportRows.h"
 #include "tests/support/TempDir.h"
 #include "widgets/SheetKind.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -87,23 +89,23 @@ protected:
         EXPECT_TRUE(id) << id.status().message();
         return id.valueOr(-1);
     }
-    QStringList listColumn(QTreeWidget* list, int column)
+    QStringList listColumn(QTreeView* list, int column)
     {
         QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << list->topLevelItem(i)->text(column);
+        for (int i = 0; i < testsupport::rowCount(list); ++i)
+            texts << testsupport::textAt(list, i, column);
         return texts;
     }
-    void clickHeader(QTreeWidget* list, int column)
+    void clickHeader(QTreeView* list, int column)
     {
         QHeaderView* header = list->header();
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
     }
-    void doubleClickRow(QTreeWidget* list, int row)
+    void doubleClickRow(QTreeView* list, int row)
     {
-        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
@@ -127,7 +129,8 @@ TEST_F(EnvironmentPagesTest, TheSheetHasItsCaptionPagesHiddenIdsAndExplainedButt
     EXPECT_EQ(sheet.closeButton()->text(), "Close");
 
     EXPECT_TRUE(listPage->list()->isColumnHidden(CEnvPage::IdColumn));
-    EXPECT_EQ(listPage->list()->headerItem()->text(CEnvPage::IdColumn), "ID");
+    EXPECT_EQ(listPage->list()->model()->headerData(CEnvPage::IdColumn, Qt::Horizontal).toString(),
+              "ID");
     EXPECT_TRUE(newPage->applicationList()->isColumnHidden(CNewEnvPage::PathColumn));
     EXPECT_EQ(listColumn(listPage->list(), 0), QStringList());
 
@@ -293,8 +296,8 @@ TEST_F(EnvironmentPagesTest, TheListRefillsOnActivationAndActsOnTheRowShownAfter
     sheet.show();
     for (const char* name : {"b", "C", "a"})
         storeEnvironment(name, {{"x", "", "/bin/x"}});
-    QTreeWidget* list = listPage->list();
-    EXPECT_EQ(list->topLevelItemCount(), 0);
+    QTreeView* list = listPage->list();
+    EXPECT_EQ(testsupport::rowCount(list), 0);
     sheet.setCurrentPage(widgets::kListPage);
     EXPECT_EQ(listColumn(list, CEnvPage::NameColumn), (QStringList{"b", "C", "a"}));
 
@@ -305,7 +308,7 @@ TEST_F(EnvironmentPagesTest, TheListRefillsOnActivationAndActsOnTheRowShownAfter
         << "every click sorts ascending";
     EXPECT_EQ(listColumn(list, CEnvPage::IdColumn), (QStringList{"1", "2", "0"}));
 
-    list->setCurrentItem(list->topLevelItem(1)); // "a", id 2
+    list->setCurrentIndex(list->model()->index(1, 0)); // "a", id 2
     listPage->removeButton()->click();
     std::vector<std::string> names;
     for (const auto& e : stored())
@@ -326,7 +329,7 @@ TEST_F(EnvironmentPagesTest, RemoveAllTakesTheApplicationsToo)
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     listPage->removeAllButton()->click();
     EXPECT_TRUE(stored().empty());
-    EXPECT_EQ(listPage->list()->topLevelItemCount(), 0);
+    EXPECT_EQ(testsupport::rowCount(listPage->list()), 0);
     EXPECT_TRUE(storedApps(0).empty());
 }
 
@@ -339,7 +342,7 @@ TEST_F(EnvironmentPagesTest, ADoubleClickLaunchesTheEnvironmentShownAndClosesThe
     storeEnvironment("alpha", {{"missing", "", missing}, {"editor", "file.txt", tool}});
     sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
-    QTreeWidget* list = listPage->list();
+    QTreeView* list = listPage->list();
 
     // Below the rows with nothing selected: nothing starts and the sheet stays.
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
@@ -348,7 +351,7 @@ TEST_F(EnvironmentPagesTest, ADoubleClickLaunchesTheEnvironmentShownAndClosesThe
     EXPECT_TRUE(sheet.isVisible());
 
     clickHeader(list, CEnvPage::NameColumn);
-    ASSERT_EQ(list->topLevelItem(0)->text(CEnvPage::NameColumn), "alpha");
+    ASSERT_EQ(testsupport::textAt(list, 0, CEnvPage::NameColumn), "alpha");
     doubleClickRow(list, 0);
 
     EXPECT_EQ(
@@ -413,8 +416,8 @@ TEST_F(EnvironmentPagesTest, EnterOnARowWhoseLaunchFailsKeepsTheSheetOpen)
             launcher.failing = {tool};
         sheet.setCurrentPage(widgets::kListPage);
         sheet.show();
-        QTreeWidget* list = listPage->list();
-        list->setCurrentItem(list->topLevelItem(0));
+        QTreeView* list = listPage->list();
+        list->setCurrentIndex(list->model()->index(0, 0));
         if (c.spoilDataFile)
             std::ofstream(m_file, std::ios::trunc) << "not a data file";
         int closeClicks = 0;

@@ -16,7 +16,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "tests/support/SheetQuitCheck.h"
 
@@ -41,9 +41,12 @@ void inspectAndClose(Seen& seen)
                 continue;
             seen.caption = sheet->windowTitle();
             seen.page = sheet->currentPage();
-            if (auto* list = sheet->findChild<QTreeWidget*>(QStringLiteral("environments"))) {
-                for (int i = 0; i < list->topLevelItemCount(); ++i)
-                    seen.names << list->topLevelItem(i)->text(environments::CEnvPage::NameColumn);
+            if (auto* list = sheet->findChild<QTreeView*>(QStringLiteral("environments"))) {
+                for (int i = 0; i < list->model()->rowCount(); ++i)
+                    seen.names << list->model()
+                                      ->index(i, environments::CEnvPage::NameColumn)
+                                      .data()
+                                      .toString();
             }
             sheet->closeButton()->click();
         }

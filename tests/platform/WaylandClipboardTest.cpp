@@ -25,7 +25,6 @@ using platform::ClipboardSnapshot;
 using platform::Selection;
 using platform::wayland::DataControlClipboard;
 using platform::wayland::Display;
-using testsupport::WaylandSession;
 using namespace std::chrono_literals;
 
 // A program that takes the selection with the given types and, asked for them, never sends
@@ -106,20 +105,11 @@ private:
     std::thread m_thread;
 };
 
-class WaylandClipboard : public ::testing::Test
+class WaylandClipboard : public testsupport::WaylandFixture<>
 {
 protected:
-    static void SetUpTestSuite() { s_sway = new WaylandSession; }
-    static void TearDownTestSuite()
+    void setUpOnSway() override
     {
-        delete s_sway;
-        s_sway = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!s_sway->ready())
-            GTEST_SKIP() << "no headless sway: " << s_sway->why();
         clipboard = make(Selection::Clipboard);
         ASSERT_TRUE(clipboard->ready()) << clipboard->why();
     }
@@ -128,7 +118,7 @@ protected:
     std::unique_ptr<DataControlClipboard> make(Selection selection)
     {
         return std::make_unique<DataControlClipboard>(
-            std::make_shared<Display>(s_sway->waylandDisplay()), selection);
+            std::make_shared<Display>(sway().waylandDisplay()), selection);
     }
 
     // wl-copy, serving text until it is stopped (or another program takes the clipboard).
@@ -140,7 +130,7 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.push_back("--");
         argv.push_back(text);
-        auto process = s_sway->launch(argv, "wl-copy");
+        auto process = sway().launch(argv, "wl-copy");
         EXPECT_TRUE(clipboard->waitForForeignOwner(since, 5s)) << "wl-copy took no clipboard";
         return process;
     }
@@ -150,16 +140,13 @@ protected:
         std::vector<std::string> argv{"wl-paste", "--no-newline"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         std::string output;
-        const auto code = s_sway->run(argv, 10s, &output);
+        const auto code = sway().run(argv, 10s, &output);
         EXPECT_EQ(code, 0) << output;
         return output;
     }
 
-    static WaylandSession* s_sway;
     std::unique_ptr<DataControlClipboard> clipboard;
 };
-
-WaylandSession* WaylandClipboard::s_sway = nullptr;
 
 TEST_F(WaylandClipboard, ReadsAnotherProgramsText)
 {
@@ -237,7 +224,7 @@ TEST_F(WaylandClipboard, AnEmptyClipboardIsRestoredEmpty)
     ASSERT_TRUE(clipboard->restore(empty));
     EXPECT_FALSE(clipboard->ownedByUs());
     std::string output;
-    EXPECT_NE(s_sway->run({"wl-paste"}, 10s, &output), 0) << output;
+    EXPECT_NE(sway().run({"wl-paste"}, 10s, &output), 0) << output;
 }
 
 TEST_F(WaylandClipboard, AnIncompleteSnapshotIsNotRestored)
@@ -269,7 +256,7 @@ TEST_F(WaylandClipboard, TextMarkedSecretIsToldAndNotRead)
 TEST_F(WaylandClipboard, AnOwnerThatNeverSendsCostsNoMoreThanTheDeadline)
 {
     const auto since = clipboard->foreignOwnerChanges();
-    StuckOwner stuck(s_sway->waylandDisplay(), {"text/plain;charset=utf-8", "text/html"});
+    StuckOwner stuck(sway().waylandDisplay(), {"text/plain;charset=utf-8", "text/html"});
     ASSERT_TRUE(clipboard->waitForForeignOwner(since, 5s));
     for (const bool whole : {false, true}) {
         const auto start = std::chrono::steady_clock::now();
@@ -333,7 +320,7 @@ TEST_F(WaylandClipboard, ThePrimarySelectionIsASelectionOfItsOwn)
     const auto owner = copy("regular");
     const auto since = primary->foreignOwnerChanges();
     const auto selected =
-        s_sway->launch({"wl-copy", "--foreground", "--primary", "selected"}, "wl-copy-primary");
+        sway().launch({"wl-copy", "--foreground", "--primary", "selected"}, "wl-copy-primary");
     ASSERT_TRUE(primary->waitForForeignOwner(since, 5s));
     EXPECT_EQ(primary->text(), "selected");
     EXPECT_EQ(clipboard->text(), "regular");

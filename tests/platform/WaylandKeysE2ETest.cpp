@@ -26,14 +26,12 @@ using testsupport::WaylandSession;
 
 namespace {
 
-class WaylandKeysTest : public ::testing::Test
+class WaylandKeysTest : public testsupport::WaylandFixture<testsupport::SwayLife::Test>
 {
 protected:
-    void SetUp() override
+    void setUpOnSway() override
     {
-        if (!m_session.ready())
-            GTEST_SKIP() << "no headless sway: " << m_session.why();
-        m_display = std::make_shared<Display>(m_session.waylandDisplay());
+        m_display = std::make_shared<Display>(sway().waylandDisplay());
         ASSERT_TRUE(m_display->connected()) << m_display->why();
         // Before any program starts: a seat without a keyboard gains one with ours, and a
         // program learns that only on its way up.
@@ -75,13 +73,13 @@ protected:
     std::unique_ptr<testsupport::Process> catInFoot(const std::string& file,
                                                     const std::string& appId = "foot")
     {
-        auto foot = m_session.launch(
-            {"foot", "--app-id=" + appId, "sh", "-c", "exec cat > " + file}, appId);
-        const auto window = m_session.waitForWindow(
+        auto foot =
+            sway().launch({"foot", "--app-id=" + appId, "sh", "-c", "exec cat > " + file}, appId);
+        const auto window = sway().waitForWindow(
             [&](const testsupport::WaylandWindow& w) { return w.appId == appId; });
         EXPECT_TRUE(window) << "no window of " << appId;
         if (window) {
-            EXPECT_TRUE(m_session.focus(*window));
+            EXPECT_TRUE(sway().focus(*window));
         }
         return foot;
     }
@@ -90,12 +88,11 @@ protected:
     std::string primaryText()
     {
         const std::string file = workFile("primary.txt");
-        m_session.run({"sh", "-c", "exec wl-paste --primary --no-newline > \"$1\"", "sh", file},
-                      5s);
+        sway().run({"sh", "-c", "exec wl-paste --primary --no-newline > \"$1\"", "sh", file}, 5s);
         return testsupport::readFile(file);
     }
 
-    std::string workFile(const std::string& name) const { return m_session.workDir() + "/" + name; }
+    std::string workFile(const std::string& name) const { return sway().workDir() + "/" + name; }
 
     bool waitForText(const std::string& path, const std::string& expected)
     {
@@ -103,7 +100,6 @@ protected:
                                          10s);
     }
 
-    WaylandSession m_session;
     std::shared_ptr<Display> m_display;
     std::unique_ptr<WaylandKeys> m_keys;
     std::unique_ptr<WaylandToplevels> m_toplevels;
@@ -123,14 +119,12 @@ TEST_F(WaylandKeysTest, LettersShiftAndBackSpaceReachATerminal)
 // Shift+Insert for the primary selection) bring the text in, and cat, still running, writes it.
 TEST_F(WaylandKeysTest, TerminalPasteKeysIntoFoot)
 {
-    auto clipboard = m_session.launch({"wl-copy", "--foreground", "from the clipboard"}, "copy");
+    auto clipboard = sway().launch({"wl-copy", "--foreground", "from the clipboard"}, "copy");
     auto primary =
-        m_session.launch({"wl-copy", "--foreground", "--primary", "from primary"}, "primary");
+        sway().launch({"wl-copy", "--foreground", "--primary", "from primary"}, "primary");
     // Both selections taken before any key: on a busy machine wl-copy may be slow to start.
     ASSERT_TRUE(WaylandSession::waitUntil(
-        [&] {
-            return m_session.clipboardText() == std::optional<std::string>("from the clipboard");
-        },
+        [&] { return sway().clipboardText() == std::optional<std::string>("from the clipboard"); },
         10s));
     ASSERT_TRUE(WaylandSession::waitUntil([&] { return primaryText() == "from primary"; }, 10s));
     const auto foot = catInFoot("pasted.txt");
@@ -158,12 +152,12 @@ TEST_F(WaylandKeysTest, SelectCopyAndPasteInAGtkEditor)
 {
     const std::string path = workFile("note.txt");
     testsupport::writeFile(path, "");
-    m_session.handOver(path);
-    const auto mousepad = m_session.launchMousepad(path);
-    const auto window = m_session.waitForWindow(
+    sway().handOver(path);
+    const auto mousepad = sway().launchMousepad(path);
+    const auto window = sway().waitForWindow(
         [](const testsupport::WaylandWindow& w) { return w.appId == "mousepad"; });
     ASSERT_TRUE(window) << "mousepad did not show";
-    ASSERT_TRUE(m_session.focus(*window));
+    ASSERT_TRUE(sway().focus(*window));
     const auto id = m_toplevels->waitForAppId("mousepad", 10s);
     ASSERT_TRUE(id);
     EXPECT_FALSE(platform::terminalPasteOf(*m_toplevels, *id, ""));
@@ -172,8 +166,8 @@ TEST_F(WaylandKeysTest, SelectCopyAndPasteInAGtkEditor)
     chord({vk::Control, vk::Shift}, vk::Left);
     chord({vk::Control}, 'C');
     EXPECT_TRUE(WaylandSession::waitUntil(
-        [&] { return m_session.clipboardText() == std::optional<std::string>("def"); }, 10s))
-        << m_session.clipboardText().value_or("(no clipboard)");
+        [&] { return sway().clipboardText() == std::optional<std::string>("def"); }, 10s))
+        << sway().clipboardText().value_or("(no clipboard)");
     m_keys->tap(vk::End);
     chord({vk::Shift}, vk::Left);
     chord({vk::Shift}, vk::Left);
@@ -194,11 +188,11 @@ TEST_F(WaylandKeysTest, SelectCopyAndPasteInAGtkEditor)
 // The keymap goes with the keys: made from the user's layout where the seat has no keyboard
 // yet, and taken from the seat's keyboard where it has one, so that a second keyboard of ours
 // types with the layout the seat already uses, whatever the environment says.
-TEST(WaylandKeymapTest, TheUsersLayoutThenTheSeatsKeymap)
+using WaylandKeymapTest = testsupport::WaylandFixture<testsupport::SwayLife::Test>;
+
+TEST_F(WaylandKeymapTest, TheUsersLayoutThenTheSeatsKeymap)
 {
-    WaylandSession session;
-    if (!session.ready())
-        GTEST_SKIP() << "no headless sway: " << session.why();
+    WaylandSession& session = sway();
     const auto display = std::make_shared<Display>(session.waylandDisplay());
     ASSERT_TRUE(display->connected()) << display->why();
     const char* saved = std::getenv("XKB_DEFAULT_LAYOUT");

@@ -19,11 +19,11 @@ using testsupport::WaylandSession;
 
 namespace {
 
-TEST(WaylandToplevelsTest, ActivateSwitchesBetweenWindowsAndKeysFollow)
+using WaylandToplevelsTest = testsupport::WaylandFixture<testsupport::SwayLife::Test>;
+
+TEST_F(WaylandToplevelsTest, ActivateSwitchesBetweenWindowsAndKeysFollow)
 {
-    WaylandSession session;
-    if (!session.ready())
-        GTEST_SKIP() << "no headless sway: " << session.why();
+    WaylandSession& session = sway();
     const auto display = std::make_shared<Display>(session.waylandDisplay());
     ASSERT_TRUE(display->connected()) << display->why();
     WaylandKeys keys(display);

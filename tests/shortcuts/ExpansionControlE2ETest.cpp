@@ -98,9 +98,21 @@ TEST_F(ExpansionControlE2ETest, AHotKeyReportedTwiceExpandsOnce)
     ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
     quiller->signal(SIGCONT);
     ASSERT_TRUE(XSession::waitUntil([&] { return resolutions() > before; }, 10s));
-    EXPECT_TRUE(XSession::waitUntil(
-        [&] { return countOf(quiller->log(), "absorbed") > 0 || resolutions() > before + 1; }, 5s));
+    // The second report is absorbed, or never made when the first suspended the hook before
+    // the second press was read. Either way the clipboard sheet's chord, pressed now, comes
+    // to the program behind it: once the sheet is open, a second resolution would have run.
+    std::optional<XWindow> sheet;
+    for (int attempt = 0; attempt < 3 && !sheet; ++attempt) {
+        session.key("ctrl+shift");
+        XSession::waitUntil(
+            [&] { return (sheet = session.findDialog("Quiller", "Clipboard")).has_value(); }, 3s);
+    }
+    ASSERT_TRUE(sheet) << quiller->log();
     EXPECT_EQ(resolutions(), before + 1);
+    session.key("Escape");
+    ASSERT_TRUE(
+        XSession::waitUntil([&] { return !session.findDialog("Quiller", "Clipboard"); }, 5s));
+    ASSERT_TRUE(focusEditor());
     EXPECT_EQ(editorText("text then abc"), "text then abc");
     EXPECT_EQ(session.clipboardText(), kUserText);
 }

@@ -14,6 +14,7 @@
 #include "tests/support/FakeClipboard.h"
 #include "tests/support/FakeForegroundWindow.h"
 #include "tests/support/MemoryProfileStore.h"
+#include "tests/support/ReportRows.h"
 #include "tests/support/TempDir.h"
 #include "widgets/SheetKind.h"
 
@@ -26,7 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -94,12 +95,12 @@ protected:
     std::vector<std::vector<std::string>> listed()
     {
         std::vector<std::vector<std::string>> rows;
-        QTreeWidget* list = listPage().list();
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = list->topLevelItem(i);
-            rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(),
-                            item->text(2).toStdString()});
-            EXPECT_EQ(item->data(0, Qt::UserRole).toInt(), i);
+        QTreeView* list = listPage().list();
+        for (int i = 0; i < testsupport::rowCount(list); ++i) {
+            rows.push_back({testsupport::textAt(list, i, 0).toStdString(),
+                            testsupport::textAt(list, i, 1).toStdString(),
+                            testsupport::textAt(list, i, 2).toStdString()});
+            EXPECT_EQ(list->model()->index(i, 0).data(Qt::UserRole).toInt(), i);
         }
         return rows;
     }
@@ -115,8 +116,8 @@ protected:
 
     void select(int row)
     {
-        QTreeWidget* list = listPage().list();
-        list->setCurrentItem(list->topLevelItem(row));
+        QTreeView* list = listPage().list();
+        list->setCurrentIndex(list->model()->index(row, 0));
     }
 
     testsupport::TempDir dir;
@@ -330,7 +331,7 @@ TEST_F(ShortcutPagesTest, RemoveTakesTheSelectedRowAndItsRows)
 
     listPage().OnColumnClick(0);
     select(1);
-    ASSERT_EQ(listPage().list()->currentItem()->text(0), "abcdefghijkl");
+    ASSERT_EQ(testsupport::currentText(listPage().list(), 0), "abcdefghijkl");
     listPage().removeButton()->click();
     EXPECT_EQ(listed(), (std::vector<std::vector<std::string>>{{"abc", "", "Alpha"}}));
     EXPECT_EQ(rowsInFile(), 1u);

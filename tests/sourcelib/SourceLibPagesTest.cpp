@@ -9,6 +9,7 @@
 #include "tests/support/ColumnShares.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingLauncher.h"
+#include "tests/support/ReportRows.h"
 #include "tests/support/TempDir.h"
 #include "widgets/SheetKind.h"
 
@@ -21,7 +22,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,8 @@ protected:
     QStringList column(int c)
     {
         QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << list->topLevelItem(i)->text(c);
+        for (int i = 0; i < testsupport::rowCount(list); ++i)
+            texts << testsupport::textAt(list, i, c);
         return texts;
     }
     void clickHeader(int c)
@@ -81,7 +82,7 @@ protected:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(c) + 4, header->height() / 2));
     }
-    void select(int row) { list->setCurrentItem(list->topLevelItem(row)); }
+    void select(int row) { list->setCurrentIndex(list->model()->index(row, 0)); }
 
     testsupport::TempDir m_dir;
     std::string m_file = m_dir.file("qxdat.dbf");
@@ -92,7 +93,7 @@ protected:
                                          [] { return false; }};
     CNewSourcePage* newPage = sheet.newSourcePage();
     CViewSourcesPage* viewPage = sheet.viewSourcesPage();
-    QTreeWidget* list = viewPage->list();
+    QTreeView* list = viewPage->list();
 };
 
 TEST_F(SourceLibPagesTest, TheSheetHasItsCaptionColumnsAndExplainedButtons)
@@ -103,8 +104,8 @@ TEST_F(SourceLibPagesTest, TheSheetHasItsCaptionColumnsAndExplainedButtons)
     EXPECT_TRUE(sheet.windowFlags() & Qt::WindowStaysOnTopHint);
     sheet.setCurrentPage(widgets::kListPage);
     QStringList titles;
-    for (int c = 0; c < list->columnCount(); ++c)
-        titles << list->headerItem()->text(c);
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        titles << list->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titles,
               (QStringList{"Language", "Category", "Filename", "Description", "ID", "Path"}));
     EXPECT_TRUE(list->isColumnHidden(CViewSourcesPage::IdColumn));
@@ -222,7 +223,7 @@ TEST_F(SourceLibPagesTest, AnEmptyLibraryOpensAndDeletesNothingAndADoubleClickDo
 {
     sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
-    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(testsupport::rowCount(list), 0);
     viewPage->openButton()->click();
     viewPage->exploreButton()->click();
     viewPage->deleteButton()->click();
@@ -287,7 +288,7 @@ TEST_F(SourceLibPagesTest, ADoubleClickOpensTheRowAndClosesTheSheet)
     storeSource({"C", "util", "", "/src/a.c", "assoc_app"});
     sheet.setCurrentPage(widgets::kListPage);
     sheet.show();
-    const QRect rect = list->visualItemRect(list->topLevelItem(0));
+    const QRect rect = list->visualRect(list->model()->index(0, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(launcher.requests, (std::vector<Request>{{Kind::Document, "/src/a.c", {}, "/src"}}));

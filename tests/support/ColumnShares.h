@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QTreeWidget>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,11 @@ namespace testsupport {
 
 // Whether the visible columns of list hold their shares of the viewport's width, in
 // proportion to weights (one per visible column), within a pixel each.
-inline ::testing::AssertionResult holdsColumnShares(QTreeWidget* list,
+inline ::testing::AssertionResult holdsColumnShares(QTreeView* list,
                                                     const std::vector<int>& weights)
 {
     std::vector<int> widths;
-    for (int c = 0; c < list->columnCount(); ++c) {
+    for (int c = 0; c < list->header()->count(); ++c) {
         if (!list->isColumnHidden(c))
             widths.push_back(list->columnWidth(c));
     }

@@ -4,9 +4,12 @@
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +119,64 @@ private:
     std::unique_ptr<Process> m_compositor;
     bool m_ready = false;
     std::string m_why;
+};
+
+// How long a fixture's compositor lives: one for the whole suite, or a fresh one for each test
+// (for tests that leave bindings, windows or a running program of ours behind).
+enum class SwayLife
+{
+    Suite,
+    Test,
+};
+
+// The fixture of tests on a private sway, over Base (a ::testing::Test). Each test skips with
+// the reason when the compositor could not start; otherwise setUpOnSway() prepares it. After a
+// failure, a screenshot /tmp/e2e-wayland-<suite>.<test>.png and failureReport() (logs) go to
+// the test's output.
+template <SwayLife life = SwayLife::Suite, typename Base = ::testing::Test>
+class WaylandFixture : public Base
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if constexpr (life == SwayLife::Suite)
+            s_sway = std::make_unique<WaylandSession>();
+    }
+    static void TearDownTestSuite() { s_sway.reset(); }
+
+    void SetUp() final
+    {
+        if constexpr (life == SwayLife::Test) {
+            s_sway.reset();
+            s_sway = std::make_unique<WaylandSession>();
+        }
+        if (!s_sway->ready())
+            GTEST_SKIP() << "no headless sway: " << s_sway->why();
+        setUpOnSway();
+    }
+    void TearDown() final
+    {
+        if (!s_sway || !s_sway->ready())
+            return;
+        if (this->HasFailure()) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string shot = std::string("/tmp/e2e-wayland-") + test->test_suite_name() +
+                                     "." + test->name() + ".png";
+            const std::string report = failureReport();
+            std::cerr << "screenshot " << (s_sway->screenshot(shot) ? shot : "failed") << "\n"
+                      << report << std::endl;
+        }
+        tearDownOnSway();
+    }
+
+    virtual void setUpOnSway() {}
+    virtual void tearDownOnSway() {}
+    virtual std::string failureReport() { return {}; }
+
+    static WaylandSession& sway() { return *s_sway; }
+
+private:
+    static inline std::unique_ptr<WaylandSession> s_sway;
 };
 
 } // namespace testsupport

@@ -13,11 +13,10 @@ TEST_P(ListPagesTest, TypingFiltersByAnyVisibleColumnCaseInsensitivelyAndSelects
     EXPECT_EQ(driver->page().filterField()->text(), "lPh");
     const std::vector<std::string> matches = visibleKeys();
     EXPECT_EQ(sortedLower(matches), (std::vector<std::string>{"alpha", "alphaville"}));
-    ASSERT_TRUE(list()->currentItem());
-    EXPECT_EQ(list()->currentItem()->text(0).toStdString(),
-              GetParam().picksLast ? matches.back() : matches.front());
-    EXPECT_TRUE(list()->currentItem()->isSelected());
-    EXPECT_EQ(list()->topLevelItemCount(), 4) << "filtered rows are hidden, not removed";
+    EXPECT_EQ(currentKey(), GetParam().picksLast ? matches.back() : matches.front());
+    EXPECT_TRUE(currentIsSelected());
+    EXPECT_EQ(model().recordCount(), 4) << "the list keeps the rows it filters out";
+    EXPECT_EQ(testsupport::rowCount(list()), 2) << "the view is given the matches only";
 
     // The last visible column's whole text, typed, finds its row by that column.
     QTest::keyClick(list(), Qt::Key_Escape);
@@ -25,7 +24,7 @@ TEST_P(ListPagesTest, TypingFiltersByAnyVisibleColumnCaseInsensitivelyAndSelects
     QTest::keyClicks(list(), QString::fromStdString(other).toUpper());
     EXPECT_EQ(visibleKeys(), std::vector<std::string>{"gamma"}) << other;
 
-    // A header click sorts the rows, the hidden ones staying hidden.
+    // A header click sorts the rows, the filtered-out ones staying out.
     clickHeader(0);
     EXPECT_EQ(visibleKeys(), std::vector<std::string>{"gamma"});
 }
@@ -37,20 +36,18 @@ TEST_P(ListPagesTest, BackspaceEditsEscapeClearsAndASecondEscapeCloses)
     addFilterRows();
     QTest::keyClicks(list(), "betx");
     EXPECT_TRUE(visibleKeys().empty());
-    EXPECT_FALSE(list()->currentItem()) << "no match, nothing to act on";
+    EXPECT_FALSE(currentKey()) << "no match, nothing to act on";
     QTest::keyClick(list(), Qt::Key_Backspace);
     EXPECT_EQ(driver->page().filterField()->text(), "bet");
     EXPECT_EQ(visibleKeys(), std::vector<std::string>{"beta"});
-    ASSERT_TRUE(list()->currentItem());
-    EXPECT_EQ(list()->currentItem()->text(0), "beta");
+    EXPECT_EQ(currentKey(), "beta");
 
     QTest::keyClick(list(), Qt::Key_Escape);
     EXPECT_TRUE(driver->page().filterField()->text().isEmpty());
     EXPECT_EQ(visibleKeys().size(), 4u);
     EXPECT_TRUE(driver->sheet().isVisible());
     EXPECT_EQ(restored, 0);
-    ASSERT_TRUE(list()->currentItem());
-    EXPECT_EQ(list()->currentItem()->text(0), "beta") << "clearing keeps the row the user is on";
+    EXPECT_EQ(currentKey(), "beta") << "clearing keeps the row the user is on";
 
     QTest::keyClick(list(), Qt::Key_Escape);
     EXPECT_FALSE(driver->sheet().isVisible());
@@ -63,7 +60,7 @@ TEST_P(ListPagesTest, BackspaceEditsEscapeClearsAndASecondEscapeCloses)
 TEST_P(ListPagesTest, EnterAndRemoveActOnTheMatchNeverOnAHiddenRow)
 {
     addFilterRows();
-    list()->setCurrentItem(rowShowing("beta"));
+    list()->setCurrentIndex(rowShowing("beta"));
     QTest::keyClicks(list(), "zzz");
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_FALSE(driver->chosen()) << "Enter with no match chose a hidden row";
@@ -72,7 +69,7 @@ TEST_P(ListPagesTest, EnterAndRemoveActOnTheMatchNeverOnAHiddenRow)
     EXPECT_EQ(driver->stored(), 4u) << "remove took a hidden row";
 
     QTest::keyClick(list(), Qt::Key_Escape);
-    list()->setCurrentItem(rowShowing("beta"));
+    list()->setCurrentIndex(rowShowing("beta"));
     QTest::keyClicks(list(), "gam");
     driver->removeButton()->click();
     EXPECT_EQ(driver->stored(), 3u);

@@ -23,17 +23,19 @@
 #include "tests/support/FakeClipboard.h"
 #include "tests/support/MemoryProfileStore.h"
 #include "tests/support/RecordingLauncher.h"
+#include "tests/support/ReportRows.h"
 #include "tests/support/TempDir.h"
 #include "widgets/ListPage.h"
 #include "widgets/SheetKind.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -270,25 +272,19 @@ protected:
         MessageBox::setAutomaticAnswer(std::nullopt);
     }
 
-    QTreeWidget* list() { return driver->page().list(); }
-    // The first column of every row, in the order shown.
+    QTreeView* list() { return driver->page().list(); }
+    widgets::ReportModel& model() { return driver->page().model(); }
+    // The first column of every record the list holds, in the list's order, whether the filter
+    // shows it or not.
     std::vector<std::string> keys()
     {
-        std::vector<std::string> shown;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i)
-            shown.push_back(list()->topLevelItem(i)->text(0).toStdString());
-        return shown;
+        std::vector<std::string> all;
+        for (int i = 0; i < model().recordCount(); ++i)
+            all.push_back(model().record(i).cells.at(0).toStdString());
+        return all;
     }
-    // The first column of every row the filter leaves visible.
-    std::vector<std::string> visibleKeys()
-    {
-        std::vector<std::string> shown;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-            if (!list()->topLevelItem(i)->isHidden())
-                shown.push_back(list()->topLevelItem(i)->text(0).toStdString());
-        }
-        return shown;
-    }
+    // The first column of every row the filter leaves shown.
+    std::vector<std::string> visibleKeys() { return testsupport::columnTexts(list(), 0); }
     // The shortcut list keeps its keys in lower case; the others as given.
     static std::vector<std::string> sortedLower(std::vector<std::string> texts)
     {
@@ -297,13 +293,19 @@ protected:
         std::sort(texts.begin(), texts.end());
         return texts;
     }
-    std::string lastVisibleColumnOf(const std::string& key)
+    int lastVisibleColumn()
     {
         int last = 0;
-        for (int c = 0; c < list()->columnCount(); ++c)
+        for (int c = 0; c < model().columnCount(); ++c)
             last = list()->isColumnHidden(c) ? last : c;
-        QTreeWidgetItem* row = rowShowing(key);
-        return row ? row->text(last).toStdString() : std::string();
+        return last;
+    }
+    std::string lastVisibleColumnOf(const std::string& key)
+    {
+        const QModelIndex row = rowShowing(key);
+        return row.isValid()
+                   ? row.siblingAtColumn(lastVisibleColumn()).data().toString().toStdString()
+                   : std::string();
     }
     void addFilterRows()
     {
@@ -311,14 +313,27 @@ protected:
             driver->add(key);
         showList();
     }
-    QTreeWidgetItem* rowShowing(const std::string& key)
+    // The shown row whose first column is key.
+    QModelIndex rowShowing(const std::string& key)
     {
-        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-            if (list()->topLevelItem(i)->text(0).toStdString() == key)
-                return list()->topLevelItem(i);
+        const auto rows = testsupport::rowsShowing(list(), 0, QString::fromStdString(key));
+        if (rows.empty()) {
+            ADD_FAILURE() << "no row shows " << key;
+            return {};
         }
-        ADD_FAILURE() << "no row shows " << key;
-        return nullptr;
+        return rows.front();
+    }
+    // The current row's first column; nothing when no row is current.
+    std::optional<std::string> currentKey()
+    {
+        const QModelIndex current = list()->currentIndex();
+        if (!current.isValid())
+            return std::nullopt;
+        return current.siblingAtColumn(0).data().toString().toStdString();
+    }
+    bool currentIsSelected()
+    {
+        return list()->selectionModel()->isRowSelected(list()->currentIndex().row());
     }
     void showList()
     {

@@ -23,7 +23,7 @@ TEST_P(ListPagesTest, TheListIsFilledAgainEachTimeItIsShown)
 {
     driver->add("first");
     driver->sheet().setCurrentPage(widgets::kAddPage);
-    EXPECT_EQ(list()->topLevelItemCount(), 0) << "not filled before it is shown";
+    EXPECT_EQ(model().recordCount(), 0) << "not filled before it is shown";
     driver->sheet().setCurrentPage(widgets::kListPage);
     EXPECT_EQ(keys(), std::vector<std::string>{"first"});
     driver->sheet().setCurrentPage(widgets::kAddPage);
@@ -49,7 +49,7 @@ TEST_P(ListPagesTest, EnterChoosesTheRowWithTheFocusAndNeverPressesClose)
     list()->clearSelection();
     list()->selectionModel()->setCurrentIndex(list()->model()->index(0, 0),
                                               QItemSelectionModel::NoUpdate);
-    ASSERT_TRUE(list()->selectedItems().isEmpty());
+    ASSERT_FALSE(list()->selectionModel()->hasSelection());
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_EQ(driver->chosen(), std::optional<std::string>("first"));
     EXPECT_FALSE(driver->sheet().isVisible());
@@ -62,13 +62,13 @@ TEST_P(ListPagesTest, ADoubleClickChoosesTheRowUnderThePointerAndNothingBesideTh
     driver->add("first");
     driver->add("second");
     showList();
-    list()->setCurrentItem(rowShowing("first"));
+    list()->setCurrentIndex(rowShowing("first"));
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {},
                        QPoint(10, list()->viewport()->height() - 5));
     EXPECT_FALSE(driver->chosen()) << "a double-click below the rows chose the selected row";
     EXPECT_TRUE(driver->sheet().isVisible());
 
-    const QRect rect = list()->visualItemRect(rowShowing("second"));
+    const QRect rect = list()->visualRect(rowShowing("second"));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_FALSE(driver->chosen()) << "a single click only selects";
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
@@ -92,28 +92,23 @@ TEST_P(ListPagesTest, AHeaderClickSortsAscendingByBytesAndRemoveActsOnTheRowShow
     for (const char* key : {"é", "9", "zeta", "10", "alpha"})
         driver->add(key);
     showList();
-    list()->setCurrentItem(rowShowing("zeta"));
+    list()->setCurrentIndex(rowShowing("zeta"));
     const std::vector<std::string> sorted{"10", "9", "alpha", "zeta", "é"};
     clickHeader(0);
     EXPECT_EQ(keys(), sorted);
-    ASSERT_TRUE(list()->currentItem());
-    EXPECT_EQ(list()->currentItem()->text(0), "zeta") << "the current row moves with its row";
+    EXPECT_EQ(currentKey(), "zeta") << "the current row moves with its row";
     clickHeader(0);
     EXPECT_EQ(keys(), sorted) << "every click sorts ascending";
 
     // The last visible column sorts the same way, by its own texts.
-    int last = 0;
-    for (int c = 0; c < list()->columnCount(); ++c)
-        last = list()->isColumnHidden(c) ? last : c;
+    const int last = lastVisibleColumn();
     clickHeader(last);
-    std::vector<std::string> texts;
-    for (int i = 0; i < list()->topLevelItemCount(); ++i)
-        texts.push_back(list()->topLevelItem(i)->text(last).toStdString());
+    const std::vector<std::string> texts = testsupport::columnTexts(list(), last);
     EXPECT_TRUE(std::is_sorted(texts.begin(), texts.end()));
     EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()).size(), 5u)
         << "the column tells the rows apart";
 
-    list()->setCurrentItem(rowShowing("9"));
+    list()->setCurrentIndex(rowShowing("9"));
     driver->removeButton()->click();
     EXPECT_EQ(driver->stored(), 4u);
     std::vector<std::string> left = keys();
@@ -130,7 +125,7 @@ TEST_P(ListPagesTest, RemoveWithoutASelectedRowRemovesNothing)
     list()->clearSelection();
     driver->removeButton()->click();
     EXPECT_EQ(driver->stored(), 2u);
-    EXPECT_EQ(list()->topLevelItemCount(), 2);
+    EXPECT_EQ(testsupport::rowCount(list()), 2);
 }
 
 TEST_P(ListPagesTest, RemoveAllAsksFirst)
@@ -142,13 +137,13 @@ TEST_P(ListPagesTest, RemoveAllAsksFirst)
     driver->removeAllButton()->click();
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{GetParam().removeAllQuestion});
     EXPECT_EQ(driver->stored(), 2u);
-    EXPECT_EQ(list()->topLevelItemCount(), 2);
+    EXPECT_EQ(testsupport::rowCount(list()), 2);
 
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     driver->removeAllButton()->click();
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{GetParam().removeAllQuestion});
     EXPECT_EQ(driver->stored(), 0u);
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(testsupport::rowCount(list()), 0);
 }
 
 TEST_P(ListPagesTest, AStoreThatFailsIsReportedAndTheListKeepsItsRows)
@@ -159,7 +154,7 @@ TEST_P(ListPagesTest, AStoreThatFailsIsReportedAndTheListKeepsItsRows)
     driver->add("two");
     showList();
     fs::remove(driver->file());
-    list()->setCurrentItem(rowShowing("one"));
+    list()->setCurrentIndex(rowShowing("one"));
     driver->removeButton()->click();
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     driver->removeAllButton()->click();

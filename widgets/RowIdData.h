@@ -3,7 +3,8 @@
 
 #include "base/RowId.h"
 
-class QTreeWidgetItem;
+#include <QString>
+#include <QVariant>
 
 namespace widgets {
 
@@ -11,8 +12,9 @@ namespace widgets {
 // id itself travels in the column's data, exactly as the data file holds it (a whole number,
 // or a text byte for byte). Reading the text back would turn a text id such as 'abc' into 0,
 // the id of another row.
-void setRowId(QTreeWidgetItem* row, int column, const base::RowId& id);
-// The id set on the row; the empty alternative when there is none.
-base::RowId rowIdOf(const QTreeWidgetItem* row, int column);
+QString rowIdText(const base::RowId& id);
+QVariant rowIdData(const base::RowId& id);
+// The id held by data; the empty alternative when there is none.
+base::RowId rowIdFrom(const QVariant& data);
 
 } // namespace widgets
