@@ -43,9 +43,14 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         owners.push_back(session.launch(
             {"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i", path}, "xclip-in"));
-        ASSERT_TRUE(
-            XSession::waitUntil([&] { return !clipboard->ownedByUs() && pasted(target) == bytes; },
-                                std::chrono::seconds(10)))
+        // We read every new content too, at once: an owner that serves one large transfer at
+        // a time (xclip) drops a paste that comes meanwhile, which is then asked again.
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] {
+                return !clipboard->ownedByUs() &&
+                       pastedAs(session, target, std::chrono::seconds(4)) == bytes;
+            },
+            std::chrono::seconds(40)))
             << "another application could not take the clipboard";
     }
 
