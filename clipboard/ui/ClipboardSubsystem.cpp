@@ -211,8 +211,10 @@ void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
     // A window manager that prevents focus stealing may not give the sheet the focus on its
     // own: the keys came to another application, and this program saw no input of its own.
     // So ask for it as a pager does, until the sheet is the active window. Where the desktop
-    // cannot name our windows (Wayland), only the toolkit can ask, once: another window's id
-    // must never stand for the sheet's.
+    // cannot name our windows (Wayland), nothing is asked: another window's id must never
+    // stand for the sheet's, and a request of the toolkit's that is granted late would take
+    // the focus from wherever the user has gone meanwhile. The compositor gives a new window
+    // the focus on its own.
     auto* timer = new QTimer(&sheet);
     timer->setInterval(kForegroundRetry);
     auto attempts = std::make_shared<int>(0);
@@ -221,8 +223,6 @@ void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
             return;
         const auto id = m_desktop->ownWindow(static_cast<std::uint64_t>(sheet.winId()));
         if (!id) {
-            qCDebug(lcClipboard) << "the sheet asks the toolkit for the foreground";
-            sheet.activateWindow();
             timer->stop();
             return;
         }

@@ -26,9 +26,10 @@ TEST_P(WaylandPasteBackE2ETest, TheManagersEnterPastesIntoTheEditorTheUserCameFr
     const WaylandEditor& editor = GetParam();
     startQuiller({}, {"an older item", kNewest});
     // Another window the user looks at while the sheet is open; its terminal job writes what
-    // it is typed.
+    // it is typed as it comes, control keys made visible (a Ctrl+V as "^V").
     const auto other = sway().launch(
-        {"foot", "--app-id=bystander", "sh", "-c", "exec cat > other.txt"}, "bystander");
+        {"foot", "--app-id=bystander", "sh", "-c", "stty -icanon -iexten; exec cat -v > other.txt"},
+        "bystander");
     const auto bystander =
         sway().waitForWindow([](const WaylandWindow& w) { return w.appId == "bystander"; });
     ASSERT_TRUE(bystander);

@@ -156,19 +156,28 @@ protected:
     bool waitForEditorText(const WaylandEditor& editor, const std::string& file,
                            const std::string& expected)
     {
+        auto saved = [&](std::chrono::milliseconds timeout) {
+            return WaylandSession::waitUntil(
+                [&] {
+                    std::string text = readFile(workFile(file));
+                    while (!editor.terminal && !text.empty() && text.back() == '\n')
+                        text.pop_back();
+                    return text == (editor.terminal ? expected + "\n" : expected);
+                },
+                timeout);
+        };
         if (editor.terminal) {
             EXPECT_TRUE(sway().key("Return"));
-        } else {
-            chord(platform::vk::Control, 'S');
+            return saved(std::chrono::seconds(15));
         }
-        return WaylandSession::waitUntil(
-            [&] {
-                std::string text = readFile(workFile(file));
-                while (!editor.terminal && !text.empty() && text.back() == '\n')
-                    text.pop_back();
-                return text == (editor.terminal ? expected + "\n" : expected);
-            },
-            std::chrono::seconds(15));
+        // A client may miss the first key after the seat changes to another keyboard's
+        // keymap (the program's keyboard typed last): saving again saves the same.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            chord(platform::vk::Control, 'S');
+            if (saved(std::chrono::seconds(4)))
+                return true;
+        }
+        return false;
     }
 
     // What another program pastes from the clipboard in that type, byte for byte.
