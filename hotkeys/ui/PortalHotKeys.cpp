@@ -19,9 +19,10 @@ PortalHotKeys::PortalHotKeys(HookBackend& hook, const base::Preferences& prefere
     QObject::connect(m_portal.get(), &platform::GlobalShortcutsPortal::bound, m_portal.get(),
                      [](bool ok, const QString& detail) {
                          if (ok)
-                             qCInfo(lcHook) << "the desktop bound the hot keys:" << detail;
+                             qCInfo(lcHook).noquote()
+                                 << "the desktop bound the hot keys:" << detail;
                          else
-                             qCWarning(lcHook)
+                             qCWarning(lcHook).noquote()
                                  << "the desktop did not bind the hot keys:" << detail;
                      });
 }
