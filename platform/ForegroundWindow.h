@@ -34,6 +34,9 @@ public:
     // Waits until window is the active window and holds the keyboard focus; false on
     // timeout or when the window is gone.
     virtual bool waitUntilActive(WindowId window, std::chrono::milliseconds timeout) = 0;
+    // The id of a window of this program, from the toolkit's native id of it (an X window id
+    // is both). None where the desktop's list of windows does not tell which are ours.
+    virtual std::optional<WindowId> ownWindow(std::uint64_t nativeId) { return nativeId; }
 };
 
 std::unique_ptr<ForegroundWindow> createForegroundWindow();

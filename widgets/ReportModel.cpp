@@ -52,7 +52,7 @@ void ReportModel::setRows(std::vector<Row> rows)
     beginResetModel();
     m_rows = std::move(rows);
     fold();
-    matchAll();
+    matchAll(m_filter);
     rebuildShown();
     endResetModel();
 }
@@ -82,11 +82,11 @@ bool ReportModel::holds(std::size_t record, const std::string& filter) const
     return filter.empty() || m_folded[record].find(filter) != std::string::npos;
 }
 
-void ReportModel::matchAll()
+void ReportModel::matchAll(const std::string& filter)
 {
     m_match.assign(m_rows.size(), 0);
     for (std::size_t i = 0; i < m_rows.size(); ++i)
-        m_match[i] = holds(i, m_filter);
+        m_match[i] = holds(i, filter);
 }
 
 void ReportModel::rebuildShown()
@@ -120,8 +120,7 @@ void ReportModel::setFilter(const QString& text)
                     m_match[i] = holds(i, filter);
             }
         } else {
-            m_filter = filter;
-            matchAll();
+            matchAll(filter);
         }
         m_filter = std::move(filter);
         return std::vector<int>();

@@ -76,10 +76,11 @@ private:
     QString cellText(const Row& row, int column) const;
     bool holds(std::size_t record, const std::string& folded) const;
     void fold();
-    void matchAll();
-    // Rebuilds the rows shown from the records' matches, within one layout change that carries
-    // the view's persistent indexes (current row, selection) over to their records' new rows.
-    // renumbered maps a record's old number to its new one after a sort; empty when unchanged.
+    void matchAll(const std::string& filter);
+    // Runs change, then rebuilds the rows shown from the records' matches, all within one
+    // layout change that carries the view's persistent indexes (current row, selection) over
+    // to their records' new rows. change returns, after a sort, each record's new number by
+    // its old one; nothing when the numbers stay.
     void relayout(const std::function<std::vector<int>()>& change);
     void rebuildShown();
 

@@ -20,6 +20,9 @@ public:
     virtual std::optional<WindowId> activeWindow() = 0;
     // Gives the foreground back to window.
     virtual void activate(WindowId window) = 0;
+    // The id of a window of this program, from the toolkit's native id of it; none where the
+    // desktop cannot name the windows of this program (a Wayland compositor's toplevel list).
+    virtual std::optional<WindowId> ownWindow(std::uint64_t nativeId) = 0;
     // Puts text on the clipboard, where it stays. With a target, also makes the target the
     // active window, presses Ctrl+V there and returns once the application has fetched the
     // text. False when something on the way failed; the text is on the clipboard anyway.

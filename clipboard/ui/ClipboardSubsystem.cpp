@@ -210,19 +210,27 @@ void ClipboardSubsystem::keepAskingForTheForeground(QWidget& sheet)
 {
     // A window manager that prevents focus stealing may not give the sheet the focus on its
     // own: the keys came to another application, and this program saw no input of its own.
-    // So ask for it as a pager does, until the sheet is the active window.
+    // So ask for it as a pager does, until the sheet is the active window. Where the desktop
+    // cannot name our windows (Wayland), only the toolkit can ask, once: another window's id
+    // must never stand for the sheet's.
     auto* timer = new QTimer(&sheet);
     timer->setInterval(kForegroundRetry);
     auto attempts = std::make_shared<int>(0);
     connect(timer, &QTimer::timeout, &sheet, [this, timer, attempts, &sheet] {
         if (!sheet.isVisible())
             return;
-        const auto id = static_cast<ClipboardDesktop::WindowId>(sheet.winId());
+        const auto id = m_desktop->ownWindow(static_cast<std::uint64_t>(sheet.winId()));
+        if (!id) {
+            qCDebug(lcClipboard) << "the sheet asks the toolkit for the foreground";
+            sheet.activateWindow();
+            timer->stop();
+            return;
+        }
         if (m_desktop->activeWindow() == id || ++*attempts > kForegroundAttempts) {
             timer->stop();
             return;
         }
-        m_desktop->activate(id);
+        m_desktop->activate(*id);
     });
     timer->start();
 }

@@ -32,6 +32,12 @@ void PlatformClipboardDesktop::activate(WindowId window)
         m_foreground.activate(window);
 }
 
+std::optional<ClipboardDesktop::WindowId>
+PlatformClipboardDesktop::ownWindow(std::uint64_t nativeId)
+{
+    return m_foreground.ownWindow(nativeId);
+}
+
 bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const std::string& text)
 {
     if (!m_clipboard.setText(text)) {

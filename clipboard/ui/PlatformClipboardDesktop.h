@@ -32,6 +32,7 @@ public:
 
     std::optional<WindowId> activeWindow() override;
     void activate(WindowId window) override;
+    std::optional<WindowId> ownWindow(std::uint64_t nativeId) override;
     bool pasteBack(std::optional<WindowId> target, const std::string& text) override;
 
 private:

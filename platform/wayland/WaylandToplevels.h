@@ -38,6 +38,9 @@ public:
     // The app id, as both instance and class name.
     WindowClass windowClass(WindowId window) override;
     bool waitUntilActive(WindowId window, std::chrono::milliseconds timeout) override;
+    // The toplevel list names no client: which toplevels are ours it does not tell, and the
+    // toolkit's native ids are no ids of this list.
+    std::optional<WindowId> ownWindow(std::uint64_t) override { return std::nullopt; }
 
     // The windows' ids, oldest first.
     std::vector<WindowId> windows();

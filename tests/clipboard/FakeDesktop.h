@@ -113,8 +113,14 @@ public:
         pastes.push_back(Paste{target, text});
         return true;
     }
+    std::optional<WindowId> ownWindow(std::uint64_t nativeId) override
+    {
+        return namesOwnWindows ? std::optional<WindowId>(nativeId) : std::nullopt;
+    }
 
     std::optional<WindowId> active;
+    // False: a desktop that does not tell which windows are ours (Wayland).
+    bool namesOwnWindows = true;
     std::vector<WindowId> activations;
     std::vector<Paste> pastes;
 };

@@ -51,6 +51,26 @@ TEST_F(ClipboardHotKeysTest, PasteKeysOpenTheManagerAndPasteTheChosenItemIntoThe
     EXPECT_FALSE(subsystem->previousForeground().has_value());
 }
 
+// A desktop that cannot name the windows of this program (a Wayland compositor's toplevel
+// list): the sheet asks it for nothing, since no id of its list is the sheet's; the editor
+// still gets the foreground back for the paste.
+TEST_F(ClipboardHotKeysTest, WhereTheDesktopCannotNameTheSheetItIsNotAskedToActivateIt)
+{
+    addAll({"older", "newer"});
+    desktop.namesOwnWindows = false;
+    const bool opened = pressPasteKeys(kCtrlShift, [&](CClipboardPropSheet& sheet) {
+        // The fence: a timer due after many retries of the sheet's requests.
+        bool fenced = false;
+        QTimer::singleShot(clipboard::ui::ClipboardSubsystem::kForegroundRetry * 4,
+                           [&] { fenced = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fenced; }, 2000));
+        chooseRow(sheet, 0);
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(desktop.pastes, (std::vector<RecordingDesktop::Paste>{{kEditor, "older"}}));
+    EXPECT_EQ(desktop.activations, std::vector<RecordingDesktop::WindowId>{kEditor});
+}
+
 TEST_F(ClipboardHotKeysTest, ClosingWithoutChoosingPastesNothingAndGivesTheForegroundBack)
 {
     addAll({"item"});

@@ -30,6 +30,11 @@ struct WaylandEditor
     bool terminal = false;
 };
 
+inline void PrintTo(const WaylandEditor& editor, std::ostream* out)
+{
+    *out << editor.appId;
+}
+
 inline std::vector<WaylandEditor> waylandEditors()
 {
     return {
@@ -77,7 +82,9 @@ protected:
         const std::string config = sway().home() + "/.config/Scrivlet";
         writePreferencesFile(
             config + "/Scrivlet.conf",
-            "[Prefrences]\nClipboardActive=1\nClipboardMgrKeys=0\ndatabase=" + data + "\n");
+            "[Prefrences]\nClipboardActive=1\nClipboardMgrKeys=0\nClipboardAutoSave=0\n"
+            "LoadClipboardOnStartup=" +
+                std::string(history.empty() ? "0" : "1") + "\ndatabase=" + data + "\n");
         sway().handOver(config);
         sway().handOver(config + "/Scrivlet.conf");
         quiller = sway().launchQuiller();
@@ -86,6 +93,29 @@ protected:
             [&] { return logCount("hot key commands on") == 1 && logCount("bound ") >= 1; },
             std::chrono::seconds(20)))
             << quiller->log();
+        dismissTrayNotice();
+    }
+
+    // Without a StatusNotifier host on this desktop the program says once, a few seconds
+    // after its start, that it shows no icon; the user sends the box away before working.
+    void dismissTrayNotice()
+    {
+        if (!WaylandSession::waitUntil([&] { return logCount("notice: \"No system tray") == 1; },
+                                       std::chrono::seconds(10)))
+            return;
+        const auto box = sway().waitForWindow(
+            [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Scrivlet"; },
+            std::chrono::seconds(10));
+        ASSERT_TRUE(box) << "no notice box";
+        ASSERT_TRUE(sway().focus(*box));
+        ASSERT_TRUE(sway().key("Return"));
+        ASSERT_TRUE(WaylandSession::waitUntil([&] {
+            for (const WaylandWindow& w : sway().windows()) {
+                if (w.id == box->id)
+                    return false;
+            }
+            return true;
+        }));
     }
 
     std::size_t logCount(const std::string& what) const

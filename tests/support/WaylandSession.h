@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -160,8 +161,9 @@ protected:
             return;
         if (this->HasFailure()) {
             const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-            const std::string shot = std::string("/tmp/e2e-wayland-") + test->test_suite_name() +
-                                     "." + test->name() + ".png";
+            std::string shot = std::string("/tmp/e2e-wayland-") + test->test_suite_name() + "." +
+                               test->name() + ".png";
+            std::replace(shot.begin() + 5, shot.end(), '/', '_');
             const std::string report = failureReport();
             std::cerr << "screenshot " << (s_sway->screenshot(shot) ? shot : "failed") << "\n"
                       << report << std::endl;

@@ -2,6 +2,7 @@
 // Report list cells on one line: what a cell shows, judged by what it paints next to a cell
 // that shows the expected text plainly.
 #include "widgets/PageWidgets.h"
+#include "widgets/ReportModel.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -17,6 +19,23 @@
 #include <memory>
 
 namespace {
+
+// A list's cell painted by the list's delegate, as the list paints it, into an image of its own.
+QImage paintedCell(QAbstractItemView* list, const QModelIndex& index, int width)
+{
+    QImage image(width, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = image.rect();
+    option.font = list->font();
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    option.widget = list;
+    option.textElideMode = list->textElideMode();
+    list->itemDelegate()->paint(&painter, option, index);
+    return image;
+}
 
 // A report list of one column holding one row; its cell painted by the list's delegate, as
 // the list paints it, into an image of its own.
@@ -28,21 +47,7 @@ struct OneRow
     {
         list->addTopLevelItem(item);
     }
-    QImage image() const
-    {
-        QImage image(width, 24, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QStyleOptionViewItem option;
-        option.initFrom(list);
-        option.rect = image.rect();
-        option.font = list->font();
-        option.state = QStyle::State_Enabled | QStyle::State_Active;
-        option.widget = list;
-        option.textElideMode = list->textElideMode();
-        list->itemDelegate()->paint(&painter, option, list->model()->index(0, 0));
-        return image;
-    }
+    QImage image() const { return paintedCell(list, list->model()->index(0, 0), width); }
     // How wide the cell's text may run: the style's margins off both sides.
     int textWidth() const
     {
@@ -115,6 +120,25 @@ TEST(OneLineDelegate, ACellFollowsItsTextAndItsWidth)
     cell.width = 120;
     EXPECT_EQ(cell.image(), OneRow(line, 120).image()) << "a narrower cell cuts the text again";
     EXPECT_NE(cell.image(), wide.copy(0, 0, 120, 24));
+}
+
+TEST(OneLineDelegate, OverAFlatModelACellShowsTheRecordItHoldsNowAfterASortOrAFilter)
+{
+    // The delegate keeps each cell's shaped text by the row's record number, which a sort gives
+    // to another record and a filter shows at another row.
+    QWidget window;
+    widgets::ReportModel model({QStringLiteral("Text")}, &window);
+    QTreeView* list = widgets::reportView(&window, &model, QStringLiteral("list"));
+    model.setRows({{{QStringLiteral("beta text")}, {}}, {{QStringLiteral("alpha text")}, {}}});
+    const auto first = [&] { return paintedCell(list, model.index(0, 0), 240); };
+    const QImage beta = OneRow(QStringLiteral("beta text")).image();
+    const QImage alpha = OneRow(QStringLiteral("alpha text")).image();
+    ASSERT_NE(alpha, beta);
+    EXPECT_EQ(first(), beta);
+    model.sort(0);
+    EXPECT_EQ(first(), alpha) << "record 0 holds another text after the sort";
+    model.setFilter(QStringLiteral("beta"));
+    EXPECT_EQ(first(), beta) << "the first row shows record 1";
 }
 
 TEST(OneLineDelegate, ARowIsOneLineHighWhateverItsText)

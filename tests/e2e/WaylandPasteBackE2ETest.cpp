@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// The clipboard manager on a headless sway: its chord (the two modifiers alone, a binding of
+// the compositor) opens the sheet over the editor, and Enter pastes the chosen item back into
+// the window the user came from, made active again through the compositor's toplevel list,
+// even when the user looked at another window while the sheet was open.
+#include "tests/e2e/WaylandQuillerFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testsupport::WaylandEditor;
+using testsupport::WaylandSession;
+using testsupport::WaylandWindow;
+
+namespace {
+
+const std::string kNewest = "Grüße aus der Ablage\n  – zweite Zeile Ω";
+
+class WaylandPasteBackE2ETest
+    : public testsupport::WaylandQuillerFixture<::testing::TestWithParam<WaylandEditor>>
+{
+};
+
+TEST_P(WaylandPasteBackE2ETest, TheManagersEnterPastesIntoTheEditorTheUserCameFrom)
+{
+    const WaylandEditor& editor = GetParam();
+    startQuiller({}, {"an older item", kNewest});
+    // Another window the user looks at while the sheet is open; its terminal job writes what
+    // it is typed.
+    const auto other = sway().launch(
+        {"foot", "--app-id=bystander", "sh", "-c", "exec cat > other.txt"}, "bystander");
+    const auto bystander =
+        sway().waitForWindow([](const WaylandWindow& w) { return w.appId == "bystander"; });
+    ASSERT_TRUE(bystander);
+    const auto window = openEditor(editor, "pasted.txt");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(sway().type("x "));
+
+    ASSERT_TRUE(sway().key("ctrl+shift"));
+    const auto sheet = sway().waitForWindow(
+        [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Clipboard"; },
+        10s);
+    ASSERT_TRUE(sheet);
+    // The sheet comes up with the keyboard, as over any window the user works in.
+    ASSERT_TRUE(WaylandSession::waitUntil([&] {
+        const auto focused = sway().focusedWindow();
+        return focused && focused->id == sheet->id;
+    }));
+    // A look at the other window, and back to the sheet: the compositor would give the
+    // keyboard to the other window once the sheet goes.
+    ASSERT_TRUE(sway().focus(*bystander));
+    ASSERT_TRUE(sway().focus(*sheet));
+    ASSERT_TRUE(sway().key("Return"));
+
+    // The sheet goes, the editor is the active window again and holds the newest item.
+    ASSERT_TRUE(WaylandSession::waitUntil([&] {
+        const auto focused = sway().focusedWindow();
+        return focused && focused->id == window->id;
+    }));
+    EXPECT_TRUE(waitForEditorText(editor, "pasted.txt", "x " + kNewest))
+        << testsupport::readFile(workFile("pasted.txt"));
+    EXPECT_EQ(logCount("the application did not"), 0u);
+    // The other window got nothing: what is typed into it now is all it has.
+    ASSERT_TRUE(sway().focus(*bystander));
+    ASSERT_TRUE(sway().type("fence"));
+    ASSERT_TRUE(sway().key("Return"));
+    EXPECT_TRUE(WaylandSession::waitUntil([&] {
+        return testsupport::readFile(workFile("other.txt")) == "fence\n";
+    })) << testsupport::readFile(workFile("other.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, WaylandPasteBackE2ETest,
+                         ::testing::ValuesIn(testsupport::waylandEditors()),
+                         [](const auto& row) { return row.param.appId; });
+
+} // namespace
