@@ -10,10 +10,12 @@
 #include "hotkeys/ui/CompositorHotKeys.h"
 #include "hotkeys/ui/HookConnection.h"
 #include "hotkeys/ui/HotKeyCommands.h"
+#include "hotkeys/ui/PortalHotKeys.h"
 #include "platform/Backend.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/ForegroundWindow.h"
+#include "platform/GlobalShortcutsPortal.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeyboardHookHost.h"
 #include "platform/Logging.h"
@@ -77,22 +79,49 @@ int main(int argc, char** argv)
     // subsystems' host.
     app::CQuillerApp quiller;
     app::CMain& main = *quiller.GetMain();
+    // Hot keys that the desktop hands over by command (`Quiller --hotkey NAME`).
+    hotkeys::ui::HotKeyCommands hotKeyCommands(
+        main.hook(), main.preferences(),
+        [&hookConnection](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+            hookConnection.postAsHook(message, wParam, lParam);
+        });
     // Where the compositor holds the keys, the hook's installation binds the hot keys' chords
-    // to `Quiller --hotkey NAME` (its own path, as the compositor must run it).
+    // to `Quiller --hotkey NAME` (its own path, as the compositor must run it); where it takes
+    // no bindings of ours but the desktop's portal offers global shortcuts, they are the
+    // portal's, and a press arrives as the command would.
     std::unique_ptr<hotkeys::ui::CompositorHotKeys> compositorHotKeys;
+    std::unique_ptr<hotkeys::ui::PortalHotKeys> portalHotKeys;
     if (platform::currentBackend() == platform::Backend::Wayland) {
-        compositorHotKeys = std::make_unique<hotkeys::ui::CompositorHotKeys>(
-            hookConnection.backend(), main.preferences(),
-            QCoreApplication::applicationFilePath().toStdString(), hotkeys::ui::swayCommands(),
-            [](const std::string& lines) {
-                platform::MessageBox::notice(
-                    QStringLiteral("This desktop gives Scrivlet no way to register its hot keys. "
-                                   "Add these lines to the compositor's configuration (the "
-                                   "keys in its own words) to use them:\n\n%1")
-                        .arg(QString::fromStdString(lines)));
-            },
-            app::boundChordsPath());
-        main.hook().setBackend(compositorHotKeys.get());
+        auto commands = hotkeys::ui::swayCommands();
+        std::unique_ptr<platform::GlobalShortcutsPortal> portal;
+        if (!commands) {
+            std::string why;
+            portal = platform::GlobalShortcutsPortal::connect(why);
+            if (!portal)
+                qCInfo(lcApp) << "no compositor bindings and" << why.c_str();
+        }
+        if (portal) {
+            portalHotKeys = std::make_unique<hotkeys::ui::PortalHotKeys>(
+                hookConnection.backend(), main.preferences(), std::move(portal),
+                [&hotKeyCommands](const std::string& name) {
+                    hotKeyCommands.handle(hotkeys::ui::HotKeyCommands::request(name));
+                });
+            main.hook().setBackend(portalHotKeys.get());
+        } else {
+            compositorHotKeys = std::make_unique<hotkeys::ui::CompositorHotKeys>(
+                hookConnection.backend(), main.preferences(),
+                QCoreApplication::applicationFilePath().toStdString(), std::move(commands),
+                [](const std::string& lines) {
+                    platform::MessageBox::notice(
+                        QStringLiteral(
+                            "This desktop gives Scrivlet no way to register its hot keys. "
+                            "Add these lines to the compositor's configuration (the "
+                            "keys in its own words) to use them:\n\n%1")
+                            .arg(QString::fromStdString(lines)));
+                },
+                app::boundChordsPath());
+            main.hook().setBackend(compositorHotKeys.get());
+        }
     } else {
         main.hook().setBackend(&hookConnection.backend());
     }
@@ -107,12 +136,6 @@ int main(int argc, char** argv)
     // The subsystems, set up in this order once the main window exists and the hook is
     // installed, before the event loop starts.
     std::unique_ptr<clipboard::ui::ClipboardSubsystem> clipboardManager;
-    // Hot keys that the desktop hands over by command (`Quiller --hotkey NAME`).
-    hotkeys::ui::HotKeyCommands hotKeyCommands(
-        main.hook(), main.preferences(),
-        [&hookConnection](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-            hookConnection.postAsHook(message, wParam, lParam);
-        });
     main.addSubsystemSetup([&](app::CMain& shell) {
         hookConnection.connect(shell.mainWindow(), shell.hook(), shell.currentDirectory());
         if (const auto refused = hotKeyCommands.listen(app::commandSocketPath()))
