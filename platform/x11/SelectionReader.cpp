@@ -130,9 +130,14 @@ ClipboardSnapshot SelectionReader::save()
     }
     ReadSession session{Clock::now()};
     ClipboardSnapshot snapshot = readWhole(owner, session);
-    if (m_fixesEventBase >= 0 && snapshot.complete &&
-        ClipboardSnapshotCache::sizeOf(snapshot) <= ClipboardSnapshotCache::kKeptLimit)
-        m_kept.keep(snapshot, before, ownership(owner), owner == m_ownWindow);
+    if (m_fixesEventBase >= 0) {
+        const ClipboardSnapshotCache::Ownership after = ownership(owner);
+        if (snapshot.complete &&
+            ClipboardSnapshotCache::sizeOf(snapshot) <= ClipboardSnapshotCache::kKeptLimit)
+            m_kept.keep(snapshot, before, after, owner == m_ownWindow);
+        if (before == after)
+            m_lastRead = before;
+    }
     return snapshot;
 }
 
@@ -146,6 +151,10 @@ bool SelectionReader::keepSnapshot()
     const bool ours = owner == m_ownWindow;
     if (m_kept.current(before, ours))
         return true;
+    // This content has been read to its end already (by a save): reading it again would only
+    // cost its owner another transfer.
+    if (m_lastRead && *m_lastRead == before)
+        return false;
     if (owner == None || ours) {
         m_kept.drop();
         return false;
@@ -156,7 +165,10 @@ bool SelectionReader::keepSnapshot()
     session.limit = ClipboardSnapshotCache::kKeptLimit;
     session.quiet = true;
     ClipboardSnapshot snapshot = readWhole(owner, session);
-    const bool kept = m_kept.keep(std::move(snapshot), before, ownership(owner), ours);
+    const ClipboardSnapshotCache::Ownership after = ownership(owner);
+    if (before == after)
+        m_lastRead = before;
+    const bool kept = m_kept.keep(std::move(snapshot), before, after, ours);
     qCDebug(lcClipboard) << (kept ? "kept a snapshot of the clipboard's new content"
                                   : "the clipboard's new content is not kept");
     return kept;

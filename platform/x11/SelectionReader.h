@@ -105,6 +105,8 @@ private:
     std::uint64_t m_ownerChanges = 0;
     Window m_ownWindow = None;
     ClipboardSnapshotCache m_kept;
+    // The ownership whose content was last read to its end (or given up on), kept or not.
+    std::optional<ClipboardSnapshotCache::Ownership> m_lastRead;
 };
 
 } // namespace platform::x11

@@ -23,6 +23,9 @@ namespace {
 using x11::Format;
 using x11::Offer;
 
+// How long a new content stays before it is read for the snapshot.
+constexpr std::chrono::milliseconds kKeepAfter{400};
+
 class X11Clipboard : public Clipboard
 {
 public:
@@ -201,10 +204,17 @@ private:
         std::unique_lock lock(m_keepMutex);
         for (;;) {
             m_keepWake.wait(lock, [this] { return m_keepPending || m_keeperStops; });
+            // Read once the content has stayed for a moment, not at once: a paste often
+            // follows a copy at once, and an owner that serves one large transfer at a time
+            // (xclip) drops a request that comes during ours. Changes meanwhile are read as
+            // one: the latest content.
+            while (m_keepPending && !m_keeperStops) {
+                m_keepPending = false;
+                m_keepWake.wait_for(lock, kKeepAfter,
+                                    [this] { return m_keepPending || m_keeperStops; });
+            }
             if (m_keeperStops)
                 return;
-            // Changes that came meanwhile are all read as one: the latest content.
-            m_keepPending = false;
             lock.unlock();
             if (m_reader->keepSnapshot())
                 ++m_snapshotsKept;
