@@ -362,9 +362,11 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
         floorRound();
     }
     // Every "known" round must have taken the known path; one that did not is a wrong one.
+    // (A round not shown that took it still counts: it is already among the wrong ones.)
     const std::size_t knownPaths =
         countOf(desktop.quiller->log(), "the typed word is known") - knownBefore;
-    known.wrong += static_cast<int>(known.times.size()) - static_cast<int>(knownPaths);
+    const int knownRounds = static_cast<int>(known.times.size()) + known.wrong;
+    known.wrong += std::max(0, knownRounds - static_cast<int>(knownPaths));
     const std::string clipboardBack = desktop.session.clipboardText().value_or("");
 
     const char* load_ = state.range(0) == 1 ? "busy" : "idle";
@@ -453,8 +455,8 @@ void BM_ManyExpansionsUnderLoad(benchmark::State& state)
     Series known;
     Series copied;
     int notTyped = 0;
+    int notKnownPath = 0;
     int clipboardNotBack = 0;
-    const std::size_t knownBefore = countOf(desktop.quiller->log(), "the typed word is known");
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
             const bool throughCopy = i % 5 == 4;
@@ -467,26 +469,37 @@ void BM_ManyExpansionsUnderLoad(benchmark::State& state)
                 ++notTyped;
                 continue;
             }
+            const std::string logBefore = desktop.quiller->log();
             const auto shown = desktop.expand(replaced);
+            const std::string logAfter = desktop.quiller->log();
+            const bool knownPath = countOf(logAfter, "the typed word is known") >
+                                   countOf(logBefore, "the typed word is known");
             if (shown)
                 series.times.push_back(*shown);
             else
                 ++series.wrong;
-            if (desktop.session.clipboardText() != userText)
+            // A known round that went through the copy is a wrong one too.
+            if (!throughCopy && !knownPath)
+                ++notKnownPath;
+            const bool back = desktop.session.clipboardText() == userText;
+            if (!back)
                 ++clipboardNotBack;
+            if (!shown || !back || (!throughCopy && !knownPath))
+                std::fprintf(stderr, "round %d (%s): shown %s, clipboard back %s; log:\n%s\n", i,
+                             throughCopy ? "copy" : "known", shown ? "yes" : "NO",
+                             back ? "yes" : "NO",
+                             logAfter.substr(std::min(logBefore.size(), logAfter.size())).c_str());
         }
     }
-    const std::size_t knownPaths =
-        countOf(desktop.quiller->log(), "the typed word is known") - knownBefore;
-    known.wrong += static_cast<int>(known.times.size()) - static_cast<int>(knownPaths);
-    std::printf("many, busy: %d expansions: known word wrong or missed %d of %zu (median %.1f ms, "
-                "p95 %.1f ms), through copy wrong or missed %d of %zu (median %.1f ms, p95 %.1f "
-                "ms); typing not shown %d; user's clipboard not back after %d\n",
+    std::printf("many, busy: %d expansions: known word not shown within 3 s %d of %zu, through the "
+                "copy path instead %d (median %.1f ms, p95 %.1f ms); through copy not shown %d of "
+                "%zu (median %.1f ms, p95 %.1f ms); typing not shown %d; user's clipboard not back "
+                "after %d\n",
                 count, known.wrong, known.times.size() + static_cast<std::size_t>(known.wrong),
-                known.median(), known.p95(), copied.wrong,
+                notKnownPath, known.median(), known.p95(), copied.wrong,
                 copied.times.size() + static_cast<std::size_t>(copied.wrong), copied.median(),
                 copied.p95(), notTyped, clipboardNotBack);
-    state.counters["wrong"] = known.wrong + copied.wrong;
+    state.counters["wrong"] = known.wrong + copied.wrong + notKnownPath;
     state.counters["clipboard_not_back"] = clipboardNotBack;
 }
 BENCHMARK(BM_ManyExpansionsUnderLoad)->Iterations(1)->Unit(benchmark::kSecond);
