@@ -12,9 +12,13 @@ namespace {
 
 // Folded texts are searched in their UTF-8 form: a byte search finds a whole-character match
 // only (UTF-8 never starts a character inside another) and runs on the C library's memchr.
+// The sharp s is folded to "ss" as well (toCaseFolded keeps it one letter, and takes the
+// capital one to it), so that "GRÜSSE", "GRÜẞE" and "grüße" all find "Grüße".
 std::string folded(const QString& text)
 {
-    return text.toCaseFolded().toStdString();
+    QString folded = text.toCaseFolded();
+    folded.replace(QChar(0x00DF), QLatin1String("ss"));
+    return folded.toStdString();
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include <algorithm>
+#include <functional>
+
 namespace clipboard::ui {
 namespace {
 
@@ -49,14 +52,14 @@ CClipboardManagerPage::CClipboardManagerPage(CClipboard& history, QWidget* paren
         model().sort(column, [this](const Row& row, int sorted) -> std::optional<std::string_view> {
             if (sorted != TextColumn)
                 return std::nullopt;
-            return m_history.TextView(indexOf(&row)).value_or(std::string_view());
+            return m_history.TextView(itemOf(&row)).value_or(std::string_view());
         });
     });
     // The whole item, read when the tool tip is asked for: a row holds a short preview only.
     model().setToolTip([this](const Row& row, int column) {
         if (column != TextColumn)
             return QString();
-        return toolTipText(m_history.TextView(indexOf(&row)).value_or(std::string_view()));
+        return toolTipText(m_history.TextView(itemOf(&row)).value_or(std::string_view()));
     });
     widgets::onRowChosen(list(), [this] { InsertText(); });
     // Typing finds an item by any part of its whole text, not only the part a row shows;
@@ -99,8 +102,11 @@ base::Status CClipboardManagerPage::fill(std::vector<Row>& rows)
     // keeps the one copy of each text, however large.
     const int count = m_history.GetCount();
     rows.reserve(static_cast<std::size_t>(count));
+    m_filledHashes.clear();
+    m_filledHashes.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::string_view text = m_history.TextView(i).value_or(std::string_view());
+        m_filledHashes.push_back(std::hash<std::string_view>{}(text));
         rows.push_back({{shownText(text), QString()}, std::int64_t{i}});
     }
     return base::Status::ok();
@@ -124,9 +130,25 @@ int CClipboardManagerPage::indexOf(const Row* row)
     return index ? static_cast<int>(*index) : -1;
 }
 
+int CClipboardManagerPage::itemOf(const Row* row) const
+{
+    const int filled = indexOf(row);
+    if (filled < 0 || static_cast<std::size_t>(filled) >= m_filledHashes.size())
+        return -1;
+    // Items only ever move towards the oldest end while the list is open, so the item is at
+    // its place or below it. Equal texts hash alike, but then either one is the same text.
+    const std::size_t hash = m_filledHashes[static_cast<std::size_t>(filled)];
+    for (int i = std::min(filled, m_history.GetCount() - 1); i >= 0; --i) {
+        if (std::hash<std::string_view>{}(m_history.TextView(i).value_or(std::string_view())) ==
+            hash)
+            return i;
+    }
+    return -1;
+}
+
 void CClipboardManagerPage::InsertText()
 {
-    const int index = indexOf(selectedRow());
+    const int index = itemOf(selectedRow());
     if (index < 0)
         return;
     std::optional<std::string> text = m_history.GetText(index);
@@ -152,7 +174,7 @@ void CClipboardManagerPage::InsertText()
 void CClipboardManagerPage::OnDelete()
 {
     removeSelected([this](const Row& row) {
-        if (const int index = indexOf(&row); index >= 0)
+        if (const int index = itemOf(&row); index >= 0)
             m_history.Delete(index);
         return base::Status::ok();
     });

@@ -3,6 +3,9 @@
 
 #include "widgets/ListPage.h"
 
+#include <cstddef>
+#include <vector>
+
 class QPushButton;
 
 namespace clipboard {
@@ -46,10 +49,15 @@ public:
 private:
     base::Status fill(std::vector<Row>& rows) override;
     void filled() override;
-    // The history index a row shows; -1 for none.
+    // The history index a row showed when the list was filled; -1 for none.
     static int indexOf(const Row* row);
+    // The item's index now: a copy made while the list is open drops the oldest item of a full
+    // history and moves every other one down. -1 once the row's item has gone.
+    int itemOf(const Row* row) const;
 
     CClipboard& m_history;
+    // Each item's text hash when the list was filled, by its index then.
+    std::vector<std::size_t> m_filledHashes;
     QPushButton* m_delete = nullptr;
     QPushButton* m_removeAll = nullptr;
     QPushButton* m_insert = nullptr;

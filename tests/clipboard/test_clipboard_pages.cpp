@@ -136,6 +136,38 @@ TEST_F(ClipboardPagesTest, AfterSortingDeleteRemovesExactlyTheRowShown)
     EXPECT_EQ(clipHistory->GetUseCount(0), 1);
 }
 
+// A copy made while the list is open drops the oldest item of a full history, and every item
+// moves one place down; each row still acts on the item it shows.
+TEST_F(ClipboardPagesTest, ACopyWhileTheListIsOpenLeavesEachRowItsOwnItem)
+{
+    main->preferences().MaxClipboardItems = 3;
+    addAll({"alpha", "beta", "gamma"});
+    open();
+    manager()->filter().setText(QStringLiteral("BET"));
+    ASSERT_EQ(testsupport::currentText(list(), 0), QStringLiteral("beta"));
+    clipHistory->Add("delta");
+    EXPECT_TRUE(rowAt(0).data(Qt::ToolTipRole).toString().contains("beta"));
+    manager()->insertButton()->click();
+    EXPECT_EQ(sheet->chosenText(), std::optional<std::string>("beta"));
+    EXPECT_EQ(clipHistory->GetUseCount(0), 1);
+
+    open();
+    selectRowShowing("gamma");
+    clipHistory->Add("epsilon");
+    manager()->deleteButton()->click();
+    EXPECT_EQ(history(), (std::vector<std::string>{"delta", "epsilon"}));
+
+    // A row whose item has gone since acts on nothing.
+    open();
+    selectRowShowing("delta");
+    clipHistory->Add("zeta");
+    clipHistory->Add("eta");
+    manager()->insertButton()->click();
+    EXPECT_FALSE(sheet->chosenText().has_value());
+    manager()->deleteButton()->click();
+    EXPECT_EQ(history(), (std::vector<std::string>{"epsilon", "zeta", "eta"}));
+}
+
 TEST_F(ClipboardPagesTest, DoubleClickAndEnterChooseTheItem)
 {
     addAll({"first", "second"});

@@ -87,4 +87,40 @@ TEST_P(ListPagesTest, EnterAndRemoveActOnTheMatchNeverOnAHiddenRow)
               sortedLower({GetParam().picksLast ? matches.back() : matches.front()}));
 }
 
+TEST_P(ListPagesTest, MovingKeysStayAmongTheMatchesAndNeverTypeIntoTheFilter)
+{
+    addFilterRows();
+    QTest::keyClicks(list(), "ALPH");
+    const std::vector<std::string> matches = visibleKeys();
+    ASSERT_EQ(matches.size(), 2u);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t match;
+    } moves[] = {
+        {Qt::Key_Home, {}, 0},
+        {Qt::Key_End, {}, 1},
+        {Qt::Key_PageUp, {}, 0},
+        {Qt::Key_PageDown, {}, 1},
+        {Qt::Key_Up, {}, 0},
+        {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::Key_Home, Qt::ControlModifier, 0},
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_Delete, {}, 0},
+    };
+    for (const auto& move : moves) {
+        QTest::keyClick(list(), move.key, move.modifiers);
+        EXPECT_EQ(currentKey(), matches[move.match])
+            << "key " << move.key << " modifiers " << move.modifiers.toInt();
+        EXPECT_EQ(driver->page().filterField()->text(), "ALPH");
+        EXPECT_EQ(visibleKeys(), matches);
+    }
+    EXPECT_EQ(driver->stored(), 4u) << "the Delete key removes nothing";
+    QTest::keyClick(list(), Qt::Key_End);
+    QTest::keyClick(list(), Qt::Key_Return);
+    ASSERT_TRUE(driver->chosen());
+    EXPECT_EQ(sortedLower({*driver->chosen()}), sortedLower({matches.back()}));
+}
+
 } // namespace

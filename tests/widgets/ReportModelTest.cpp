@@ -69,6 +69,30 @@ TEST(ReportModelTest, TheFilterShowsTheMatchingRecordsInOrderHoweverItsTextChang
     }
 }
 
+TEST(ReportModelTest, TheFilterIgnoresCaseBeyondAsciiAndTakesAnyCharacter)
+{
+    ReportModel model({"Key", "About"}, nullptr);
+    model.setRows(keyed({{"greeting", "Grüße aus Köln"},
+                         {"omega", "Ωmega"},
+                         {"party", "it's 🎉 time"},
+                         {"wise", "σοφός"}}));
+    const struct
+    {
+        const char* filter;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"GRÜẞE", {"greeting"}},  {"grüße", {"greeting"}}, {"GRÜSSE", {"greeting"}},
+        {"grüsse", {"greeting"}}, {"KÖLN", {"greeting"}},  {"ω", {"omega"}},
+        {"ΩMEGA", {"omega"}},     {"IT'S", {"party"}},     {"🎉", {"party"}},
+        {"'s 🎉 T", {"party"}},    {"ΣΟΦΌΣ", {"wise"}},
+    };
+    for (const auto& one : cases) {
+        model.setFilter({});
+        model.setFilter(QString::fromUtf8(one.filter));
+        EXPECT_EQ(shownKeys(model), one.shown) << "filter \"" << one.filter << "\"";
+    }
+}
+
 TEST(ReportModelTest, TheCurrentRowAndTheSelectionFollowTheirRecordAndDropOutWithIt)
 {
     ReportModel model({"Key", "About"}, nullptr);
