@@ -3,7 +3,7 @@
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/CNewClipboardPage.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
-#include "tests/support/FakeClipboard.h"
+#include "tests/clipboard/FakeDesktop.h"
 #include "tests/support/ReportRows.h"
 #include "widgets/SheetKind.h"
 
@@ -176,17 +176,17 @@ TEST_F(ClipboardPagesTest, CtrlCCopiesTheSelectedItemWholeNotItsPreview)
     platform::Clipboard::setInstance(&clipboard);
     const std::shared_ptr<void> unset(nullptr,
                                       [](void*) { platform::Clipboard::setInstance(nullptr); });
-    clipboard.setText("before");
+    clipboard.content = "before";
     addAll({"first line\nsecond line", "other"});
     open();
     selectRowShowing("first line \u23CE\u2026");
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(clipboard.text(), "first line\nsecond line");
+    EXPECT_EQ(clipboard.content, "first line\nsecond line");
 
-    clipboard.setText("before");
+    clipboard.content = "before";
     manager()->filter().setText(QStringLiteral("zzz"));
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(clipboard.text(), "before") << "no match, nothing copied";
+    EXPECT_EQ(clipboard.content, "before") << "no match, nothing copied";
     EXPECT_EQ(history().size(), 2u);
 }
 
