@@ -106,6 +106,28 @@ TEST_F(ClipboardE2ETest, ACopyWhileTheManagerIsOpenLeavesTheFoundRowItsOwnItem)
     EXPECT_EQ(editorText(), "X:beta");
 }
 
+// Ctrl+C on a row of the manager copies its whole item, not the row's one-line preview.
+TEST_F(ClipboardE2ETest, CtrlCInTheManagerCopiesTheWholeItem)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        startWith({.maxItems = 5, .autoSave = false}, {"first line\nsecond line", "other"}));
+    ASSERT_NO_FATAL_FAILURE(openSheetForKeys());
+    ASSERT_TRUE(session.type("SECOND"));
+    session.key("ctrl+c");
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] {
+            return session.clipboardText() == std::optional<std::string>("first line\nsecond line");
+        },
+        std::chrono::seconds(5)))
+        << session.clipboardText().value_or("<no clipboard text>");
+    session.key("Escape");
+    session.key("Escape");
+    ASSERT_TRUE(XSession::waitUntil([&] { return !sheet().has_value(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(focusOn(editor));
+    session.key("ctrl+v");
+    EXPECT_EQ(editorText(), "first line\nsecond line");
+}
+
 // Where the item found by typing is pasted: an application, and how its text is read back.
 struct PasteTarget
 {
