@@ -5,10 +5,12 @@
 #include "clipboard/Preview.h"
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/ClipboardReports.h"
+#include "platform/Clipboard.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "widgets/PageWidgets.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
@@ -34,6 +36,29 @@ QString toolTipText(std::string_view text)
     return QStringLiteral("<p style='white-space:pre-wrap'>") + whole.toHtmlEscaped() +
            QStringLiteral("</p>");
 }
+
+// Ctrl+C on the list: the item view's own copy would put the row's shortened preview on the
+// clipboard, so the page copies the item's whole text instead.
+class CopyKeys : public QObject
+{
+public:
+    CopyKeys(QObject* parent, std::function<void()> copy) : QObject(parent), m_copy(std::move(copy))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+            return QObject::eventFilter(watched, event);
+        m_copy();
+        return true;
+    }
+
+private:
+    std::function<void()> m_copy;
+};
 
 } // namespace
 
@@ -62,6 +87,7 @@ CClipboardManagerPage::CClipboardManagerPage(CClipboard& history, QWidget* paren
         return toolTipText(m_history.TextView(itemOf(&row)).value_or(std::string_view()));
     });
     widgets::onRowChosen(list(), [this] { InsertText(); });
+    list()->installEventFilter(new CopyKeys(list(), [this] { CopySelected(); }));
     // Typing finds an item by any part of its whole text, not only the part a row shows;
     // the newest match is chosen, as the newest item is when the page opens.
     filter().setPick(widgets::ListFilter::Pick::Last);
@@ -169,6 +195,14 @@ void CClipboardManagerPage::InsertText()
     }
     if (auto* clipboardSheet = qobject_cast<CClipboardPropSheet*>(sheet()))
         clipboardSheet->choose(std::move(*text));
+}
+
+void CClipboardManagerPage::CopySelected()
+{
+    const std::optional<std::string> text = m_history.GetText(itemOf(selectedRow()));
+    platform::Clipboard* clipboard = platform::Clipboard::instance();
+    if (text && clipboard)
+        clipboard->setText(*text);
 }
 
 void CClipboardManagerPage::OnDelete()

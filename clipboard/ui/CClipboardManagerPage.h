@@ -41,6 +41,8 @@ public:
 
     void onSetActive() override;
     void InsertText();
+    // Puts the selected item's whole text on the clipboard (Ctrl+C on the list).
+    void CopySelected();
     void OnDelete();
     void OnRemoveAll();
     void OnLoad();

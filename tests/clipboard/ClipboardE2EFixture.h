@@ -30,7 +30,8 @@ protected:
         int maxItems = 10;
         int upgradeToShortcut = -1; // paste-backs that promote an item; -1: never
         bool loadOnStartup = true;
-        bool autoSave = true; // and so saved at quit, where a test reads the history back
+        bool autoSave = true;           // and so saved at quit, where a test reads the history back
+        bool recordEveryChange = false; // also the copies made without the copy keys
     };
 
     void SetUp() override
@@ -55,7 +56,8 @@ protected:
              << preferences.maxItems << "\nAutoPasteShortcut=1\ndatabase=" << dataFile
              << "\nClipboardAutoSave=" << (preferences.autoSave ? 1 : 0)
              << "\nLoadClipboardOnStartup=" << (preferences.loadOnStartup ? 1 : 0)
-             << "\nUpgradeToShortcut=" << preferences.upgradeToShortcut << "\n";
+             << "\nUpgradeToShortcut=" << preferences.upgradeToShortcut
+             << "\nRecordEveryClipboardChange=" << (preferences.recordEveryChange ? 1 : 0) << "\n";
         writePreferencesFile(session.preferencesFile(), file.str());
     }
 

@@ -85,6 +85,49 @@ TEST_F(ClipboardE2ETest, EachCopyAddsOneItemAndTheBoundDropsTheOldest)
     EXPECT_EQ(editorText(), "|saved 1c1c2c3c4");
 }
 
+// Another program copies while the manager is open over a full history: the oldest item goes
+// and the others move down one place, but the row the user found still pastes its own item.
+TEST_F(ClipboardE2ETest, ACopyWhileTheManagerIsOpenLeavesTheFoundRowItsOwnItem)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({.maxItems = 3, .autoSave = false, .recordEveryChange = true},
+                                      {"alpha", "beta", "gamma"}));
+    ASSERT_TRUE(session.type("X:"));
+    const std::size_t pastedBefore = pastes();
+    ASSERT_NO_FATAL_FAILURE(openSheetForKeys());
+    ASSERT_TRUE(session.type("BET"));
+    const std::size_t added = logCount("recorded a clipboard change");
+    std::ofstream(session.file("copied.txt")) << "delta";
+    apps.push_back(session.launch(
+        {"xclip", "-quiet", "-selection", "clipboard", "-i", session.file("copied.txt")}, "xclip"));
+    ASSERT_TRUE(logGrows("recorded a clipboard change", added)) << quiller->log();
+    ASSERT_TRUE(sheet().has_value());
+    session.key("Return");
+    ASSERT_NO_FATAL_FAILURE(waitForPasteBack(pastedBefore));
+    EXPECT_EQ(editorText(), "X:beta");
+}
+
+// Ctrl+C on a row of the manager copies its whole item, not the row's one-line preview.
+TEST_F(ClipboardE2ETest, CtrlCInTheManagerCopiesTheWholeItem)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        startWith({.maxItems = 5, .autoSave = false}, {"first line\nsecond line", "other"}));
+    ASSERT_NO_FATAL_FAILURE(openSheetForKeys());
+    ASSERT_TRUE(session.type("SECOND"));
+    session.key("ctrl+c");
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] {
+            return session.clipboardText() == std::optional<std::string>("first line\nsecond line");
+        },
+        std::chrono::seconds(5)))
+        << session.clipboardText().value_or("<no clipboard text>");
+    session.key("Escape");
+    session.key("Escape");
+    ASSERT_TRUE(XSession::waitUntil([&] { return !sheet().has_value(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(focusOn(editor));
+    session.key("ctrl+v");
+    EXPECT_EQ(editorText(), "first line\nsecond line");
+}
+
 // Where the item found by typing is pasted: an application, and how its text is read back.
 struct PasteTarget
 {

@@ -3,6 +3,7 @@
 #include "clipboard/ui/CClipboardPropSheet.h"
 #include "clipboard/ui/CNewClipboardPage.h"
 #include "tests/clipboard/ClipboardUiFixture.h"
+#include "tests/clipboard/FakeDesktop.h"
 #include "tests/support/ReportRows.h"
 #include "widgets/SheetKind.h"
 
@@ -17,6 +18,7 @@
 #include <QTreeView>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -166,6 +168,26 @@ TEST_F(ClipboardPagesTest, ACopyWhileTheListIsOpenLeavesEachRowItsOwnItem)
     EXPECT_FALSE(sheet->chosenText().has_value());
     manager()->deleteButton()->click();
     EXPECT_EQ(history(), (std::vector<std::string>{"epsilon", "zeta", "eta"}));
+}
+
+TEST_F(ClipboardPagesTest, CtrlCCopiesTheSelectedItemWholeNotItsPreview)
+{
+    testsupport::FakeClipboard clipboard;
+    platform::Clipboard::setInstance(&clipboard);
+    const std::shared_ptr<void> unset(nullptr,
+                                      [](void*) { platform::Clipboard::setInstance(nullptr); });
+    clipboard.content = "before";
+    addAll({"first line\nsecond line", "other"});
+    open();
+    selectRowShowing("first line \u23CE\u2026");
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.content, "first line\nsecond line");
+
+    clipboard.content = "before";
+    manager()->filter().setText(QStringLiteral("zzz"));
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.content, "before") << "no match, nothing copied";
+    EXPECT_EQ(history().size(), 2u);
 }
 
 TEST_F(ClipboardPagesTest, DoubleClickAndEnterChooseTheItem)
