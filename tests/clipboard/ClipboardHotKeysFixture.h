@@ -117,7 +117,7 @@ protected:
     }
 
     ManualClock clock;
-    FakeClipboard fakeClipboard;
+    ScriptedClipboard fakeClipboard;
     RecordingDesktop desktop;
     FakeForegroundWindow foreground;
     std::unique_ptr<app::CQuillerDlg> window;

@@ -13,7 +13,7 @@ namespace testsupport {
 
 // A clipboard whose other applications are scripted by the test: pendingCopy is what an
 // application puts on the clipboard once the program waits for it.
-class FakeClipboard final : public platform::Clipboard
+class ScriptedClipboard final : public platform::Clipboard
 {
 public:
     std::string text() override

@@ -172,7 +172,7 @@ TEST_F(ClipboardPagesTest, ACopyWhileTheListIsOpenLeavesEachRowItsOwnItem)
 
 TEST_F(ClipboardPagesTest, CtrlCCopiesTheSelectedItemWholeNotItsPreview)
 {
-    testsupport::FakeClipboard clipboard;
+    testsupport::ScriptedClipboard clipboard;
     platform::Clipboard::setInstance(&clipboard);
     const std::shared_ptr<void> unset(nullptr,
                                       [](void*) { platform::Clipboard::setInstance(nullptr); });
