@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A user's own sway binding of one of our chords: ours while the program runs, the user's
 // again once it ends, and again after a run that was killed with its chords bound.
-#include "base/DataFile.h"
+#include "tests/support/CountOf.h"
+#include "tests/support/WaylandSeed.h"
 #include "tests/support/WaylandSession.h"
 
 #include <gtest/gtest.h>
@@ -9,78 +10,58 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 using namespace std::chrono_literals;
+using testsupport::countOf;
 using testsupport::WaylandSession;
 using testsupport::WaylandWindow;
 
 namespace {
 
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-class WaylandBindingsE2ETest : public ::testing::Test
+class WaylandBindingsE2ETest : public testsupport::WaylandFixture<testsupport::SwayLife::Test>
 {
 protected:
-    void SetUp() override
+    void setUpOnSway() override
     {
-        if (!session.ready())
-            GTEST_SKIP() << session.why();
-        const std::string data = session.workDir() + "/qxdat.dbf";
-        ASSERT_TRUE(base::createDatabase(data).isOk());
-        session.handOver(data);
-        const std::string config = session.home() + "/.config/Scrivlet";
-        std::filesystem::create_directories(config);
-        session.handOver(config);
+        marker = sway().workDir() + "/users-own-binding-ran";
+        ASSERT_NO_FATAL_FAILURE(testsupport::seedWaylandDataFile(sway(), {}));
         writePreferences(true);
         // The user's configuration binds Ctrl+comma to a command of their own.
-        std::ofstream(session.file("sway.config"), std::ios::app)
+        std::ofstream(sway().file("sway.config"), std::ios::app)
             << "set $mark touch " << marker << "\nbindsym Ctrl+Comma exec $mark\n";
-        ASSERT_TRUE(session.command("reload"));
+        ASSERT_TRUE(sway().command("reload"));
         ASSERT_TRUE(WaylandSession::waitUntil([&] {
-            const auto text = session.swaymsg("get_config");
+            const auto text = sway().swaymsg("get_config");
             return text && text->find("Ctrl+Comma") != std::string::npos;
         }));
-        bindings = session.launch({"swaymsg", "--socket", session.swaySocket(), "--type",
-                                   "subscribe", "--monitor", "[\"binding\"]"},
-                                  "bindings");
+        bindings = sway().launch({"swaymsg", "--socket", sway().swaySocket(), "--type", "subscribe",
+                                  "--monitor", "[\"binding\"]"},
+                                 "bindings");
         ASSERT_TRUE(bindings);
-        ASSERT_TRUE(session.command("bindsym Control+F12 exec true"));
+        ASSERT_TRUE(sway().command("bindsym Control+F12 exec true"));
     }
-    void TearDown() override
+    std::string failureReport() override
     {
-        if (HasFailure() && session.ready()) {
-            session.screenshot("/tmp/e2e-wayland-bindings.png");
-            if (quiller)
-                std::cerr << "Quiller's log:\n" << quiller->log() << std::endl;
-            if (bindings)
-                std::cerr << "Bindings run:\n" << bindings->log() << std::endl;
-        }
+        return "Quiller's log:\n" + (quiller ? quiller->log() : std::string("(not started)")) +
+               "\nBindings run:\n" + (bindings ? bindings->log() : std::string("(none)"));
     }
 
     void writePreferences(bool shortcutsKey)
     {
-        const std::string file = session.home() + "/.config/Scrivlet/Scrivlet.conf";
-        std::ofstream(file) << "[Prefrences]\nClipboardActive=1\nClipboardMgrKeys=0\n"
-                            << "HotKeyShortcuts=" << (shortcutsKey ? 1 : 0)
-                            << "\ndatabase=" << session.workDir() << "/qxdat.dbf\n";
-        session.handOver(file);
+        testsupport::writeWaylandPreferences(sway(), "ClipboardActive=1\nClipboardMgrKeys=0\n"
+                                                     "HotKeyShortcuts=" +
+                                                         std::string(shortcutsKey ? "1" : "0") +
+                                                         "\n");
     }
 
-    std::size_t logCount(const std::string& what) const { return count(quiller->log(), what); }
+    std::size_t logCount(const std::string& what) const { return countOf(quiller->log(), what); }
 
     // Starts the program (its runs share one log) and waits until it has bound its chords.
     bool started(const std::string& bound)
     {
         const std::size_t runs = quiller ? logCount("hot key commands on") : 0;
         const std::size_t bounds = quiller ? logCount(bound) : 0;
-        quiller = session.launchQuiller();
+        quiller = sway().launchQuiller();
         return quiller && WaylandSession::waitUntil(
                               [&] {
                                   return logCount("hot key commands on") == runs + 1 &&
@@ -92,22 +73,21 @@ protected:
     // A chord of the test's own, run by the compositor after everything pressed before it.
     bool fence()
     {
-        const std::size_t before = count(bindings->log(), "\"symbol\": \"F12\"");
-        return session.key("ctrl+F12") &&
+        const std::size_t before = countOf(bindings->log(), "\"symbol\": \"F12\"");
+        return sway().key("ctrl+F12") &&
                WaylandSession::waitUntil(
-                   [&] { return count(bindings->log(), "\"symbol\": \"F12\"") > before; }, 10s);
+                   [&] { return countOf(bindings->log(), "\"symbol\": \"F12\"") > before; }, 10s);
     }
 
     // Ctrl+comma pressed: whether the user's command ran (the marker file appeared).
     bool usersCommandRuns()
     {
         std::filesystem::remove(marker);
-        return session.key("ctrl+comma") &&
+        return sway().key("ctrl+comma") &&
                WaylandSession::waitUntil([&] { return std::filesystem::exists(marker); }, 10s);
     }
 
-    WaylandSession session;
-    const std::string marker = session.workDir() + "/users-own-binding-ran";
+    std::string marker;
     std::unique_ptr<testsupport::Process> bindings;
     std::unique_ptr<testsupport::Process> quiller;
 };
@@ -120,14 +100,14 @@ TEST_F(WaylandBindingsE2ETest, TheUsersBindingIsOursWhileTheProgramRunsAndTheirs
 
     // Ours while it runs: the sheet opens, the user's command does not run.
     std::filesystem::remove(marker);
-    ASSERT_TRUE(session.key("ctrl+comma"));
-    const auto sheet = session.waitForWindow(
+    ASSERT_TRUE(sway().key("ctrl+comma"));
+    const auto sheet = sway().waitForWindow(
         [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Shortcuts"; });
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(fence());
     EXPECT_FALSE(std::filesystem::exists(marker));
-    ASSERT_TRUE(session.focus(*sheet));
-    ASSERT_TRUE(session.key("Escape"));
+    ASSERT_TRUE(sway().focus(*sheet));
+    ASSERT_TRUE(sway().key("Escape"));
     ASSERT_TRUE(WaylandSession::waitUntil([&] { return logCount("bound 8 hot key chords") == 2; }))
         << quiller->log();
 
@@ -135,9 +115,9 @@ TEST_F(WaylandBindingsE2ETest, TheUsersBindingIsOursWhileTheProgramRunsAndTheirs
     quiller->signal(SIGTERM);
     ASSERT_EQ(quiller->waitForExit(15s), std::optional<int>(0)) << quiller->log();
     EXPECT_TRUE(usersCommandRuns()) << bindings->log();
-    const std::size_t ours = count(bindings->log(), "--hotkey shortcuts");
+    const std::size_t ours = countOf(bindings->log(), "--hotkey shortcuts");
     ASSERT_TRUE(fence());
-    EXPECT_EQ(count(bindings->log(), "--hotkey shortcuts"), ours);
+    EXPECT_EQ(countOf(bindings->log(), "--hotkey shortcuts"), ours);
 }
 
 TEST_F(WaylandBindingsE2ETest, ChordsLeftBoundByAKilledRunAreGivenBackAtTheNextStart)
@@ -147,10 +127,10 @@ TEST_F(WaylandBindingsE2ETest, ChordsLeftBoundByAKilledRunAreGivenBackAtTheNextS
     ASSERT_TRUE(quiller->waitForExit(10s));
     // Stale: the chord still runs the command of a program that is gone.
     std::filesystem::remove(marker);
-    const std::size_t stale = count(bindings->log(), "--hotkey shortcuts");
-    ASSERT_TRUE(session.key("ctrl+comma"));
+    const std::size_t stale = countOf(bindings->log(), "--hotkey shortcuts");
+    ASSERT_TRUE(sway().key("ctrl+comma"));
     ASSERT_TRUE(fence());
-    EXPECT_EQ(count(bindings->log(), "--hotkey shortcuts"), stale + 1);
+    EXPECT_EQ(countOf(bindings->log(), "--hotkey shortcuts"), stale + 1);
     EXPECT_FALSE(std::filesystem::exists(marker));
 
     // The next run has the shortcuts key switched off: it does not bind Ctrl+comma, and it
@@ -161,9 +141,9 @@ TEST_F(WaylandBindingsE2ETest, ChordsLeftBoundByAKilledRunAreGivenBackAtTheNextS
     EXPECT_EQ(logCount("is the user's"), 1u) << "the second run binds no chord of the user's";
     EXPECT_TRUE(usersCommandRuns()) << bindings->log();
     // The other chords are this run's.
-    ASSERT_TRUE(session.key("ctrl+period"));
+    ASSERT_TRUE(sway().key("ctrl+period"));
     ASSERT_TRUE(fence());
-    const auto sheet = session.waitForWindow([](const WaylandWindow& w) {
+    const auto sheet = sway().waitForWindow([](const WaylandWindow& w) {
         return w.appId == "scrivlet" && w.title == "Source library";
     });
     EXPECT_TRUE(sheet) << quiller->log();

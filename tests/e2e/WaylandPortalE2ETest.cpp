@@ -3,106 +3,83 @@
 // here): through the desktop's global shortcuts portal where one is offered (a stand-in of
 // the tests' own on the session bus: no Debian portal offers them without a full desktop of
 // its own), and where neither is, the user told once what to configure.
-#include "base/DataFile.h"
+#include "tests/support/CountOf.h"
+#include "tests/support/WaylandSeed.h"
 #include "tests/support/WaylandSession.h"
 #include "tests/support/WaylandTray.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 
 using namespace std::chrono_literals;
+using testsupport::countOf;
 using testsupport::WaylandSession;
 using testsupport::WaylandTray;
 using testsupport::WaylandWindow;
 
 namespace {
 
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-class WaylandPortalE2ETest : public ::testing::Test
+class WaylandPortalE2ETest : public testsupport::WaylandFixture<testsupport::SwayLife::Test>
 {
 protected:
-    void SetUp() override
+    void setUpOnSway() override
     {
-        if (!session.ready())
-            GTEST_SKIP() << session.why();
-        ASSERT_TRUE(tray.ready()) << tray.why();
-        const std::string data = session.workDir() + "/qxdat.dbf";
-        ASSERT_TRUE(base::createDatabase(data).isOk());
-        session.handOver(data);
-        const std::string config = session.home() + "/.config/Scrivlet";
-        std::filesystem::create_directories(config);
-        session.handOver(config);
-        std::ofstream(config + "/Scrivlet.conf")
-            << "[Prefrences]\nClipboardActive=1\nClipboardMgrKeys=0\ndatabase=" << data << "\n";
-        session.handOver(config + "/Scrivlet.conf");
+        tray = std::make_unique<WaylandTray>(sway());
+        ASSERT_TRUE(tray->ready()) << tray->why();
+        ASSERT_NO_FATAL_FAILURE(testsupport::seedWaylandDataFile(sway(), {}));
+        testsupport::writeWaylandPreferences(sway(), "ClipboardActive=1\nClipboardMgrKeys=0\n");
     }
-    void TearDown() override
+    std::string failureReport() override
     {
-        if (HasFailure() && session.ready()) {
-            session.screenshot("/tmp/e2e-wayland-portal.png");
-            if (quiller)
-                std::cerr << "Quiller's log:\n" << quiller->log() << std::endl;
-            if (portal)
-                std::cerr << "The portal's log:\n" << portal->log() << std::endl;
-        }
+        return "Quiller's log:\n" + (quiller ? quiller->log() : std::string("(not started)")) +
+               "\nThe portal's log:\n" + (portal ? portal->log() : std::string("(not started)"));
     }
 
     // The program on a compositor it cannot bind keys with.
     void startQuiller()
     {
-        auto environment = tray.environment();
+        auto environment = tray->environment();
         environment["SWAYSOCK"] = "";
-        quiller = session.launchQuiller(environment);
+        quiller = sway().launchQuiller(environment);
         ASSERT_TRUE(quiller);
         ASSERT_TRUE(WaylandSession::waitUntil(
-            [&] { return logCount("hot key commands on") == 1 && !tray.items().empty(); }, 20s))
+            [&] { return logCount("hot key commands on") == 1 && !tray->items().empty(); }, 20s))
             << quiller->log();
     }
 
-    std::size_t logCount(const std::string& what) const { return count(quiller->log(), what); }
+    std::size_t logCount(const std::string& what) const { return countOf(quiller->log(), what); }
 
     bool press(const std::string& id)
     {
         return tray
-            .call({"--dest", "org.freedesktop.portal.Desktop", "--object-path",
-                   "/org/freedesktop/portal/desktop", "--method",
-                   "org.scrivlet.test.FakePortal.Press", id})
+            ->call({"--dest", "org.freedesktop.portal.Desktop", "--object-path",
+                    "/org/freedesktop/portal/desktop", "--method",
+                    "org.scrivlet.test.FakePortal.Press", id})
             .has_value();
     }
 
     // What swaybar does on a left click on the icon.
     bool clickIcon()
     {
-        const std::string item = tray.items().front();
+        const std::string item = tray->items().front();
         return tray
-            .call({"--dest", item.substr(0, item.find('/')), "--object-path",
-                   item.substr(item.find('/')), "--method", "org.kde.StatusNotifierItem.Activate",
-                   "--", "0", "0"})
+            ->call({"--dest", item.substr(0, item.find('/')), "--object-path",
+                    item.substr(item.find('/')), "--method", "org.kde.StatusNotifierItem.Activate",
+                    "--", "0", "0"})
             .has_value();
     }
 
-    WaylandSession session;
-    WaylandTray tray{session};
+    std::unique_ptr<WaylandTray> tray;
     std::unique_ptr<testsupport::Process> portal;
     std::unique_ptr<testsupport::Process> quiller;
 };
 
 TEST_F(WaylandPortalE2ETest, TheHotKeysAreThePortalsAndAPressDoesWhatTheKeyDoes)
 {
-    portal = session.launch({FAKE_PORTAL}, "portal", tray.environment());
+    portal = sway().launch({FAKE_PORTAL}, "portal", tray->environment());
     ASSERT_TRUE(portal);
-    ASSERT_TRUE(WaylandSession::waitUntil([&] { return count(portal->log(), "ready") == 1; }));
+    ASSERT_TRUE(WaylandSession::waitUntil([&] { return countOf(portal->log(), "ready") == 1; }));
     startQuiller();
     ASSERT_TRUE(WaylandSession::waitUntil([&] {
         return logCount("the desktop bound the hot keys") == 1;
@@ -115,13 +92,13 @@ TEST_F(WaylandPortalE2ETest, TheHotKeysAreThePortalsAndAPressDoesWhatTheKeyDoes)
 
     // The desktop reports the shortcuts key: its sheet opens.
     ASSERT_TRUE(press("shortcuts"));
-    const auto sheet = session.waitForWindow(
+    const auto sheet = sway().waitForWindow(
         [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Shortcuts"; });
     ASSERT_TRUE(sheet) << quiller->log();
-    ASSERT_TRUE(session.focus(*sheet));
-    ASSERT_TRUE(session.key("Escape"));
+    ASSERT_TRUE(sway().focus(*sheet));
+    ASSERT_TRUE(sway().key("Escape"));
     ASSERT_TRUE(WaylandSession::waitUntil([&] {
-        for (const WaylandWindow& w : session.windows()) {
+        for (const WaylandWindow& w : sway().windows()) {
             if (w.id == sheet->id)
                 return false;
         }
@@ -135,15 +112,15 @@ TEST_F(WaylandPortalE2ETest, TheHotKeysAreThePortalsAndAPressDoesWhatTheKeyDoes)
     ASSERT_TRUE(WaylandSession::waitUntil([&] {
         return logCount("hot key command environments while the hook is off") == 1;
     })) << quiller->log();
-    for (const WaylandWindow& w : session.windows())
+    for (const WaylandWindow& w : sway().windows())
         EXPECT_NE(w.title, "Environments");
     // The session was asked for once, however often the hook came and went.
-    EXPECT_EQ(count(portal->log(), "BindShortcuts "), 1u);
+    EXPECT_EQ(countOf(portal->log(), "BindShortcuts "), 1u);
 
     // Ended, the program closes its session.
     quiller->signal(SIGTERM);
     ASSERT_EQ(quiller->waitForExit(15s), std::optional<int>(0)) << quiller->log();
-    EXPECT_EQ(count(portal->log(), "Close "), 1u) << portal->log();
+    EXPECT_EQ(countOf(portal->log(), "Close "), 1u) << portal->log();
 }
 
 TEST_F(WaylandPortalE2ETest, WithNeitherTheUserIsToldOnceWhatToConfigure)
@@ -155,31 +132,31 @@ TEST_F(WaylandPortalE2ETest, WithNeitherTheUserIsToldOnceWhatToConfigure)
     EXPECT_EQ(logCount("notice: \"This desktop gives Scrivlet no way to register its hot keys"),
               1u);
     EXPECT_EQ(
-        logCount("bindsym Control+grave exec '" + session.quillerPath() + "' --hotkey expansion"),
+        logCount("bindsym Control+grave exec '" + sway().quillerPath() + "' --hotkey expansion"),
         2u); // in the log's lines and in the notice
     // Dismissed by the user (the newest window of that title: the splash may still be up).
     std::optional<WaylandWindow> notice;
     ASSERT_TRUE(WaylandSession::waitUntil([&] {
-        for (const WaylandWindow& w : session.windows()) {
+        for (const WaylandWindow& w : sway().windows()) {
             if (w.appId == "scrivlet" && w.title == "Scrivlet" && (!notice || w.id > notice->id))
                 notice = w;
         }
         return notice.has_value();
     }));
-    ASSERT_TRUE(session.focus(*notice));
-    ASSERT_TRUE(session.key("Return"));
+    ASSERT_TRUE(sway().focus(*notice));
+    ASSERT_TRUE(sway().key("Return"));
     // Once: a sheet opened from the tray removes and installs the hook again, and nothing is
     // said again.
-    const auto entry = tray.menuEntry(tray.items().front(), "_View shortcuts");
+    const auto entry = tray->menuEntry(tray->items().front(), "_View shortcuts");
     ASSERT_TRUE(entry);
-    ASSERT_TRUE(tray.chooseMenuEntry(tray.items().front(), *entry));
-    const auto sheet = session.waitForWindow(
+    ASSERT_TRUE(tray->chooseMenuEntry(tray->items().front(), *entry));
+    const auto sheet = sway().waitForWindow(
         [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Shortcuts"; });
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(session.focus(*sheet));
-    ASSERT_TRUE(session.key("Escape"));
+    ASSERT_TRUE(sway().focus(*sheet));
+    ASSERT_TRUE(sway().key("Escape"));
     ASSERT_TRUE(WaylandSession::waitUntil([&] {
-        for (const WaylandWindow& w : session.windows()) {
+        for (const WaylandWindow& w : sway().windows()) {
             if (w.id == sheet->id)
                 return false;
         }

@@ -7,8 +7,9 @@
 #include "platform/VirtualKeys.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/wayland/WaylandKeys.h"
-#include "tests/support/DataFileSeed.h"
+#include "tests/support/CountOf.h"
 #include "tests/support/FileText.h"
+#include "tests/support/WaylandSeed.h"
 #include "tests/support/WaylandSession.h"
 
 #include <gtest/gtest.h>
@@ -76,17 +77,11 @@ protected:
     void startQuiller(const std::vector<std::pair<std::string, std::string>>& shortcuts,
                       const std::vector<std::string>& history = {})
     {
-        const std::string data = workFile("qxdat.dbf");
-        seedDataFile(data, shortcuts, history);
-        sway().handOver(data);
-        const std::string config = sway().home() + "/.config/Scrivlet";
-        writePreferencesFile(
-            config + "/Scrivlet.conf",
-            "[Prefrences]\nClipboardActive=1\nClipboardMgrKeys=0\nClipboardAutoSave=0\n"
-            "LoadClipboardOnStartup=" +
-                std::string(history.empty() ? "0" : "1") + "\ndatabase=" + data + "\n");
-        sway().handOver(config);
-        sway().handOver(config + "/Scrivlet.conf");
+        ASSERT_NO_FATAL_FAILURE(seedWaylandDataFile(sway(), shortcuts, history));
+        writeWaylandPreferences(sway(),
+                                "ClipboardActive=1\nClipboardMgrKeys=0\nClipboardAutoSave=0\n"
+                                "LoadClipboardOnStartup=" +
+                                    std::string(history.empty() ? "0" : "1") + "\n");
         quiller = sway().launchQuiller();
         ASSERT_TRUE(quiller);
         ASSERT_TRUE(WaylandSession::waitUntil(
@@ -118,14 +113,7 @@ protected:
         }));
     }
 
-    std::size_t logCount(const std::string& what) const
-    {
-        const std::string log = quiller->log();
-        std::size_t n = 0;
-        for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
-            ++n;
-        return n;
-    }
+    std::size_t logCount(const std::string& what) const { return countOf(quiller->log(), what); }
 
     // The editor on an empty file of the work folder, focused.
     std::optional<WaylandWindow> openEditor(const WaylandEditor& editor, const std::string& file)
