@@ -59,6 +59,23 @@ protected:
             .has_value();
     }
 
+    // The Shortcuts sheet shows; the user closes it with Escape.
+    void closeShortcutsSheet()
+    {
+        const auto sheet = sway().waitForWindow(
+            [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Shortcuts"; });
+        ASSERT_TRUE(sheet) << quiller->log();
+        ASSERT_TRUE(sway().focus(*sheet));
+        ASSERT_TRUE(sway().key("Escape"));
+        ASSERT_TRUE(WaylandSession::waitUntil([&] {
+            for (const WaylandWindow& w : sway().windows()) {
+                if (w.id == sheet->id)
+                    return false;
+            }
+            return true;
+        }));
+    }
+
     // What swaybar does on a left click on the icon.
     bool clickIcon()
     {
@@ -92,18 +109,7 @@ TEST_F(WaylandPortalE2ETest, TheHotKeysAreThePortalsAndAPressDoesWhatTheKeyDoes)
 
     // The desktop reports the shortcuts key: its sheet opens.
     ASSERT_TRUE(press("shortcuts"));
-    const auto sheet = sway().waitForWindow(
-        [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Shortcuts"; });
-    ASSERT_TRUE(sheet) << quiller->log();
-    ASSERT_TRUE(sway().focus(*sheet));
-    ASSERT_TRUE(sway().key("Escape"));
-    ASSERT_TRUE(WaylandSession::waitUntil([&] {
-        for (const WaylandWindow& w : sway().windows()) {
-            if (w.id == sheet->id)
-                return false;
-        }
-        return true;
-    }));
+    ASSERT_NO_FATAL_FAILURE(closeShortcutsSheet());
 
     // Disabled: the press reaches the program, which does nothing with it.
     ASSERT_TRUE(clickIcon());
@@ -150,18 +156,7 @@ TEST_F(WaylandPortalE2ETest, WithNeitherTheUserIsToldOnceWhatToConfigure)
     const auto entry = tray->menuEntry(tray->items().front(), "_View shortcuts");
     ASSERT_TRUE(entry);
     ASSERT_TRUE(tray->chooseMenuEntry(tray->items().front(), *entry));
-    const auto sheet = sway().waitForWindow(
-        [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Shortcuts"; });
-    ASSERT_TRUE(sheet);
-    ASSERT_TRUE(sway().focus(*sheet));
-    ASSERT_TRUE(sway().key("Escape"));
-    ASSERT_TRUE(WaylandSession::waitUntil([&] {
-        for (const WaylandWindow& w : sway().windows()) {
-            if (w.id == sheet->id)
-                return false;
-        }
-        return true;
-    }));
+    ASSERT_NO_FATAL_FAILURE(closeShortcutsSheet());
     EXPECT_EQ(logCount("notice:"), 1u) << quiller->log();
 }
 
