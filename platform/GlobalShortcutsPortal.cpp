@@ -169,13 +169,7 @@ std::unique_ptr<GlobalShortcutsPortal> GlobalShortcutsPortal::connect(std::strin
         why = "no session bus: " + bus.lastError().message().toStdString();
         return nullptr;
     }
-    auto portal = std::unique_ptr<GlobalShortcutsPortal>(
-        new GlobalShortcutsPortal(std::make_unique<Bus>(bus)));
-    if (!portal->m_bus) {
-        why = portal->m_why;
-        return nullptr;
-    }
-    return portal;
+    return over(std::make_unique<Bus>(bus), why);
 }
 
 std::unique_ptr<GlobalShortcutsPortal> GlobalShortcutsPortal::connectTo(const std::string& address,
@@ -189,8 +183,13 @@ std::unique_ptr<GlobalShortcutsPortal> GlobalShortcutsPortal::connectTo(const st
         why = "cannot reach the bus at " + address + ": " + bus.lastError().message().toStdString();
         return nullptr;
     }
-    auto portal = std::unique_ptr<GlobalShortcutsPortal>(
-        new GlobalShortcutsPortal(std::make_unique<Bus>(bus)));
+    return over(std::make_unique<Bus>(bus), why);
+}
+
+std::unique_ptr<GlobalShortcutsPortal> GlobalShortcutsPortal::over(std::unique_ptr<Bus> bus,
+                                                                   std::string& why)
+{
+    auto portal = std::unique_ptr<GlobalShortcutsPortal>(new GlobalShortcutsPortal(std::move(bus)));
     if (!portal->m_bus) {
         why = portal->m_why;
         return nullptr;

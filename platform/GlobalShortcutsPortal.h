@@ -52,6 +52,8 @@ signals:
 private:
     class Bus;
     explicit GlobalShortcutsPortal(std::unique_ptr<Bus> bus);
+    // The portal on that connection; null, with why, when the bus offers none.
+    static std::unique_ptr<GlobalShortcutsPortal> over(std::unique_ptr<Bus> bus, std::string& why);
 
     // Null when the bus has no such portal; m_why says why.
     std::unique_ptr<Bus> m_bus;
