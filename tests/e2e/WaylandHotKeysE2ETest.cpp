@@ -2,18 +2,16 @@
 // The hot keys on a headless sway: Scrivlet binds their chords with the compositor, a chord
 // runs `Quiller --hotkey NAME`, which reaches the running program and opens what the hot key
 // opens; while a sheet is open and after the program ends, the chords are the programs' again.
-#include "base/DataFile.h"
-#include "base/Database.h"
+#include "tests/support/CountOf.h"
+#include "tests/support/WaylandSeed.h"
 #include "tests/support/WaylandSession.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 
 using namespace std::chrono_literals;
+using testsupport::countOf;
 using testsupport::WaylandSession;
 using testsupport::WaylandWindow;
 
@@ -24,21 +22,9 @@ class WaylandHotKeysE2ETest : public testsupport::WaylandFixture<testsupport::Sw
 protected:
     void setUpOnSway() override
     {
-        const std::string data = sway().workDir() + "/qxdat.dbf";
-        ASSERT_TRUE(base::createDatabase(data).isOk());
-        {
-            auto db = base::Database::open(data);
-            ASSERT_TRUE(db) << db.status().message();
-            ASSERT_TRUE(
-                db->execute("insert into Shortcuts values(0, 'abc', '', 'Alpha Beta Gamma')"));
-        }
-        sway().handOver(data);
-        const std::string config = sway().home() + "/.config/Scrivlet";
-        std::filesystem::create_directories(config);
-        sway().handOver(config);
-        std::ofstream(config + "/Scrivlet.conf")
-            << "[Prefrences]\nClipboardActive=1\nClipboardMgrKeys=0\ndatabase=" << data << "\n";
-        sway().handOver(config + "/Scrivlet.conf");
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::seedWaylandDataFile(sway(), {{"abc", "Alpha Beta Gamma"}}));
+        testsupport::writeWaylandPreferences(sway(), "ClipboardActive=1\nClipboardMgrKeys=0\n");
         // Every binding the compositor runs, as it reports them.
         bindings = sway().launch({"swaymsg", "--socket", sway().swaySocket(), "--type", "subscribe",
                                   "--monitor", "[\"binding\"]"},
@@ -52,22 +38,15 @@ protected:
                (bindings ? bindings->log() : "");
     }
 
-    std::size_t count(const std::string& text, const std::string& what) const
-    {
-        std::size_t n = 0;
-        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
-    }
-    std::size_t logCount(const std::string& what) const { return count(quiller->log(), what); }
+    std::size_t logCount(const std::string& what) const { return countOf(quiller->log(), what); }
 
     // A chord of the test's own, run by the compositor after everything pressed before it.
     bool fence()
     {
-        const std::size_t before = count(bindings->log(), "\"symbol\": \"F12\"");
+        const std::size_t before = countOf(bindings->log(), "\"symbol\": \"F12\"");
         return sway().key("ctrl+F12") &&
                WaylandSession::waitUntil(
-                   [&] { return count(bindings->log(), "\"symbol\": \"F12\"") > before; }, 10s);
+                   [&] { return countOf(bindings->log(), "\"symbol\": \"F12\"") > before; }, 10s);
     }
 
     std::optional<WaylandWindow> sheet(const std::string& title)
@@ -113,7 +92,7 @@ TEST_F(WaylandHotKeysE2ETest, ChordsReachTheProgramAndGoBackToTheProgramsWhenIts
     ASSERT_TRUE(sway().key("ctrl+comma"));
     auto shortcuts = sheet("Shortcuts");
     ASSERT_TRUE(shortcuts);
-    EXPECT_EQ(count(bindings->log(), "--hotkey shortcuts"), 1u);
+    EXPECT_EQ(countOf(bindings->log(), "--hotkey shortcuts"), 1u);
     EXPECT_EQ(logCount("hot key command shortcuts"), 1u);
     // While it is open the chords are the sheet's: another sheet's chord runs nothing.
     ASSERT_TRUE(
@@ -121,7 +100,7 @@ TEST_F(WaylandHotKeysE2ETest, ChordsReachTheProgramAndGoBackToTheProgramsWhenIts
     ASSERT_TRUE(sway().focus(*shortcuts));
     ASSERT_TRUE(sway().key("ctrl+period"));
     ASSERT_TRUE(fence());
-    EXPECT_EQ(count(bindings->log(), "--hotkey source-library"), 0u);
+    EXPECT_EQ(countOf(bindings->log(), "--hotkey source-library"), 0u);
     EXPECT_EQ(logCount("hot key command source-library"), 0u);
     ASSERT_TRUE(closeSheet(*shortcuts));
 
@@ -147,10 +126,10 @@ TEST_F(WaylandHotKeysE2ETest, ChordsReachTheProgramAndGoBackToTheProgramsWhenIts
     quiller->signal(SIGTERM);
     ASSERT_EQ(quiller->waitForExit(15s), std::optional<int>(0));
     EXPECT_EQ(logCount("took 8 hot key chords back"), 4u) << quiller->log();
-    const std::size_t shortcutsRuns = count(bindings->log(), "--hotkey shortcuts");
+    const std::size_t shortcutsRuns = countOf(bindings->log(), "--hotkey shortcuts");
     ASSERT_TRUE(sway().key("ctrl+comma"));
     ASSERT_TRUE(fence());
-    EXPECT_EQ(count(bindings->log(), "--hotkey shortcuts"), shortcutsRuns);
+    EXPECT_EQ(countOf(bindings->log(), "--hotkey shortcuts"), shortcutsRuns);
 }
 
 TEST_F(WaylandHotKeysE2ETest, TheExpansionChordExpandsInTheQtEditor)
