@@ -2,6 +2,7 @@
 // A user's own sway binding of one of our chords: ours while the program runs, the user's
 // again once it ends, and again after a run that was killed with its chords bound.
 #include "tests/support/CountOf.h"
+#include "tests/support/SwayBindings.h"
 #include "tests/support/WaylandSeed.h"
 #include "tests/support/WaylandSession.h"
 
@@ -34,11 +35,8 @@ protected:
             const auto text = sway().swaymsg("get_config");
             return text && text->find("Ctrl+Comma") != std::string::npos;
         }));
-        bindings = sway().launch({"swaymsg", "--socket", sway().swaySocket(), "--type", "subscribe",
-                                  "--monitor", "[\"binding\"]"},
-                                 "bindings");
+        bindings = testsupport::watchSwayBindings(sway());
         ASSERT_TRUE(bindings);
-        ASSERT_TRUE(sway().command("bindsym Control+F12 exec true"));
     }
     std::string failureReport() override
     {
@@ -71,13 +69,7 @@ protected:
     }
 
     // A chord of the test's own, run by the compositor after everything pressed before it.
-    bool fence()
-    {
-        const std::size_t before = countOf(bindings->log(), "\"symbol\": \"F12\"");
-        return sway().key("ctrl+F12") &&
-               WaylandSession::waitUntil(
-                   [&] { return countOf(bindings->log(), "\"symbol\": \"F12\"") > before; }, 10s);
-    }
+    bool fence() { return testsupport::swayFence(sway(), *bindings); }
 
     // Ctrl+comma pressed: whether the user's command ran (the marker file appeared).
     bool usersCommandRuns()

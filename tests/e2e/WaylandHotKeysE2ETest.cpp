@@ -3,6 +3,7 @@
 // runs `Quiller --hotkey NAME`, which reaches the running program and opens what the hot key
 // opens; while a sheet is open and after the program ends, the chords are the programs' again.
 #include "tests/support/CountOf.h"
+#include "tests/support/SwayBindings.h"
 #include "tests/support/WaylandSeed.h"
 #include "tests/support/WaylandSession.h"
 
@@ -25,12 +26,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             testsupport::seedWaylandDataFile(sway(), {{"abc", "Alpha Beta Gamma"}}));
         testsupport::writeWaylandPreferences(sway(), "ClipboardActive=1\nClipboardMgrKeys=0\n");
-        // Every binding the compositor runs, as it reports them.
-        bindings = sway().launch({"swaymsg", "--socket", sway().swaySocket(), "--type", "subscribe",
-                                  "--monitor", "[\"binding\"]"},
-                                 "bindings");
+        // Every binding the compositor runs, and one of the test's own as a fence.
+        bindings = testsupport::watchSwayBindings(sway());
         ASSERT_TRUE(bindings);
-        ASSERT_TRUE(sway().command("bindsym Control+F12 exec true"));
     }
     std::string failureReport() override
     {
@@ -41,13 +39,7 @@ protected:
     std::size_t logCount(const std::string& what) const { return countOf(quiller->log(), what); }
 
     // A chord of the test's own, run by the compositor after everything pressed before it.
-    bool fence()
-    {
-        const std::size_t before = countOf(bindings->log(), "\"symbol\": \"F12\"");
-        return sway().key("ctrl+F12") &&
-               WaylandSession::waitUntil(
-                   [&] { return countOf(bindings->log(), "\"symbol\": \"F12\"") > before; }, 10s);
-    }
+    bool fence() { return testsupport::swayFence(sway(), *bindings); }
 
     std::optional<WaylandWindow> sheet(const std::string& title)
     {

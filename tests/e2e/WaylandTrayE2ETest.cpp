@@ -4,6 +4,7 @@
 // the icon disables the tool, and while it is disabled the chords are the programs' again:
 // nothing expands and no sheet opens.
 #include "tests/support/CountOf.h"
+#include "tests/support/SwayBindings.h"
 #include "tests/support/WaylandSeed.h"
 #include "tests/support/WaylandSession.h"
 #include "tests/support/WaylandTray.h"
@@ -31,11 +32,8 @@ protected:
             testsupport::seedWaylandDataFile(sway(), {{"abc", "Alpha Beta Gamma"}}));
         testsupport::writeWaylandPreferences(sway(), "ClipboardActive=1\nClipboardMgrKeys=0\n");
         // Every binding the compositor runs, and one of the test's own as a fence.
-        bindings = sway().launch({"swaymsg", "--socket", sway().swaySocket(), "--type", "subscribe",
-                                  "--monitor", "[\"binding\"]"},
-                                 "bindings");
+        bindings = testsupport::watchSwayBindings(sway());
         ASSERT_TRUE(bindings);
-        ASSERT_TRUE(sway().command("bindsym Control+F12 exec true"));
     }
     std::string failureReport() override
     {
@@ -80,13 +78,7 @@ protected:
     }
 
     // A chord of the test's own, run by the compositor after everything pressed before it.
-    bool fence()
-    {
-        const std::size_t before = countOf(bindings->log(), "\"symbol\": \"F12\"");
-        return sway().key("ctrl+F12") &&
-               WaylandSession::waitUntil(
-                   [&] { return countOf(bindings->log(), "\"symbol\": \"F12\"") > before; }, 10s);
-    }
+    bool fence() { return testsupport::swayFence(sway(), *bindings); }
 
     std::optional<WaylandWindow> window(const std::string& title)
     {
