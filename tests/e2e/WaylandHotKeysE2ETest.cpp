@@ -50,16 +50,7 @@ protected:
     bool closeSheet(const WaylandWindow& window)
     {
         const std::size_t boundBefore = logCount("bound ");
-        return sway().focus(window) && sway().key("Escape") &&
-               WaylandSession::waitUntil(
-                   [&] {
-                       for (const WaylandWindow& w : sway().windows()) {
-                           if (w.id == window.id)
-                               return false;
-                       }
-                       return true;
-                   },
-                   10s) &&
+        return sway().focus(window) && sway().key("Escape") && sway().waitUntilGone(window) &&
                // The chords are bound again once the sheet is gone.
                WaylandSession::waitUntil([&] { return logCount("bound ") > boundBefore; }, 10s);
     }

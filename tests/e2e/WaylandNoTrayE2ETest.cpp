@@ -56,23 +56,12 @@ TEST_F(WaylandNoTrayE2ETest, TheNoticeComesOnceAndThenTheEditorHasTheKeys)
     // still be there); the Enter the user presses there is its.
     ASSERT_TRUE(WaylandSession::waitUntil([&] { return logCount("No system tray") == 1; }, 20s))
         << quiller->log();
-    std::optional<WaylandWindow> notice;
-    ASSERT_TRUE(WaylandSession::waitUntil([&] {
-        for (const WaylandWindow& w : sway().windows()) {
-            if (w.appId == "scrivlet" && w.title == "Scrivlet" && (!notice || w.id > notice->id))
-                notice = w;
-        }
-        return notice.has_value();
-    }));
+    const auto notice = sway().waitForNewestWindow(
+        [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Scrivlet"; });
+    ASSERT_TRUE(notice);
     ASSERT_TRUE(sway().focus(*notice));
     ASSERT_TRUE(sway().key("Return"));
-    ASSERT_TRUE(WaylandSession::waitUntil([&] {
-        for (const WaylandWindow& w : sway().windows()) {
-            if (w.id == notice->id)
-                return false;
-        }
-        return true;
-    }));
+    ASSERT_TRUE(sway().waitUntilGone(*notice));
 
     // Dismissed, it gives the keys back: the user goes on typing in the editor, where the
     // focus went back by itself.

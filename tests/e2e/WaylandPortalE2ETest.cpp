@@ -67,13 +67,7 @@ protected:
         ASSERT_TRUE(sheet) << quiller->log();
         ASSERT_TRUE(sway().focus(*sheet));
         ASSERT_TRUE(sway().key("Escape"));
-        ASSERT_TRUE(WaylandSession::waitUntil([&] {
-            for (const WaylandWindow& w : sway().windows()) {
-                if (w.id == sheet->id)
-                    return false;
-            }
-            return true;
-        }));
+        ASSERT_TRUE(sway().waitUntilGone(*sheet));
     }
 
     // What swaybar does on a left click on the icon.
@@ -141,14 +135,9 @@ TEST_F(WaylandPortalE2ETest, WithNeitherTheUserIsToldOnceWhatToConfigure)
         logCount("bindsym Control+grave exec '" + sway().quillerPath() + "' --hotkey expansion"),
         2u); // in the log's lines and in the notice
     // Dismissed by the user (the newest window of that title: the splash may still be up).
-    std::optional<WaylandWindow> notice;
-    ASSERT_TRUE(WaylandSession::waitUntil([&] {
-        for (const WaylandWindow& w : sway().windows()) {
-            if (w.appId == "scrivlet" && w.title == "Scrivlet" && (!notice || w.id > notice->id))
-                notice = w;
-        }
-        return notice.has_value();
-    }));
+    const auto notice = sway().waitForNewestWindow(
+        [](const WaylandWindow& w) { return w.appId == "scrivlet" && w.title == "Scrivlet"; });
+    ASSERT_TRUE(notice);
     ASSERT_TRUE(sway().focus(*notice));
     ASSERT_TRUE(sway().key("Return"));
     // Once: a sheet opened from the tray removes and installs the hook again, and nothing is

@@ -104,13 +104,7 @@ protected:
         ASSERT_TRUE(box) << "no notice box";
         ASSERT_TRUE(sway().focus(*box));
         ASSERT_TRUE(sway().key("Return"));
-        ASSERT_TRUE(WaylandSession::waitUntil([&] {
-            for (const WaylandWindow& w : sway().windows()) {
-                if (w.id == box->id)
-                    return false;
-            }
-            return true;
-        }));
+        ASSERT_TRUE(sway().waitUntilGone(*box));
     }
 
     std::size_t logCount(const std::string& what) const { return countOf(quiller->log(), what); }

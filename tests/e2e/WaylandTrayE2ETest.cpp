@@ -88,16 +88,7 @@ protected:
 
     bool closeWindow(const WaylandWindow& window)
     {
-        return sway().focus(window) && sway().key("Escape") &&
-               WaylandSession::waitUntil(
-                   [&] {
-                       for (const WaylandWindow& w : sway().windows()) {
-                           if (w.id == window.id)
-                               return false;
-                       }
-                       return true;
-                   },
-                   10s);
+        return sway().focus(window) && sway().key("Escape") && sway().waitUntilGone(window);
     }
 
     // The sheets on screen (the splash may still be, for a moment after the start).

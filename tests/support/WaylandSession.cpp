@@ -338,6 +338,36 @@ WaylandSession::waitForWindow(const std::function<bool(const WaylandWindow&)>& f
     return found;
 }
 
+std::optional<WaylandWindow>
+WaylandSession::waitForNewestWindow(const std::function<bool(const WaylandWindow&)>& fits,
+                                    std::chrono::milliseconds timeout)
+{
+    std::optional<WaylandWindow> found;
+    waitUntil(
+        [&] {
+            for (const WaylandWindow& window : windows()) {
+                if (fits(window) && (!found || window.id > found->id))
+                    found = window;
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+bool WaylandSession::waitUntilGone(const WaylandWindow& window, std::chrono::milliseconds timeout)
+{
+    return waitUntil(
+        [&] {
+            for (const WaylandWindow& w : windows()) {
+                if (w.id == window.id)
+                    return false;
+            }
+            return true;
+        },
+        timeout);
+}
+
 std::optional<WaylandWindow> WaylandSession::focusedWindow()
 {
     for (const WaylandWindow& window : windows()) {

@@ -87,6 +87,13 @@ public:
     std::optional<WaylandWindow>
     waitForWindow(const std::function<bool(const WaylandWindow&)>& fits,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Of the windows that fit, the newest (the highest id), once there is one.
+    std::optional<WaylandWindow>
+    waitForNewestWindow(const std::function<bool(const WaylandWindow&)>& fits,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // True once the window is no longer in the tree.
+    bool waitUntilGone(const WaylandWindow& window,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
     std::optional<WaylandWindow> focusedWindow();
     bool focus(const WaylandWindow& window);
 
