@@ -137,10 +137,7 @@ TEST_F(WaylandHotKeysE2ETest, TheExpansionChordExpandsInTheQtEditor)
     EXPECT_EQ(logCount("resolution done: expanded"), 1u) << quiller->log();
     EXPECT_TRUE(WaylandSession::waitUntil(
         [&] {
-            sway().focus(*window);
-            sway().key("ctrl+a");
-            sway().key("ctrl+c");
-            return sway().clipboardText() == std::optional<std::string>("x Alpha Beta Gamma");
+            return sway().copiedText(*window) == std::optional<std::string>("x Alpha Beta Gamma");
         },
         15s))
         << sway().clipboardText().value_or("<none>");

@@ -30,14 +30,6 @@ protected:
 
     std::size_t logCount(const std::string& what) const { return countOf(quiller->log(), what); }
 
-    // The editor's whole text, as the clipboard gets it from the editor.
-    std::optional<std::string> editorText(const WaylandWindow& editor)
-    {
-        if (!sway().focus(editor) || !sway().key("ctrl+a") || !sway().key("ctrl+c"))
-            return std::nullopt;
-        return sway().clipboardText();
-    }
-
     std::unique_ptr<testsupport::Process> quiller;
 };
 
@@ -76,9 +68,11 @@ TEST_F(WaylandNoTrayE2ETest, TheNoticeComesOnceAndThenTheEditorHasTheKeys)
         << quiller->log();
     EXPECT_EQ(logCount("resolution done: expanded"), 1u);
     EXPECT_TRUE(WaylandSession::waitUntil(
-        [&] { return editorText(*notes) == std::optional<std::string>("x Alpha Beta Gamma"); },
+        [&] {
+            return sway().copiedText(*notes) == std::optional<std::string>("x Alpha Beta Gamma");
+        },
         15s))
-        << editorText(*notes).value_or("<none>");
+        << sway().copiedText(*notes).value_or("<none>");
 
     // Once: no second notice, however long the program runs (fenced by a sheet opened and
     // closed by its hot key, later than any timer of the start).

@@ -196,10 +196,7 @@ TEST_F(WaylandTrayE2ETest, WhileDisabledTheChordsAreTheProgramsAndNothingHappens
     EXPECT_EQ(logCount("resolution done: expanded"), 1u) << quiller->log();
     EXPECT_TRUE(WaylandSession::waitUntil(
         [&] {
-            sway().focus(*notes);
-            sway().key("ctrl+a");
-            sway().key("ctrl+c");
-            return sway().clipboardText() == std::optional<std::string>("x Alpha Beta Gamma");
+            return sway().copiedText(*notes) == std::optional<std::string>("x Alpha Beta Gamma");
         },
         15s))
         << sway().clipboardText().value_or("<none>");

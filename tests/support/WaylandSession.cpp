@@ -368,6 +368,13 @@ bool WaylandSession::waitUntilGone(const WaylandWindow& window, std::chrono::mil
         timeout);
 }
 
+std::optional<std::string> WaylandSession::copiedText(const WaylandWindow& editor)
+{
+    if (!focus(editor) || !key("ctrl+a") || !key("ctrl+c"))
+        return std::nullopt;
+    return clipboardText();
+}
+
 std::optional<WaylandWindow> WaylandSession::focusedWindow()
 {
     for (const WaylandWindow& window : windows()) {

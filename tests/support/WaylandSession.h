@@ -108,6 +108,9 @@ public:
     bool screenshot(const std::string& path);
     // The regular clipboard's text, as another Wayland program would paste it.
     std::optional<std::string> clipboardText();
+    // An editor's whole text, as it copies it to the clipboard (focused, Ctrl+A, Ctrl+C); a Qt
+    // editor takes these chords from this keyboard.
+    std::optional<std::string> copiedText(const WaylandWindow& editor);
     // The primary selection's text (what was last selected).
     std::optional<std::string> primaryText();
 
