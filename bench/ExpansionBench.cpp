@@ -7,6 +7,7 @@
 // program's own share (from its debug log: the resolution's start to the paste keys sent).
 #include "base/DataFile.h"
 #include "base/Database.h"
+#include "tests/support/CountOf.h"
 #include "tests/support/XSession.h"
 
 #include <benchmark/benchmark.h>
@@ -40,13 +41,7 @@ void writeFile(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::size_t countOf(const std::string& text, const std::string& what)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using testsupport::countOf;
 
 class Desktop
 {
@@ -132,6 +127,19 @@ public:
         session.key("ctrl+a");
         session.key("Delete");
         session.type("abc");
+    }
+
+    // What the screen shows before and after an expansion, learnt from a second one (the
+    // first runs while the editor still finishes its own start); false when it changed nothing.
+    bool learnPictures(std::vector<unsigned>& typed, std::vector<unsigned>& replaced)
+    {
+        for (int round = 0; round < 2; ++round) {
+            typeAbbreviation();
+            typed = settled();
+            expand({});
+            replaced = settled();
+        }
+        return replaced != typed;
     }
 
     // Presses (and lets go of) the keys, first to last; the time from the press until the
@@ -269,17 +277,9 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
         state.SkipWithError(why.c_str());
         return;
     }
-    // What the screen shows before and after an expansion, learnt from a second one (the
-    // first runs while the editor still finishes its own start).
     std::vector<unsigned> typed;
     std::vector<unsigned> replaced;
-    for (int round = 0; round < 2; ++round) {
-        desktop.typeAbbreviation();
-        typed = desktop.settled();
-        desktop.expand({});
-        replaced = desktop.settled();
-    }
-    if (replaced == typed) {
+    if (!desktop.learnPictures(typed, replaced)) {
         state.SkipWithError("the first expansion changed nothing");
         return;
     }
@@ -429,13 +429,7 @@ void BM_ManyExpansionsUnderLoad(benchmark::State& state)
     }
     std::vector<unsigned> typed;
     std::vector<unsigned> replaced;
-    for (int round = 0; round < 2; ++round) {
-        desktop.typeAbbreviation();
-        typed = desktop.settled();
-        desktop.expand({});
-        replaced = desktop.settled();
-    }
-    if (replaced == typed) {
+    if (!desktop.learnPictures(typed, replaced)) {
         state.SkipWithError("the first expansion changed nothing");
         return;
     }

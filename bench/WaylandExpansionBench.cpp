@@ -10,6 +10,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/wayland/WaylandKeys.h"
+#include "tests/support/CountOf.h"
 #include "tests/support/FileText.h"
 #include "tests/support/WaylandSession.h"
 
@@ -38,13 +39,7 @@ namespace {
 
 const std::string kReplacement = "Alpha Beta Gamma Delta";
 
-std::size_t countOf(const std::string& text, const std::string& what)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using testsupport::countOf;
 
 // The whole output, copied by the compositor into a shared-memory buffer of ours.
 class ScreenCopy
