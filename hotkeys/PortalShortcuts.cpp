@@ -26,7 +26,7 @@ std::string describe(const std::string& name)
 
 std::string portalTrigger(const std::string& combo, const std::string& flags)
 {
-    // A chord on the release of its keys is no shortcut the specification can describe.
+    // A chord on the release of its keys has no trigger in the portal's shortcut words.
     if (!flags.empty())
         return {};
     static const std::map<std::string, std::string> modifiers{

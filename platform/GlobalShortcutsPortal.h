@@ -11,7 +11,7 @@
 namespace platform {
 
 // One shortcut the program asks the desktop for: its id, what it does, and the keys it
-// would like ("CTRL+grave" in the words of the shortcuts specification; empty: the user
+// would like ("CTRL+grave" in the portal's trigger words; empty: the user
 // chooses).
 struct PortalShortcut
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The shortcuts asked of the desktop's portal: one per hot key switched on, with the chord
-// it would like in the shortcuts specification's words.
+// it would like in the portal's trigger words.
 #include "hotkeys/PortalShortcuts.h"
 #include "base/Preferences.h"
 
@@ -32,7 +32,7 @@ TEST(PortalShortcutsTest, EachHotKeySwitchedOnOnceWithItsTrigger)
               (std::vector<std::string>{"shortcuts=CTRL+comma", "source-library=CTRL+period"}));
 }
 
-TEST(PortalShortcutsTest, TriggersInTheSpecificationsWords)
+TEST(PortalShortcutsTest, TriggersInThePortalsWords)
 {
     struct Case
     {
