@@ -266,23 +266,33 @@ struct Series
     double p95() const { return percentile(times, 0.95); }
 };
 
+// The desktop started and the screen's pictures before and after an expansion learnt; the
+// benchmark skipped, saying why, when either fails.
+bool startAndLearn(benchmark::State& state, Desktop& desktop, std::vector<unsigned>& typed,
+                   std::vector<unsigned>& replaced)
+{
+    std::string why;
+    if (!desktop.start(why)) {
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    if (!desktop.learnPictures(typed, replaced)) {
+        state.SkipWithError("the first expansion changed nothing");
+        return false;
+    }
+    return true;
+}
+
 // Floor, expansion of a known word, expansion through the application's copy, paste-back
 // from the clipboard manager, and the rounds interleaved (floor before, between and after), in one
 // desktop. Arg: 0 idle, 1 both cores busy.
 void BM_ExpansionAgainstTheFloor(benchmark::State& state)
 {
     Desktop desktop;
-    std::string why;
-    if (!desktop.start(why)) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
     std::vector<unsigned> typed;
     std::vector<unsigned> replaced;
-    if (!desktop.learnPictures(typed, replaced)) {
-        state.SkipWithError("the first expansion changed nothing");
+    if (!startAndLearn(state, desktop, typed, replaced))
         return;
-    }
     writeFile(desktop.session.file("replacement.txt"), "Alpha Beta Gamma Delta");
     std::unique_ptr<Process> owner;
     // The replacement on the clipboard, owned by an application of its own: what the floor
@@ -422,17 +432,10 @@ void BM_ManyExpansionsUnderLoad(benchmark::State& state)
     }
     const int count = std::max(1, std::atoi(countSet));
     Desktop desktop;
-    std::string why;
-    if (!desktop.start(why)) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
     std::vector<unsigned> typed;
     std::vector<unsigned> replaced;
-    if (!desktop.learnPictures(typed, replaced)) {
-        state.SkipWithError("the first expansion changed nothing");
+    if (!startAndLearn(state, desktop, typed, replaced))
         return;
-    }
     const std::string userText = "the user's own clipboard \xc3\xa9 42";
     writeFile(desktop.session.file("user.txt"), userText);
     std::unique_ptr<Process> owner = desktop.session.launch(
