@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -78,6 +79,15 @@ public:
     virtual void useEventTime(std::uint32_t time) { static_cast<void>(time); }
     // Takes the clipboard with this text in every text format. Returns once we own it.
     virtual bool setText(const std::string& text, Content content = Content::Plain) = 0;
+    // setText in two steps, so that the caller can do other work while the clipboard is
+    // taken: starts it and returns at once; the call returned waits for it and tells what
+    // setText would. Where taking cannot be waited for apart, it is done here at once.
+    virtual std::function<bool()> beginSetText(const std::string& text,
+                                               Content content = Content::Plain)
+    {
+        const bool taken = setText(text, content);
+        return [taken] { return taken; };
+    }
     // Every format of the current content, read within one kReadDeadline. Content beyond
     // kSnapshotLimit bytes in all, or not read by the deadline, gives an incomplete snapshot.
     // Where the content was read whole when it changed and has not changed since, that

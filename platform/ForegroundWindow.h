@@ -31,8 +31,9 @@ public:
         std::string name;
     };
     virtual WindowClass windowClass(WindowId) { return {}; }
-    // Waits until window is the active window and holds the keyboard focus; false on
-    // timeout or when the window is gone.
+    // Waits until window holds the keyboard focus, where synthesised keys go (X11: the input
+    // focus is in it or in a window inside it; Wayland: it is in the activated state); false
+    // on timeout or once the window is gone.
     virtual bool waitUntilActive(WindowId window, std::chrono::milliseconds timeout) = 0;
     // The id of a window of this program, from the toolkit's native id of it (an X window id
     // is both). None where the desktop's list of windows does not tell which are ours.

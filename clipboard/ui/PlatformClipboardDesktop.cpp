@@ -40,16 +40,21 @@ PlatformClipboardDesktop::ownWindow(std::uint64_t nativeId)
 
 bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const std::string& text)
 {
-    if (!m_clipboard.setText(text)) {
+    // The take goes to the serving thread and the window manager is asked for the window
+    // before either is waited for: both go on while the focus is awaited.
+    const std::function<bool()> taken = m_clipboard.beginSetText(text);
+    if (target)
+        m_foreground.activate(*target);
+    // Ctrl+V goes to whichever window has the focus: never send it before the
+    // application is back in front, or it would land in the wrong window.
+    const bool active = target && m_foreground.waitUntilActive(*target, kActivateTimeout);
+    if (!taken()) {
         qCWarning(lcClipboard) << "could not take the clipboard for a paste-back";
         return false;
     }
     if (!target)
         return true;
-    m_foreground.activate(*target);
-    // Ctrl+V goes to whichever window has the focus: never send it before the
-    // application is back in front, or it would land in the wrong window.
-    if (!m_foreground.waitUntilActive(*target, kActivateTimeout)) {
+    if (!active) {
         qCWarning(lcClipboard) << "the application did not come back to the foreground";
         return false;
     }

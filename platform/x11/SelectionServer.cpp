@@ -174,8 +174,13 @@ void SelectionServer::post(std::function<void()> command)
 
 bool SelectionServer::own(std::shared_ptr<const Offer> offer, bool pasteAwaited)
 {
+    return waitOwned(beginOwn(std::move(offer), pasteAwaited));
+}
+
+std::uint64_t SelectionServer::beginOwn(std::shared_ptr<const Offer> offer, bool pasteAwaited)
+{
     if (!m_display)
-        return false;
+        return 0;
     std::unique_lock lock(m_mutex);
     m_offer = std::move(offer);
     m_offeredAt = Clock::now();
@@ -186,7 +191,14 @@ bool SelectionServer::own(std::shared_ptr<const Offer> offer, bool pasteAwaited)
     m_commands.push_back([this, request] { takeSelection(request); });
     lock.unlock();
     wake();
-    lock.lock();
+    return request;
+}
+
+bool SelectionServer::waitOwned(std::uint64_t request)
+{
+    if (!m_display || request == 0)
+        return false;
+    std::unique_lock lock(m_mutex);
     // Returns once our own ownership has been reported back, so that every later owner
     // change is someone else's.
     const bool acknowledged =

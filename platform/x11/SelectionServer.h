@@ -56,6 +56,10 @@ public:
     // Takes the selection with this offer; returns once the ownership came back to us.
     // pasteAwaited: keys that paste the offer follow (see PasteFetches).
     bool own(std::shared_ptr<const Offer> offer, bool pasteAwaited);
+    // own() in two steps: the first hands the take to the serving thread and returns at once
+    // with the request to wait for, the second waits for it.
+    std::uint64_t beginOwn(std::shared_ptr<const Offer> offer, bool pasteAwaited);
+    bool waitOwned(std::uint64_t request);
     bool disown();
     // What we offer while we own the selection, else null.
     std::shared_ptr<const Offer> ownOffer() const;

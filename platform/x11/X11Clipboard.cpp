@@ -123,15 +123,21 @@ public:
 
     bool setText(const std::string& text, Content content) override
     {
+        return beginSetText(text, content)();
+    }
+
+    std::function<bool()> beginSetText(const std::string& text, Content content) override
+    {
         if (!m_server)
-            return false;
+            return [] { return false; };
         const x11::Atoms& atoms = m_server->atoms();
         auto offer = std::make_shared<Offer>();
         offer->text = QByteArray::fromStdString(text);
         x11::addTextFormats(*offer, atoms);
         if (content == Content::Transient)
             offer->formats.push_back({atoms.passwordHint, atoms.passwordHint, "secret"});
-        return m_server->own(std::move(offer), true);
+        const std::uint64_t request = m_server->beginOwn(std::move(offer), true);
+        return [this, request] { return m_server->waitOwned(request); };
     }
 
     void useEventTime(std::uint32_t time) override

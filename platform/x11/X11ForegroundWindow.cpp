@@ -22,6 +22,12 @@ using Clock = std::chrono::steady_clock;
 
 // Windows whose class is remembered; beyond this many the memory starts over.
 constexpr std::size_t kKnownWindows = 256;
+// What this connection is told of a window it reads or waits for: its end and class changes
+// for the class memory, the focus entering it for a wait. One mask for both, since each
+// selection replaces the last one made on the window.
+constexpr long kWindowEvents = StructureNotifyMask | PropertyChangeMask | FocusChangeMask;
+// A wait looks again this often even when told of nothing, as a safety net.
+constexpr int kRecheckMs = 50;
 
 class X11ForegroundWindow : public ForegroundWindow
 {
@@ -34,9 +40,6 @@ public:
         }
         m_root = DefaultRootWindow(m_display.get());
         m_activeAtom = XInternAtom(m_display.get(), "_NET_ACTIVE_WINDOW", False);
-        // Changes of the active window wake a wait.
-        XSelectInput(m_display.get(), m_root, PropertyChangeMask);
-        XSync(m_display.get(), False);
     }
 
     std::optional<WindowId> active() override
@@ -77,7 +80,7 @@ public:
         x11::XErrorTrap trap(display);
         // Told of changes before the class is read: none after the read goes unseen.
         if (id != m_root)
-            XSelectInput(display, id, StructureNotifyMask | PropertyChangeMask);
+            XSelectInput(display, id, kWindowEvents);
         XClassHint hint{};
         if (XGetClassHint(display, id, &hint)) {
             x11::XPtr<char> instance(hint.res_name);
@@ -108,46 +111,72 @@ public:
         event.xclient.data.l[0] = 2;
         event.xclient.data.l[1] = CurrentTime;
         event.xclient.data.l[2] = 0;
-        x11::XErrorTrap trap(m_display.get());
+        // Sent without a round trip: the request to the root window cannot fail for a window
+        // that has gone (the window manager ignores it), and the wait for the focus that
+        // follows is where a window that went shows.
         XSendEvent(m_display.get(), m_root, False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        return trap.error() == 0;
+        XFlush(m_display.get());
+        return true;
     }
 
+    // Synthesised keys go to the window that holds the input focus, so that is what is
+    // waited for: the focus inside window. _NET_ACTIVE_WINDOW is not waited for as well: the
+    // window manager publishes it only after the focus has moved, a step later.
     bool waitUntilActive(WindowId window, std::chrono::milliseconds timeout) override
     {
-        if (!m_display)
+        if (!m_display || window == 0)
             return false;
+        Display* display = m_display.get();
+        const auto id = static_cast<Window>(window);
         const auto deadline = Clock::now() + timeout;
+        // Told of the focus entering the window (or any window inside it) before the focus is
+        // first looked at: no move after that look goes unseen. A window whose class is
+        // remembered is told of already, and is known to be there until its DestroyNotify.
+        if (forgetChangedWindows(id))
+            return false;
+        if (!m_classes.count(window)) {
+            x11::XErrorTrap trap(display);
+            XSelectInput(display, id, kWindowEvents);
+            if (trap.error() != 0)
+                return false;
+        }
         for (;;) {
-            if (active() == window && focusWithin(static_cast<Window>(window)))
+            if (forgetChangedWindows(id))
+                return false;
+            if (focusWithin(id))
                 return true;
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 return false;
-            // Woken by a property change of the root window; focus changes of other
-            // clients send us nothing, so look again every few ms as well.
-            pollfd fd{ConnectionNumber(m_display.get()), POLLIN, 0};
-            ::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 5)));
-            forgetChangedWindows();
+            // Notices that came in with the last reply are already read off the connection.
+            if (XQLength(display) > 0)
+                continue;
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            ::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), kRecheckMs)));
         }
     }
 
 private:
     // Handles the notices queued so far: windows destroyed or given another class are
-    // forgotten. Reads only what has arrived; no round trip.
-    void forgetChangedWindows()
+    // forgotten. Reads only what has arrived; no round trip. True when `watched` was
+    // destroyed.
+    bool forgetChangedWindows(Window watched = None)
     {
         Display* display = m_display.get();
+        bool gone = false;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == DestroyNotify)
+            if (event.type == DestroyNotify) {
                 m_classes.erase(event.xdestroywindow.window);
-            else if (event.type == PropertyNotify && event.xproperty.atom == XA_WM_CLASS)
+                gone = gone || (watched != None && event.xdestroywindow.window == watched);
+            } else if (event.type == PropertyNotify && event.xproperty.atom == XA_WM_CLASS) {
                 m_classes.erase(event.xproperty.window);
+            }
         }
+        return gone;
     }
 
     // True when the keyboard focus is on window or inside it.
@@ -156,7 +185,8 @@ private:
         Window focus = None;
         int revert = 0;
         XGetInputFocus(m_display.get(), &focus, &revert);
-        x11::XErrorTrap trap(m_display.get());
+        // A window on the way that has gone fails XQueryTree, which ends the walk; its error
+        // is dropped by the connection's handler.
         while (focus != None && focus != PointerRoot && focus != m_root) {
             if (focus == window)
                 return true;
