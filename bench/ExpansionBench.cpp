@@ -123,11 +123,12 @@ public:
         return last;
     }
 
+    // The abbreviation after a word and a space, as it is most often typed.
     void typeAbbreviation()
     {
         session.key("ctrl+a");
         session.key("Delete");
-        session.type("abc");
+        session.type("x abc");
     }
 
     // What the screen shows before and after an expansion, learnt from a second one (the

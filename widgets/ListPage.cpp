@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 #include "widgets/PageWidgets.h"
+#include "widgets/WindowFocus.h"
 
 #include <QBoxLayout>
 #include <QItemSelectionModel>
@@ -49,10 +50,8 @@ void ListPage::onSetActive()
     m_filter->reset();
     refill();
     m_list->setFocus();
-    if (window()->isVisible()) {
-        window()->raise();
-        window()->activateWindow();
-    }
+    if (window()->isVisible())
+        askForTheKeyboard(*window());
 }
 
 void ListPage::onCancel()

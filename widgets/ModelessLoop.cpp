@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/ModelessLoop.h"
 
+#include "widgets/WindowFocus.h"
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
@@ -14,8 +16,7 @@ int runModeless(QDialog& dialog)
     const auto connection = QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     dialog.setWindowModality(Qt::NonModal);
     dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
+    askForTheKeyboard(dialog);
     loop.exec(QEventLoop::DialogExec);
     if (!guard)
         return QDialog::Rejected;

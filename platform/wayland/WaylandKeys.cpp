@@ -192,6 +192,9 @@ bool WaylandKeys::uploadKeymap()
 void WaylandKeys::sendModifiers()
 {
     const XkbKeyState::Modifiers mods = m_state->modifiers();
+    qCDebug(lcPlatform).nospace() << "virtual keyboard modifiers " << mods.depressed << "/"
+                                  << mods.latched << "/" << mods.locked << " layout "
+                                  << mods.layout;
     zwp_virtual_keyboard_v1_modifiers(m_keyboard, mods.depressed, mods.latched, mods.locked,
                                       mods.layout);
 }
@@ -238,6 +241,9 @@ bool WaylandKeys::key(int virtualKey, bool down)
         if (down && held == m_held.end())
             m_held.emplace_back(virtualKey, code);
     }
+    qCDebug(lcPlatform).nospace() << "virtual keyboard key " << code << (down ? " down" : " up")
+                                  << " (virtual key " << virtualKey << ", layout " << m_layout
+                                  << ")";
     zwp_virtual_keyboard_v1_key(m_keyboard, milliseconds(), code,
                                 down ? WL_KEYBOARD_KEY_STATE_PRESSED
                                      : WL_KEYBOARD_KEY_STATE_RELEASED);

@@ -175,6 +175,10 @@ void WaylandToplevels::done(Toplevel& toplevel)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (toplevel.activated != toplevel.pendingActivated)
+            qCDebug(lcPlatform).nospace()
+                << "window " << toplevel.id << " (" << QString::fromStdString(toplevel.pendingAppId)
+                << ") " << (toplevel.pendingActivated ? "activated" : "no longer active");
         toplevel.appId = toplevel.pendingAppId;
         toplevel.activated = toplevel.pendingActivated;
         if (toplevel.activated)
@@ -213,6 +217,8 @@ bool WaylandToplevels::activate(WindowId window)
     const auto found = m_toplevels.find(window);
     if (found == m_toplevels.end())
         return false;
+    qCDebug(lcPlatform).nospace() << "asking the compositor to activate window " << window << " ("
+                                  << QString::fromStdString(found->second->appId) << ")";
     zwlr_foreign_toplevel_handle_v1_activate(found->second->handle, m_seat);
     return wl_display_flush(m_display->handle()) >= 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/SyntheticKeys.h"
 #include "platform/VirtualKeys.h"
 #include "shortcuts/ShortcutItem.h"
+#include "shortcuts/ui/KnownWordSelection.h"
 
 namespace shortcuts {
 
@@ -134,14 +135,23 @@ bool ShortcutResolver::pasteThrough(
 bool ShortcutResolver::expandKnownWord(const ShortcutItem& item,
                                        const platform::TypingTracker::Word& word)
 {
-    qCInfo(lcClipboard) << "the typed word is known:" << word.text.c_str();
+    const bool asOneWord = knownWordSelection(word) == KnownWordSelection::AsOneWord;
+    qCInfo(lcClipboard) << "the typed word is known:" << word.text.c_str()
+                        << (asOneWord ? "(selected as one word)" : "(selected by character)");
     // The word is selected first: the application selects it while the clipboard is saved
-    // and taken. Should nothing be pasted, Right (without Shift) lets go of the selection
-    // with the caret where it stood, and the text is as it was.
+    // and taken. Every key goes out in one batch, so that the editor shows the selection
+    // once. Should nothing be pasted, Right (without Shift) lets go of the selection with
+    // the caret where it stood, and the text is as it was.
     m_keys.releaseHeldModifiers();
     m_keys.key(vk::Shift, true);
-    for (std::size_t i = 0; i < word.characters; ++i)
+    if (asOneWord) {
+        m_keys.key(vk::Control, true);
         m_keys.tap(vk::Left);
+        m_keys.key(vk::Control, false);
+    } else {
+        for (std::size_t i = 0; i < word.characters; ++i)
+            m_keys.tap(vk::Left);
+    }
     m_keys.key(vk::Shift, false);
     m_keys.send();
     mark("selection keys sent");

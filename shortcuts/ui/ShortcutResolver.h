@@ -24,7 +24,8 @@ struct ShortcutItem;
 // Expands the abbreviation before the caret of the focused application with the
 // application's own keys, and gives the user's clipboard back whole.
 // - The word typed right before the hot key is known and is an abbreviation: select exactly
-//   it (Shift+Left per character) and paste the text over it.
+//   it (Ctrl+Shift+Left where every editor stops at its start, else Shift+Left per
+//   character) and paste the text over it.
 // - A terminal: erase the known word with BackSpace and paste through the terminal's own
 //   paste; when the word is not known for certain, nothing at all is sent.
 // - Otherwise: select the word with Ctrl+Shift+Left, copy it, look it up, and paste over it.

@@ -51,13 +51,27 @@ TEST_P(WaylandPasteBackE2ETest, TheManagersEnterPastesIntoTheEditorTheUserCameFr
     // keyboard to the other window once the sheet goes.
     ASSERT_TRUE(sway().focus(*bystander));
     ASSERT_TRUE(sway().focus(*sheet));
-    ASSERT_TRUE(sway().key("Return"));
+    const std::size_t boundBefore = logCount("bound ");
+    // Enter on a keyboard of the user's layout, held while the sheet goes, as a hand does:
+    // the paste may be typed before it is released, and the release then reaches the editor.
+    // (A keyboard of another layout releasing a key there, between our keys and the moment the
+    // editor reads them, would make a GTK editor read our Ctrl+V through that layout.)
+    ASSERT_TRUE(m_keys->key(platform::vk::Return, true));
+    m_keys->flush();
+    EXPECT_TRUE(sway().waitUntilGone(*sheet));
+    m_keys->key(platform::vk::Return, false);
+    m_keys->flush();
 
     // The sheet goes, the editor is the active window again and holds the newest item.
     ASSERT_TRUE(WaylandSession::waitUntil([&] {
         const auto focused = sway().focusedWindow();
         return focused && focused->id == window->id;
     }));
+    // The paste is over once the program binds its chords again, after the sheet's run. Only
+    // then does the test type its line end or save: a keyboard that joins the seat (each
+    // typing run of the test's is one) makes sway enter the focused window anew, and from then
+    // on the clipboard offer the editor had is void, so a paste still being fetched is lost.
+    ASSERT_TRUE(WaylandSession::waitUntil([&] { return logCount("bound ") > boundBefore; }, 10s));
     EXPECT_TRUE(waitForEditorText(editor, "pasted.txt", "x " + kNewest))
         << testsupport::readFile(workFile("pasted.txt"));
     EXPECT_EQ(logCount("the application did not"), 0u);

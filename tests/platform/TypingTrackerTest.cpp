@@ -47,6 +47,7 @@ struct Case
     std::optional<std::string> word; // nullopt: not known
     bool bounded = false;
     std::size_t characters = 0;
+    char32_t before = 0; // the typed white space before the word
 };
 
 void play(TypingTracker& tracker, const std::vector<Event>& script)
@@ -87,13 +88,14 @@ TEST(TypingTrackerTest, TheWordBeforeTheHotKey)
     const std::u32string longRun(TypingTracker::kKept + 3, U'x');
     const Case cases[] = {
         {"a word alone", {type(U"abc"), kHotKey}, "abc", false, 3},
-        {"the last run after a space", {type(U"hello abc"), kHotKey}, "abc", true, 3},
+        {"the last run after a space", {type(U"hello abc"), kHotKey}, "abc", true, 3, U' '},
         {"non-ASCII characters count one each",
          {type(U"x \u00e9t\u00e9\u65e5"), kHotKey},
          "\u00e9t\u00e9\u65e5",
          true,
-         4},
-        {"punctuation belongs to the run", {type(U"x foo.abc"), kHotKey}, "foo.abc", true, 7},
+         4,
+         U' '},
+        {"punctuation belongs to the run", {type(U"x foo.abc"), kHotKey}, "foo.abc", true, 7, U' '},
         {"a space before the caret", {type(U"abc "), kHotKey}, std::nullopt},
         {"nothing typed", {kHotKey}, std::nullopt},
         {"an arrow key in between", {type(U"abc"), Event{Event::Interrupt}, kHotKey}, std::nullopt},
@@ -117,9 +119,14 @@ TEST(TypingTrackerTest, TheWordBeforeTheHotKey)
          std::nullopt},
         {"a focus change", {type(U"abc"), Event{Event::Focus, {}, 7}, kHotKey}, std::nullopt},
         {"a run longer than what is kept", {type(longRun), kHotKey}, std::nullopt},
-        {"a long text before a short run", {type(longRun + U" abc"), kHotKey}, "abc", true, 3},
-        {"a tab ends a run", {type(U"x\tabc"), kHotKey}, "abc", true, 3},
-        {"a no-break space ends a run", {type(U"x\u00a0abc"), kHotKey}, "abc", true, 3},
+        {"a long text before a short run",
+         {type(longRun + U" abc"), kHotKey},
+         "abc",
+         true,
+         3,
+         U' '},
+        {"a tab ends a run", {type(U"x\tabc"), kHotKey}, "abc", true, 3, U'\t'},
+        {"a no-break space ends a run", {type(U"x\u00a0abc"), kHotKey}, "abc", true, 3, U'\u00a0'},
         {"a run on a new line is bounded",
          {type(U"x"), Event{Event::LineEnd}, type(U"abc"), kHotKey},
          "abc",
@@ -145,6 +152,7 @@ TEST(TypingTrackerTest, TheWordBeforeTheHotKey)
         EXPECT_EQ(word->text, *c.word);
         EXPECT_EQ(word->bounded, c.bounded);
         EXPECT_EQ(word->characters, c.characters);
+        EXPECT_EQ(word->before, c.before);
     }
 }
 

@@ -2,6 +2,7 @@
 // The data-control clipboard against a real headless sway, with wl-copy and wl-paste as the
 // other programs.
 #include "platform/wayland/DataControlClipboard.h"
+#include "platform/wayland/SelectionFormats.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "tests/support/WaylandSession.h"
 
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -206,15 +209,29 @@ TEST_F(WaylandClipboard, SavesAndRestoresEveryFormatWhole)
     // The expansion's own text, then the user's content back, every format of it.
     ASSERT_TRUE(clipboard->setText("expansion", platform::Clipboard::Content::Transient));
     EXPECT_EQ(paste(), "expansion");
+    const auto beforeRestore = clipboard->foreignOwnerChanges();
     ASSERT_TRUE(clipboard->restore(saved));
     EXPECT_TRUE(clipboard->ownedByUs());
     EXPECT_EQ(paste({"--type", "text/html"}), "<b>bold</b>");
     EXPECT_EQ(paste({"--type", "text/plain;charset=utf-8"}), original.text);
-    const std::string types = paste({"--list-types"});
-    for (const char* type : {"text/plain;charset=utf-8", "text/html", "image/png"})
-        EXPECT_NE(types.find(type), std::string::npos) << types;
-    EXPECT_EQ(types.find("x-kde-passwordManagerHint"), std::string::npos) << types;
     EXPECT_EQ(paste({"--type", "image/png"}).size(), static_cast<std::size_t>(image.size()));
+    // The user's types, and one more: the mark by which the announcement of the restored
+    // content is known as ours (without it, the restore would count as another program's
+    // copy). It gives nothing to a program that asks for it.
+    std::vector<std::string> types;
+    std::istringstream listed(paste({"--list-types"}));
+    for (std::string type; std::getline(listed, type);)
+        types.push_back(type);
+    std::vector<std::string> marks;
+    std::vector<std::string> others;
+    for (const std::string& type : types)
+        (platform::wayland::formats::isOwnMark(type) ? marks : others).push_back(type);
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(others,
+              (std::vector<std::string>{"image/png", "text/html", "text/plain;charset=utf-8"}));
+    ASSERT_EQ(marks.size(), 1u) << paste({"--list-types"});
+    EXPECT_EQ(paste({"--type", marks.front()}), "");
+    EXPECT_EQ(clipboard->foreignOwnerChanges(), beforeRestore);
 }
 
 TEST_F(WaylandClipboard, AnEmptyClipboardIsRestoredEmpty)

@@ -4,6 +4,7 @@
 // clipboard content owned by another application, and the resolve hot key.
 #pragma once
 
+#include "tests/shortcuts/BrowserField.h"
 #include "tests/shortcuts/PlaceholderWalk.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/DataFileSeed.h"
@@ -28,6 +29,8 @@ struct Editor
 
 inline const Editor kMousepad{"GTK", "mousepad", "Mousepad"};
 inline const Editor kFeatherPad{"Qt", "featherpad", "featherpad"};
+// A textarea in a browser's page.
+inline const Editor kChromium{"browser", "chromium", "Chromium"};
 
 inline const char* const kUserText = "what the user copied";
 inline const char* const kSelectById = "select * from t where id = '#{clipboard}'";
@@ -86,6 +89,14 @@ protected:
 
     void startEditor(const Editor& editor)
     {
+        if (std::string(editor.program) == kChromium.program) {
+            const auto found = startTextareaPage(session, editorProcess);
+            ASSERT_TRUE(found) << "the browser did not show the page";
+            window = *found;
+            browser = true;
+            ASSERT_TRUE(focusEditor());
+            return;
+        }
         file = session.file(std::string("note-") + editor.program + ".txt");
         writeFile(file, "");
         editorProcess = session.launch({editor.program, file}, editor.program);
@@ -164,11 +175,21 @@ protected:
     std::size_t knownWords() const { return countOf(quiller->log(), "the typed word is known"); }
 
     // What the editor holds, read from its file after Ctrl+S (without the line end some
-    // editors add at the end of a file). Saving takes the editor a moment: it is asked
-    // again until the file holds what is expected or the time is up.
+    // editors add at the end of a file), or from the page's title in the browser. Saving takes the
+    // editor a moment: it is asked again until the file holds what is expected or the time is up.
     std::string editorText(const std::string& expected)
     {
         std::string text;
+        if (browser) {
+            // The page shows the textarea's value in its title.
+            XSession::waitUntil(
+                [&] {
+                    text = textareaValueOfTitle(session.title(window)).value_or("");
+                    return text == expected;
+                },
+                std::chrono::seconds(8));
+            return text;
+        }
         XSession::waitUntil(
             [&] {
                 session.key("ctrl+s");
@@ -196,6 +217,7 @@ protected:
     std::vector<std::unique_ptr<Process>> loads;
     std::string file;
     XWindow window = 0;
+    bool browser = false;
 };
 
 } // namespace testsupport

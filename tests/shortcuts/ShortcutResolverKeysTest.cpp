@@ -82,6 +82,82 @@ TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsSave
     }
 }
 
+TEST_F(ShortcutResolverTest, AKnownWordIsSelectedAsOneWordOnlyWhereEveryEditorStopsAtItsStart)
+{
+    // One Ctrl+Shift+Left costs the editor one step; it is sent only where every editor's
+    // step back over a word ends exactly at the typed word's start. Anything else is
+    // selected by character, which is exact everywhere.
+    struct Case
+    {
+        const char* typed;
+        const char* word;
+        std::size_t characters;
+        bool bounded;
+        char32_t before;
+        bool asOneWord;
+    };
+    const Case cases[] = {
+        {"x abc", "abc", 3, true, U' ', true},
+        {"x Abc", "Abc", 3, true, U' ', true},
+        {"x ABC", "ABC", 3, true, U' ', true},
+        {"x 2026", "2026", 4, true, U' ', true},
+        {"x \u00e9t\u00e9", "\u00e9t\u00e9", 3, true, U' ', true},
+        {"x \u00c5ngstr\u00f6m", "\u00c5ngstr\u00f6m", 8, true, U' ', true},
+        {"x \u03c9\u03bc\u03ad\u03b3\u03b1", "\u03c9\u03bc\u03ad\u03b3\u03b1", 5, true, U' ', true},
+        {"x \u043f\u0440\u0438\u0432\u0435\u0442", "\u043f\u0440\u0438\u0432\u0435\u0442", 6, true,
+         U' ', true},
+        // Typed after a click behind "x.": the editor's word reaches further back.
+        {"x.abc", "abc", 3, false, 0, false},
+        // Nothing typed before it, or only a line end.
+        {"abc", "abc", 3, true, 0, false},
+        // A tab or a no-break space is not the end of a word in every editor.
+        {"x\tabc", "abc", 3, true, U'\t', false},
+        {"x\u00a0abc", "abc", 3, true, U'\u00a0', false},
+        // One character: the same single step either way.
+        {"x a", "a", 1, true, U' ', false},
+        // Words that some editor cuts in two, or reads into the word before.
+        {"x camelCase", "camelCase", 9, true, U' ', false},
+        {"x ABCdef", "ABCdef", 6, true, U' ', false},
+        {"x abc123", "abc123", 6, true, U' ', false},
+        {"x 1st", "1st", 3, true, U' ', false},
+        {"x snake_case", "snake_case", 10, true, U' ', false},
+        {"x a-b", "a-b", 3, true, U' ', false},
+        {"x a.b", "a.b", 3, true, U' ', false},
+        {"x don't", "don't", 5, true, U' ', false},
+        {"x \u65e5\u672c\u8a9e", "\u65e5\u672c\u8a9e", 3, true, U' ', false},
+        // A titlecase letter, neither small nor capital.
+        {"x \u01c5ep", "\u01c5ep", 3, true, U' ', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        table[c.word] = {9, c.word, "", "Pasted"};
+        editor.typeText(c.typed);
+        editor.events.clear();
+        resolver.setTargetProbe([&] {
+            ExpansionTarget target;
+            target.word =
+                platform::TypingTracker::Word{c.word, c.characters, 0, c.bounded, c.before};
+            return target;
+        });
+        EXPECT_TRUE(resolver.ResolveShortcut());
+        std::vector<std::string> selection{"release held", "+Shift"};
+        if (c.asOneWord) {
+            selection.insert(selection.end(), {"+Ctrl", "+Left", "-Left", "-Ctrl"});
+        } else {
+            for (std::size_t i = 0; i < c.characters; ++i)
+                selection.insert(selection.end(), {"+Left", "-Left"});
+        }
+        selection.insert(selection.end(), {"-Shift", "flush"});
+        const auto flushed = std::find(editor.events.begin(), editor.events.end(), "flush");
+        ASSERT_NE(flushed, editor.events.end());
+        EXPECT_EQ(std::vector<std::string>(editor.events.begin(), flushed + 1), selection);
+        const std::string typed = c.typed;
+        EXPECT_EQ(editor.text,
+                  typed.substr(0, typed.size() - std::string(c.word).size()) + "Pasted");
+        table.erase(c.word);
+    }
+}
+
 TEST_F(ShortcutResolverTest, ATerminalKeepsItsWordWhenTheClipboardCannotBeTaken)
 {
     // The word is erased only once the text to paste is on the clipboard: a clipboard that

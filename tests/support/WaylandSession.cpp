@@ -100,6 +100,25 @@ WaylandSession::WaylandSession()
 WaylandSession::~WaylandSession()
 {
     m_compositor.reset();
+    keepTrace();
+}
+
+// With SCRIVLET_WAYLAND_TRACE naming a folder, each session's logs are kept there (a folder
+// per session), the programs' with the Wayland events they sent and received, timed.
+bool WaylandSession::tracing()
+{
+    return !envOr("SCRIVLET_WAYLAND_TRACE", "").empty();
+}
+
+void WaylandSession::keepTrace() const
+{
+    if (!tracing())
+        return;
+    const fs::path into = fs::path(envOr("SCRIVLET_WAYLAND_TRACE", "")) /
+                          (std::to_string(::getpid()) + "-" + m_root.path().filename().string());
+    std::error_code ec;
+    fs::create_directories(into, ec);
+    fs::copy(m_root.file("logs"), into, fs::copy_options::recursive, ec);
 }
 
 bool WaylandSession::chooseUser()
@@ -182,6 +201,8 @@ bool WaylandSession::startCompositor()
     options.environment["WLR_BACKENDS"] = "headless";
     options.environment["WLR_RENDERER"] = "pixman";
     options.environment["WLR_LIBINPUT_NO_DEVICES"] = "1";
+    if (tracing())
+        options.environment["WAYLAND_DEBUG"] = "server";
     options.logFile = m_root.file("logs/sway.log");
     m_compositor = Process::start(options);
     if (!m_compositor) {
@@ -232,6 +253,9 @@ std::unique_ptr<Process> WaylandSession::launch(const std::vector<std::string>& 
         options.environment[key] = value;
     if (!workingDirectory.empty())
         options.workingDirectory = workingDirectory;
+    // The helpers' runs (logged as run-N) are short and many: their events would hide the rest.
+    if (tracing() && logName.rfind("run-", 0) != 0)
+        options.environment["WAYLAND_DEBUG"] = "client";
     options.logFile = m_root.file("logs/" + logName + ".log");
     return Process::start(options);
 }
@@ -254,6 +278,8 @@ std::unique_ptr<Process> WaylandSession::launchQuiller(const Environment& extra,
         environment["QT_LOGGING_RULES"] = "scrivlet.*=true";
     if (!environment.count("QT_QPA_PLATFORM"))
         environment["QT_QPA_PLATFORM"] = "wayland";
+    if (tracing() && !environment.count("QT_MESSAGE_PATTERN"))
+        environment["QT_MESSAGE_PATTERN"] = "%{time yyyy-MM-ddTHH:mm:ss.zzz} %{message}";
     std::vector<std::string> argv{quillerPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return launch(argv, "quiller", environment);

@@ -123,6 +123,9 @@ private:
     Process::Options asUser(const std::vector<std::string>& argv) const;
     std::optional<std::string> pasted(bool primary);
 
+    static bool tracing();
+    void keepTrace() const;
+
     TempDir m_root;
     std::string m_user;
     std::string m_waylandDisplay;
