@@ -4,7 +4,8 @@
 // served by an application of its own), idle and with both cores busy, with the paste-back
 // from the clipboard manager (from Enter to the text on screen), and the count of
 // rounds that showed anything but the replacement. Printed as ratios to the floor, with the
-// program's own share (from its debug log: the resolution's start to the paste keys sent).
+// program's own share (from its debug log: the resolution's start to the paste keys sent;
+// for the paste-back, the choice to the paste keys sent and the wait for the focus in it).
 #include "base/DataFile.h"
 #include "base/Database.h"
 #include "tests/support/CountOf.h"
@@ -259,6 +260,27 @@ std::pair<std::vector<double>, std::vector<double>> ownPaths(const std::string& 
     return paths;
 }
 
+// The program's own account of each paste-back, from its debug log (from `from` on): the
+// milliseconds from the choice to the focus back in the application (the window manager's
+// share), and to the paste keys sent.
+std::pair<std::vector<double>, std::vector<double>> pasteBackShares(const std::string& log,
+                                                                    std::size_t from)
+{
+    std::pair<std::vector<double>, std::vector<double>> shares;
+    std::istringstream lines(log.substr(std::min(from, log.size())));
+    const char* focus = "paste-back: focus back after ";
+    const char* keys = " us, paste keys sent after ";
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find(focus);
+        const auto sent = line.find(keys);
+        if (at == std::string::npos || sent == std::string::npos)
+            continue;
+        shares.first.push_back(std::atof(line.c_str() + at + std::strlen(focus)) / 1000.0);
+        shares.second.push_back(std::atof(line.c_str() + sent + std::strlen(keys)) / 1000.0);
+    }
+    return shares;
+}
+
 struct Series
 {
     std::vector<double> times;
@@ -399,6 +421,11 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
                 "through copy median %.2f ms, p95 %.2f ms\n",
                 load_, percentile(knownPath, 0.5), percentile(knownPath, 0.95),
                 percentile(copyPath, 0.5), percentile(copyPath, 0.95));
+    const auto [focusBack, pasteKeys] = pasteBackShares(desktop.quiller->log(), logFrom);
+    std::printf("%s: paste-back, choice to paste keys sent: median %.2f ms, p95 %.2f ms; of it "
+                "waiting for the focus: median %.2f ms, p95 %.2f ms\n",
+                load_, percentile(pasteKeys, 0.5), percentile(pasteKeys, 0.95),
+                percentile(focusBack, 0.5), percentile(focusBack, 0.95));
     std::printf("%s: user's clipboard back after the run: %s\n", load_,
                 clipboardBack == "Alpha Beta Gamma Delta" ? "yes" : "NO");
     state.counters["floor_median_ms"] = floor.median();

@@ -3,6 +3,7 @@
 
 #include "widgets/PropertySheet.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,8 +34,16 @@ public:
     const std::optional<std::string>& chosenText() const { return m_chosen; }
     // Ends the sheet with this text chosen.
     void choose(std::string text);
+    // The desktop's time of the user's input that made the choice (a key press or a click;
+    // X server milliseconds), 0 when unknown.
+    std::uint32_t chosenAt() const { return m_chosenAt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::uint32_t m_lastInput = 0;
+    std::uint32_t m_chosenAt = 0;
     CClipboardManagerPage* m_manager = nullptr;
     CNewClipboardPage* m_newText = nullptr;
     std::optional<std::string> m_chosen;

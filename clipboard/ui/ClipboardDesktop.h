@@ -26,7 +26,9 @@ public:
     // Puts text on the clipboard, where it stays. With a target, also makes the target the
     // active window, presses Ctrl+V there and returns once the application has fetched the
     // text. False when something on the way failed; the text is on the clipboard anyway.
-    virtual bool pasteBack(std::optional<WindowId> target, const std::string& text) = 0;
+    // inputTime: the desktop's time of the user's input that chose the text, 0 if unknown.
+    virtual bool pasteBack(std::optional<WindowId> target, const std::string& text,
+                           std::uint32_t inputTime) = 0;
 };
 
 } // namespace clipboard::ui

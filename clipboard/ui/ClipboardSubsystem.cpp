@@ -250,7 +250,7 @@ void ClipboardSubsystem::runSheet(QWidget* parent, int startPage)
     // Opened by the hot key, the sheet pastes into the window the keys were pressed in; from
     // the menu, it has none and leaves the item on the clipboard.
     const std::optional<ClipboardDesktop::WindowId> previous = m_host.previousForeground();
-    if (chosen && !m_desktop->pasteBack(previous, *chosen))
+    if (chosen && !m_desktop->pasteBack(previous, *chosen, sheet.chosenAt()))
         qCWarning(lcClipboard) << "the chosen item is on the clipboard but was not pasted";
     if (previous)
         m_desktop->activate(*previous);

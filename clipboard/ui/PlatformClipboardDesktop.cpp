@@ -9,6 +9,8 @@
 #include "platform/TerminalWindows.h"
 #include "platform/VirtualKeys.h"
 
+#include <chrono>
+
 namespace clipboard::ui {
 
 PlatformClipboardDesktop::PlatformClipboardDesktop(platform::Clipboard& clipboard,
@@ -38,17 +40,36 @@ PlatformClipboardDesktop::ownWindow(std::uint64_t nativeId)
     return m_foreground.ownWindow(nativeId);
 }
 
-bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const std::string& text)
+namespace {
+
+long long microsecondsSince(std::chrono::steady_clock::time_point start)
 {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
+
+} // namespace
+
+bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const std::string& text,
+                                         std::uint32_t inputTime)
+{
+    const auto start = std::chrono::steady_clock::now();
     // The take goes to the serving thread and the window manager is asked for the window
-    // before either is waited for: both go on while the focus is awaited.
+    // before either is waited for: both go on while the focus is awaited. The take answers
+    // the user's choice, at its time.
+    m_clipboard.useEventTime(inputTime);
     const std::function<bool()> taken = m_clipboard.beginSetText(text);
     if (target)
         m_foreground.activate(*target);
     // Ctrl+V goes to whichever window has the focus: never send it before the
     // application is back in front, or it would land in the wrong window.
     const bool active = target && m_foreground.waitUntilActive(*target, kActivateTimeout);
-    if (!taken()) {
+    const long long focusBack = microsecondsSince(start);
+    const bool took = taken();
+    // Later changes of the clipboard answer other inputs.
+    m_clipboard.useEventTime(0);
+    if (!took) {
         qCWarning(lcClipboard) << "could not take the clipboard for a paste-back";
         return false;
     }
@@ -81,6 +102,10 @@ bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const s
     }
     m_keys.releaseHeldModifiers();
     platform::sendPaste(m_keys, terminal);
+    // Where the time goes: the focus coming back is the window manager's share.
+    qCDebug(lcClipboard).nospace()
+        << "paste-back: focus back after " << focusBack << " us, paste keys sent after "
+        << microsecondsSince(start) << " us";
     m_clipboard.fencePaste(*target);
     if (!m_clipboard.waitForFetched(kFetchQuiet, kFetchTimeout)) {
         qCWarning(lcClipboard) << "the application did not fetch the pasted text";

@@ -33,7 +33,8 @@ public:
     std::optional<WindowId> activeWindow() override;
     void activate(WindowId window) override;
     std::optional<WindowId> ownWindow(std::uint64_t nativeId) override;
-    bool pasteBack(std::optional<WindowId> target, const std::string& text) override;
+    bool pasteBack(std::optional<WindowId> target, const std::string& text,
+                   std::uint32_t inputTime) override;
 
 private:
     platform::Clipboard& m_clipboard;

@@ -209,6 +209,32 @@ TEST_F(ClipboardE2ETest, TheWrongPairOpensNothingAndEscapeLeavesTheClipboard)
     EXPECT_EQ(pastes(), 0u);
 }
 
+// The editor the paste keys were pressed in closes while the sheet is open: the chosen item
+// stays on the clipboard and is pasted nowhere, not into the editor that has the focus
+// once the sheet is gone.
+TEST_F(ClipboardE2ETest, AnItemChosenForAnEditorThatClosedMeanwhileIsPastedNowhere)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith({}, {"saved 0"}));
+    const XWindow closing = editor;
+    const XWindow other = startApp({"featherpad", session.file("other.txt")}, "featherpad");
+    ASSERT_NE(other, 0u);
+    ASSERT_TRUE(session.type("other:"));
+    ASSERT_TRUE(focusOn(closing));
+
+    ASSERT_NO_FATAL_FAILURE(openSheetForKeys());
+    apps.front()->stop();
+    ASSERT_TRUE(XSession::waitUntil([&] { return !session.viewable(closing); }, 5s));
+    const std::size_t notBack = logCount("the application did not come back to the foreground");
+    session.key("Home");
+    session.key("Return");
+    ASSERT_TRUE(logGrows("the application did not come back to the foreground", notBack))
+        << quiller->log();
+    EXPECT_EQ(pastes(), 0u);
+    EXPECT_EQ(session.clipboardText(), std::optional<std::string>("saved 0"));
+    ASSERT_TRUE(focusOn(other));
+    EXPECT_EQ(editorText(), "other:");
+}
+
 TEST_F(ClipboardE2ETest, ACopyKeyHeldUntilItRepeatsAddsOneItem)
 {
     ASSERT_NO_FATAL_FAILURE(startWith({}, {"saved 0"}));

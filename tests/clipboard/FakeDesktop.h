@@ -108,9 +108,11 @@ public:
         activations.push_back(window);
         active = window;
     }
-    bool pasteBack(std::optional<WindowId> target, const std::string& text) override
+    bool pasteBack(std::optional<WindowId> target, const std::string& text,
+                   std::uint32_t inputTime) override
     {
         pastes.push_back(Paste{target, text});
+        inputTimes.push_back(inputTime);
         return true;
     }
     std::optional<WindowId> ownWindow(std::uint64_t nativeId) override
@@ -123,6 +125,8 @@ public:
     bool namesOwnWindows = true;
     std::vector<WindowId> activations;
     std::vector<Paste> pastes;
+    // The time of the input that chose each paste's text.
+    std::vector<std::uint32_t> inputTimes;
 };
 
 } // namespace testsupport
