@@ -133,7 +133,10 @@ base::Status CClipboardManagerPage::fill(std::vector<Row>& rows)
     for (int i = 0; i < count; ++i) {
         const std::string_view text = m_history.TextView(i).value_or(std::string_view());
         m_filledHashes.push_back(std::hash<std::string_view>{}(text));
-        rows.push_back({{shownText(text), QString()}, std::int64_t{i}});
+        // Built in place: moving a finished row trips a false uninitialised warning in GCC 12.
+        Row& row = rows.emplace_back();
+        row.cells = {shownText(text), QString()};
+        row.id = std::int64_t{i};
     }
     return base::Status::ok();
 }
