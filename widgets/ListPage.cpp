@@ -3,7 +3,6 @@
 
 #include "platform/MessageBox.h"
 #include "widgets/PageWidgets.h"
-#include "widgets/WindowFocus.h"
 
 #include <QBoxLayout>
 #include <QItemSelectionModel>
@@ -50,8 +49,10 @@ void ListPage::onSetActive()
     m_filter->reset();
     refill();
     m_list->setFocus();
-    if (window()->isVisible())
-        askForTheKeyboard(*window());
+    if (window()->isVisible()) {
+        window()->raise();
+        window()->activateWindow();
+    }
 }
 
 void ListPage::onCancel()

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/ModelessLoop.h"
 
-#include "widgets/WindowFocus.h"
-
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
@@ -16,7 +14,8 @@ int runModeless(QDialog& dialog)
     const auto connection = QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     dialog.setWindowModality(Qt::NonModal);
     dialog.show();
-    askForTheKeyboard(dialog);
+    dialog.raise();
+    dialog.activateWindow();
     loop.exec(QEventLoop::DialogExec);
     if (!guard)
         return QDialog::Rejected;

@@ -48,8 +48,10 @@ TEST_P(WaylandPasteBackE2ETest, TheManagersEnterPastesIntoTheEditorTheUserCameFr
         return focused && focused->id == sheet->id;
     }));
     // A look at the other window, and back to the sheet: the compositor would give the
-    // keyboard to the other window once the sheet goes.
-    ASSERT_TRUE(sway().focus(*bystander));
+    // keyboard to the other window once the sheet goes. The toolkit asks the compositor to
+    // activate its window whenever the focus moves inside it, and a grant that comes late (under
+    // load) takes the keyboard back from a look taken at once; the user then looks again.
+    ASSERT_TRUE(WaylandSession::waitUntil([&] { return sway().focus(*bystander); }, 20s));
     ASSERT_TRUE(sway().focus(*sheet));
     const std::size_t boundBefore = logCount("bound ");
     // Enter on a keyboard of the user's layout, held while the sheet goes, as a hand does:
