@@ -42,17 +42,21 @@ bool SelectionServer::waitForCopy(Serial since, Window window, std::chrono::mill
     wake();
     m_changed.wait_until(lock, deadline,
                          [&] { return copied() || m_pingable != Pingable::Unknown; });
-    if (copied() || m_pingable != Pingable::Yes)
-        return copied();
-    m_ping = Ping::Awaited;
-    m_pingSentAt = Clock::now();
-    m_commands.push_back([this, window, stamp = ++m_pingStamp] { sendPing(window, stamp); });
-    wake();
-    m_changed.wait_until(lock, deadline, [&] {
-        return copied() || m_ping == Ping::Answered || m_pingable == Pingable::No;
-    });
+    if (!copied() && m_pingable == Pingable::Yes) {
+        m_ping = Ping::Awaited;
+        m_pingSentAt = Clock::now();
+        m_commands.push_back([this, window, stamp = ++m_pingStamp] { sendPing(window, stamp); });
+        wake();
+        m_changed.wait_until(lock, deadline, [&] {
+            return copied() || m_ping == Ping::Answered || m_pingable == Pingable::No;
+        });
+    }
     if (copied())
-        qCDebug(lcClipboard) << "a late copy, before the window answered the ping";
+        qCDebug(lcClipboard) << "a copy later than its timeout";
+    else if (m_pingable == Pingable::Unknown)
+        qCDebug(lcClipboard) << "the window's protocols were not learnt in time";
+    else if (m_ping == Ping::NotSent)
+        qCDebug(lcClipboard) << "the window answers no pings: the copy is given up";
     else if (m_ping == Ping::Answered)
         qCDebug(lcClipboard) << "the window handled the copy keys and copied nothing";
     else if (m_pingable == Pingable::No)
