@@ -466,10 +466,14 @@ void BM_ManyExpansionsUnderLoad(benchmark::State& state)
         return;
     const std::string userText = "the user's own clipboard \xc3\xa9 42";
     writeFile(desktop.session.file("user.txt"), userText);
-    std::unique_ptr<Process> owner = desktop.session.launch(
-        {"xclip", "-quiet", "-selection", "clipboard", "-i", desktop.session.file("user.txt")},
-        "xclip");
-    if (!XSession::waitUntil([&] { return desktop.session.clipboardText() == userText; }, 5s)) {
+    std::unique_ptr<Process> owner;
+    auto ownUserText = [&] {
+        owner = desktop.session.launch(
+            {"xclip", "-quiet", "-selection", "clipboard", "-i", desktop.session.file("user.txt")},
+            "xclip");
+        return XSession::waitUntil([&] { return desktop.session.clipboardText() == userText; }, 5s);
+    };
+    if (!ownUserText()) {
         state.SkipWithError("xclip did not take the clipboard");
         return;
     }
@@ -514,6 +518,9 @@ void BM_ManyExpansionsUnderLoad(benchmark::State& state)
                              throughCopy ? "copy" : "known", shown ? "yes" : "NO",
                              back ? "yes" : "NO",
                              logAfter.substr(std::min(logBefore.size(), logAfter.size())).c_str());
+            // The user's text owned again, so that the rounds after are judged on their own.
+            if (!back)
+                ownUserText();
         }
     }
     std::printf("many, busy: %d expansions: known word not shown within 3 s %d of %zu, through the "

@@ -105,6 +105,18 @@ public:
     // Waits until another application takes the clipboard after `since`
     // (a foreignOwnerChanges() value). False on timeout.
     virtual bool waitForForeignOwner(Serial since, std::chrono::milliseconds timeout) = 0;
+    // After the keys that copy into the clipboard were sent to window (the active window they
+    // went to): waitForForeignOwner, and where the window can tell when it has handled the keys,
+    // no conclusion at `timeout`: the wait goes on until the window has handled them (false
+    // only then: the keys copied nothing) or another application took the clipboard, at most
+    // until `cap`. Elsewhere the wait ends at `timeout`.
+    virtual bool waitForCopy(Serial since, std::uint64_t window, std::chrono::milliseconds timeout,
+                             std::chrono::milliseconds cap)
+    {
+        static_cast<void>(window);
+        static_cast<void>(cap);
+        return waitForForeignOwner(since, timeout);
+    }
     // After the keys that paste our content were sent to window (the active window they went
     // to): waitForFetched waits also until that window has handled them, where the window can
     // tell (an application's own read of new content may come before it handled the keys).

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The paste fence: after the paste keys, a _NET_WM_PING to the window they went to. Its answer
-// comes once the window has handled every event before it, the keys included, so that a read of
-// our content that follows belongs to that paste.
+// The fences of a paste and of a copy: after the keys, a _NET_WM_PING to the window they went
+// to. Its answer comes once the window has handled every event before it, the keys included, so
+// that a read of our content that follows belongs to that paste, and an owner change that has
+// not come before it will not come from that copy.
 #include "platform/Logging.h"
 
 #include "platform/x11/SelectionServer.h"
@@ -20,6 +21,53 @@ void SelectionServer::fencePaste(Window window)
         m_pingable = Pingable::Unknown;
     }
     post([this, window] { learnPingable(window); });
+}
+
+bool SelectionServer::waitForCopy(Serial since, Window window, std::chrono::milliseconds timeout,
+                                  std::chrono::milliseconds cap)
+{
+    const auto deadline = Clock::now() + std::max(timeout, cap);
+    if (waitForForeignOwner(since, timeout))
+        return true;
+    if (!m_display || window == None)
+        return false;
+    // A window busy for longer than the timeout may still copy: it is asked when it has
+    // handled the keys, rather than have its late copy take the clipboard given back.
+    std::unique_lock lock(m_mutex);
+    auto copied = [&] { return m_foreignChanges > since; };
+    m_pingWindow = window;
+    m_pingable = Pingable::Unknown;
+    m_ping = Ping::NotSent;
+    m_commands.push_back([this, window] { learnPingable(window); });
+    wake();
+    m_changed.wait_until(lock, deadline,
+                         [&] { return copied() || m_pingable != Pingable::Unknown; });
+    if (!copied() && m_pingable == Pingable::Yes) {
+        m_ping = Ping::Awaited;
+        m_pingSentAt = Clock::now();
+        m_commands.push_back([this, window, stamp = ++m_pingStamp] { sendPing(window, stamp); });
+        wake();
+        m_changed.wait_until(lock, deadline, [&] {
+            return copied() || m_ping == Ping::Answered || m_pingable == Pingable::No;
+        });
+    }
+    if (copied())
+        qCDebug(lcClipboard) << "a copy later than its timeout";
+    else if (m_pingable == Pingable::Unknown)
+        qCDebug(lcClipboard) << "the window's protocols were not learnt in time";
+    else if (m_ping == Ping::NotSent)
+        qCDebug(lcClipboard) << "the window answers no pings: the copy is given up";
+    else if (m_ping == Ping::Answered)
+        qCDebug(lcClipboard) << "the window handled the copy keys and copied nothing";
+    else if (m_pingable == Pingable::No)
+        qCDebug(lcClipboard) << "the window is gone";
+    else
+        qCDebug(lcClipboard) << "the window did not answer the ping in time";
+    const bool result = copied();
+    // The fence belongs to this copy alone; a paste sets up its own.
+    m_pingable = Pingable::No;
+    m_ping = Ping::NotSent;
+    return result;
 }
 
 void SelectionServer::learnPingable(Window window)

@@ -66,6 +66,11 @@ public:
     bool ownedByUs() const;
     Serial foreignOwnerChanges() const;
     bool waitForForeignOwner(Serial since, std::chrono::milliseconds timeout);
+    // After the keys that copy into the selection went to window: waitForForeignOwner, and
+    // past `timeout`, when the window answers pings, until its answer to a ping sent then
+    // (it has handled the keys) or another owner, at most until `cap` from the call.
+    bool waitForCopy(Serial since, Window window, std::chrono::milliseconds timeout,
+                     std::chrono::milliseconds cap);
     // After the keys that paste our content went to window: when the window answers pings
     // (_NET_WM_PING), waitForFetched ends with a ping sent after the last request and
     // answered, which the window gives once it has handled everything before it.

@@ -183,6 +183,12 @@ public:
         return m_server && m_server->waitForForeignOwner(since, timeout);
     }
 
+    bool waitForCopy(Serial since, std::uint64_t window, std::chrono::milliseconds timeout,
+                     std::chrono::milliseconds cap) override
+    {
+        return m_server && m_server->waitForCopy(since, static_cast<Window>(window), timeout, cap);
+    }
+
     void fencePaste(std::uint64_t window) override
     {
         if (m_server)

@@ -224,7 +224,8 @@ bool ShortcutResolver::copyAndExpand()
     const auto before = m_clipboard.foreignOwnerChanges();
     selectWordAndCopy();
     mark("copy keys sent");
-    const bool copied = m_clipboard.waitForForeignOwner(before, m_timing.copyTimeout);
+    const bool copied =
+        m_clipboard.waitForCopy(before, m_window, m_timing.copyTimeout, m_timing.copyFenceTimeout);
     mark("copied");
     if (!copied) {
         qCInfo(lcClipboard) << "the application copied nothing";

@@ -31,7 +31,9 @@ struct ShortcutItem;
 // - Otherwise: select the word with Ctrl+Shift+Left, copy it, look it up, and paste over it.
 // Every step that depends on the application waits for its evidence (the clipboard's owner
 // changing after the copy, our text fetched after the paste), bounded by a timeout, and
-// blocks without handling other events.
+// blocks without handling other events. A copy is not given up at its timeout while the
+// window can still tell whether it has handled the copy keys: a late copy would otherwise
+// take the clipboard after the user's was given back.
 class ShortcutResolver
 {
 public:
@@ -39,6 +41,9 @@ public:
     {
         // How long the application may take to copy the word.
         std::chrono::milliseconds copyTimeout{400};
+        // Where the window can tell when it has handled the copy keys: how long it may take
+        // to, in all, before the copy is given up.
+        std::chrono::milliseconds copyFenceTimeout{3000};
         // After the paste: no further request for this long means the application is done.
         std::chrono::milliseconds fetchQuiet{30};
         // How long the application may take to fetch the text it pastes.

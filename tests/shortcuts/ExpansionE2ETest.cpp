@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <regex>
+#include <thread>
+
 using namespace std::chrono_literals;
 using testsupport::Editor;
 using testsupport::kFeatherPad;
@@ -115,6 +119,59 @@ TEST_P(ExpansionE2ETest, AfterTheCaretMovesTheWordIsAskedFromTheApplication)
     EXPECT_EQ(knownWords(), 0u);
 
     const std::string expected = "Alpha Beta Gamma line one\nline two quoted 'text'";
+    EXPECT_EQ(editorText(expected), expected);
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
+// The editor handles the copy keys well after the copy's timeout (stopped for 600 ms from
+// the moment they were sent, as a starved editor would be): its copy is still awaited, the word
+// expanded, and the user's clipboard is not overwritten by the late copy.
+TEST_P(ExpansionE2ETest, AnEditorThatCopiesAfterTheTimeoutStillGetsTheExpansion)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    ASSERT_NO_FATAL_FAILURE(startEditor(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+    // After the arrows the word is not known: the editor is asked to copy it.
+    ASSERT_TRUE(session.type("x abc"));
+    session.key("Left");
+    session.key("Right");
+    const pid_t editor = editorProcess->pid();
+    ASSERT_EQ(::kill(editor, SIGSTOP), 0);
+    struct Resume
+    {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{editor};
+
+    auto log = [&] { return quiller->log(); };
+    const std::size_t copies = testsupport::countOf(log(), "copy keys sent at");
+    const std::size_t done = testsupport::countOf(log(), "resolution done:");
+    auto keys = session.launch(
+        {"xdotool", "keydown", "ctrl", "keydown", "grave", "keyup", "ctrl", "keyup", "grave"},
+        "xdotool");
+    ASSERT_TRUE(keys && keys->waitForExit(5s).has_value());
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return testsupport::countOf(log(), "copy keys sent at") > copies; }, 10s))
+        << log();
+    std::this_thread::sleep_for(600ms);
+    ASSERT_EQ(::kill(editor, SIGCONT), 0);
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return testsupport::countOf(log(), "resolution done:") > done; }, 10s))
+        << log();
+
+    // The copy came after the timeout (400 ms) and was taken.
+    const std::string text = log();
+    const std::regex copiedAt("copied at ([0-9]+) us");
+    std::smatch copied;
+    ASSERT_TRUE(std::regex_search(text, copied, copiedAt)) << text;
+    EXPECT_GT(std::stol(copied[1]), 400000L);
+    EXPECT_EQ(testsupport::countOf(text, "resolution done: expanded"), 1u);
+    EXPECT_EQ(knownWords(), 0u);
+    // Typed behind the expansion: nothing is left selected. The editor's save is the fence
+    // after which no late copy of its own can still come.
+    ASSERT_TRUE(session.type("Q"));
+    const std::string expected = "x Alpha Beta GammaQ";
     EXPECT_EQ(editorText(expected), expected);
     EXPECT_EQ(session.clipboardText(), kUserText);
 }

@@ -76,6 +76,81 @@ TEST_F(ShortcutResolverTest, NothingCopiedEndsTheAttemptWithoutUndoKeys)
     expectUserClipboardBack();
 }
 
+TEST_F(ShortcutResolverTest, ACopyLateForItsTimeoutIsAwaitedUntilTheWindowAnswersTheFence)
+{
+    // The window is the one the hot key went to; the copy waits its timeout, then the fence.
+    ShortcutResolver::Timing timing;
+    timing.copyTimeout = std::chrono::milliseconds(400);
+    timing.copyFenceTimeout = std::chrono::milliseconds(3000);
+    resolver.setTiming(timing);
+    ExpansionTarget target;
+    target.window = kTargetWindow;
+    resolver.setTargetProbe([target] { return target; });
+    const std::vector<FakeClipboard::CopyFence> fenced{
+        {kTargetWindow, std::chrono::milliseconds(400), std::chrono::milliseconds(3000)}};
+
+    struct Case
+    {
+        const char* what;
+        std::string typed;
+        bool copiesLate;
+        bool expanded;
+        std::string text;
+    };
+    // A window that handled the copy keys and copied nothing had nothing to select (the
+    // caret at the start of the field): no key may try to take a selection back there.
+    const Case cases[] = {
+        {"the copy comes after the timeout, before the fence's answer", "hello abc", true, true,
+         "hello Alpha Beta"},
+        {"the window answers the fence, nothing copied", "", false, false, ""},
+        {"the window answers the fence, a text after the caret", "", false, false, "abc def"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.typeText(c.typed);
+        if (c.typed.empty()) {
+            // The caret at the start of the field, before the text.
+            editor.text = c.text;
+            editor.caret = editor.anchor = 0;
+        }
+        editor.events.clear();
+        hookEvents.clear();
+        lookedUp.clear();
+        clipboard.copyFences.clear();
+        // The editor is busy when the copy keys come: it copies nothing in time.
+        editor.copies = false;
+        clipboard.lateCopy = [this, &c] {
+            if (c.copiesLate)
+                clipboard.appCopies(editor.selection());
+        };
+        EXPECT_EQ(resolver.ResolveShortcut(), c.expanded);
+        EXPECT_EQ(clipboard.copyFences, fenced);
+        EXPECT_EQ(editor.text, c.text);
+        EXPECT_EQ(editor.caret, c.expanded ? editor.text.size() : 0u);
+        EXPECT_EQ(editor.anchor, editor.caret);
+        EXPECT_EQ(lookedUp,
+                  c.copiesLate ? std::vector<std::string>{"abc"} : std::vector<std::string>{});
+        EXPECT_EQ(countEvents("+V"), c.expanded ? 1u : 0u);
+        // Nothing copied: nothing was selected that the keys could take back safely, and none
+        // is sent after the copy keys.
+        if (!c.copiesLate) {
+            ASSERT_FALSE(editor.events.empty());
+            EXPECT_EQ(editor.events.back(), "flush");
+        }
+        expectUserClipboardBack();
+    }
+
+    // A copy in its time is not fenced.
+    editor.typeText("hello abc");
+    editor.copies = true;
+    clipboard.copyFences.clear();
+    hookEvents.clear();
+    EXPECT_TRUE(resolver.ResolveShortcut());
+    EXPECT_EQ(editor.text, "hello Alpha Beta");
+    EXPECT_TRUE(clipboard.copyFences.empty());
+    expectUserClipboardBack();
+}
+
 TEST_F(ShortcutResolverTest, AnApplicationThatNeverFetchesThePasteGetsNoFoundReport)
 {
     editor.typeText("hello abc");

@@ -3,6 +3,7 @@
 
 #include "platform/Clipboard.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,18 @@ public:
     {
         return m_foreign > since;
     }
+    // The copy's timeout passes with no copy: its window is fenced, and the test's
+    // application may copy late (lateCopy) before the window answers the fence.
+    bool waitForCopy(Serial since, std::uint64_t window, std::chrono::milliseconds timeout,
+                     std::chrono::milliseconds cap) override
+    {
+        if (m_foreign > since)
+            return true;
+        copyFences.push_back({window, timeout, cap});
+        if (lateCopy)
+            lateCopy();
+        return m_foreign > since;
+    }
     void useEventTime(std::uint32_t time) override { eventTime = time; }
     void fencePaste(std::uint64_t window) override { fences.push_back({window, m_fetched}); }
     bool waitForFetched(std::chrono::milliseconds, std::chrono::milliseconds) override
@@ -112,6 +125,17 @@ public:
 
     std::vector<Write> writes;
     std::vector<Fence> fences;
+    // A copy fenced: the window its keys went to, its timeout and the cap of the fence.
+    struct CopyFence
+    {
+        std::uint64_t window;
+        std::chrono::milliseconds timeout;
+        std::chrono::milliseconds cap;
+        bool operator==(const CopyFence&) const = default;
+    };
+    std::vector<CopyFence> copyFences;
+    // Played once a copy's timeout passed, before its window answers the fence.
+    std::function<void()> lateCopy;
     int restores = 0;
     std::uint32_t eventTime = 0;
     // The owning application does not answer: a snapshot cannot be read whole.
