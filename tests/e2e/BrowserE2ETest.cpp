@@ -5,6 +5,7 @@
 // the textarea's value in its title, so every result is read back from the page itself.
 #include "tests/clipboard/SqlHistory.h"
 #include "tests/shortcuts/PlaceholderWalk.h"
+#include "tests/support/BrowserField.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/DataFileSeed.h"
 #include "tests/support/QuillerSteps.h"
@@ -31,41 +32,7 @@ using testsupport::writeFile;
 
 using testsupport::countOf;
 
-// The title carries "v:" and the value through encodeURIComponent, so that line ends and
-// non-ASCII text survive the window manager's title.
-const char* const kPage = R"(<!doctype html>
-<html><head><meta charset="utf-8"><title>loading</title></head>
-<body>
-<textarea id="field" rows="12" cols="70"></textarea>
-<script>
-const field = document.getElementById('field');
-function show() { document.title = 'v:' + encodeURIComponent(field.value); }
-field.addEventListener('input', show);
-field.focus();
-show();
-</script>
-</body></html>
-)";
-
-// The value shown in a title made by the page; nullopt for any other title.
-std::optional<std::string> valueOfTitle(const std::string& title)
-{
-    if (title.rfind("v:", 0) != 0)
-        return std::nullopt;
-    std::string value;
-    for (std::size_t i = 2; i < title.size(); ++i) {
-        const char c = title[i];
-        if (c == ' ')
-            break; // the browser's own suffix, if any
-        if (c == '%' && i + 2 < title.size()) {
-            value += static_cast<char>(std::stoi(title.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            value += c;
-        }
-    }
-    return value;
-}
+using testsupport::textareaValueOfTitle;
 
 const char* const kUserText = "what the user copied";
 const char* const kMultiLine = "premi\u00e8re ligne\n\u65e5\u672c\u8a9e, second line";
@@ -125,28 +92,9 @@ protected:
     // One browser for the whole walk: it is slow to start.
     void startBrowser()
     {
-        const std::string page = session.file("page.html");
-        writeFile(page, kPage);
-        browser = session.launch(
-            {"chromium", "--no-sandbox", "--user-data-dir=" + session.file("browser-profile"),
-             "--no-first-run", "--no-default-browser-check", "--disable-gpu",
-             "--disable-extensions", "--disable-sync", "--disable-background-networking",
-             "--disable-component-update", "--password-store=basic", "--window-size=800,500",
-             "--app=file://" + page},
-            "chromium");
-        ASSERT_TRUE(browser);
-        ASSERT_TRUE(XSession::waitUntil(
-            [&] {
-                for (XWindow w : session.windowsOfClass("Chromium")) {
-                    if (session.viewable(w) && valueOfTitle(session.title(w)) == "") {
-                        browserWindow = w;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            90s))
-            << "the browser did not show the page";
+        const auto window = testsupport::startTextareaPage(session, browser);
+        ASSERT_TRUE(window) << "the browser did not show the page";
+        browserWindow = *window;
         ASSERT_TRUE(focusBrowser());
     }
 
@@ -154,7 +102,7 @@ protected:
 
     std::optional<std::string> fieldValue() const
     {
-        return valueOfTitle(session.title(browserWindow));
+        return textareaValueOfTitle(session.title(browserWindow));
     }
 
     // Waits until the textarea holds the text; the value it holds otherwise.

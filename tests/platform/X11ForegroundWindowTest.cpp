@@ -28,16 +28,34 @@ void setClass(Display* display, Window window, const char* instance, const char*
     XSync(display, False);
 }
 
-TEST(X11ForegroundWindowTest, AWindowsClassIsReadAgainOnceItChangedOrTheWindowIsGone)
+// A private X server, the foreground window on it, and a connection of the test's own.
+class X11ForegroundWindowTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.ready()) << session.why();
+        ::setenv("DISPLAY", session.display().c_str(), 1);
+        foreground = platform::createForegroundWindow();
+        display = XOpenDisplay(session.display().c_str());
+        ASSERT_NE(display, nullptr);
+        root = DefaultRootWindow(display);
+    }
+    void TearDown() override
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+
     XSession session;
-    ASSERT_TRUE(session.ready()) << session.why();
-    ::setenv("DISPLAY", session.display().c_str(), 1);
-    const auto foreground = platform::createForegroundWindow();
-    Display* display = XOpenDisplay(session.display().c_str());
-    ASSERT_NE(display, nullptr);
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    decltype(platform::createForegroundWindow()) foreground;
+    Display* display = nullptr;
+    Window root = None;
+};
+
+TEST_F(X11ForegroundWindowTest, AWindowsClassIsReadAgainOnceItChangedOrTheWindowIsGone)
+{
+    const Window window = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
     setClass(display, window, "xterm", "XTerm");
 
     // As the expansion asks: the active window first (a round trip), then its class.
@@ -61,7 +79,6 @@ TEST(X11ForegroundWindowTest, AWindowsClassIsReadAgainOnceItChangedOrTheWindowIs
     auto gone = classOf();
     EXPECT_EQ(gone.instance, "");
     EXPECT_EQ(gone.name, "");
-    XCloseDisplay(display);
 }
 
 // A window the window manager leaves alone (so that it never publishes it as active), mapped
@@ -81,15 +98,8 @@ Window mappedWindow(Display* display, Window parent)
 // Keys go where the input focus is: the wait ends once the focus is in the window or in a
 // window inside it, and the window manager's _NET_ACTIVE_WINDOW (which names neither here)
 // is not needed; the focus elsewhere never ends it.
-TEST(X11ForegroundWindowTest, TheWaitEndsOnceTheFocusIsInTheWindowOrInsideIt)
+TEST_F(X11ForegroundWindowTest, TheWaitEndsOnceTheFocusIsInTheWindowOrInsideIt)
 {
-    XSession session;
-    ASSERT_TRUE(session.ready()) << session.why();
-    ::setenv("DISPLAY", session.display().c_str(), 1);
-    const auto foreground = platform::createForegroundWindow();
-    Display* display = XOpenDisplay(session.display().c_str());
-    ASSERT_NE(display, nullptr);
-    const Window root = DefaultRootWindow(display);
     const Window target = mappedWindow(display, root);
     const Window inside = mappedWindow(display, target);
     const Window other = mappedWindow(display, root);
@@ -117,20 +127,12 @@ TEST(X11ForegroundWindowTest, TheWaitEndsOnceTheFocusIsInTheWindowOrInsideIt)
                 << c.name << ": ended by the deadline, not by the focus";
         }
     }
-    XCloseDisplay(display);
 }
 
 // A paste-back into a window that closed meanwhile sends nothing: the wait for it ends with
 // false once the window is gone, before its deadline, while the focus is elsewhere.
-TEST(X11ForegroundWindowTest, TheWaitForAWindowThatGoesEndsWithFalse)
+TEST_F(X11ForegroundWindowTest, TheWaitForAWindowThatGoesEndsWithFalse)
 {
-    XSession session;
-    ASSERT_TRUE(session.ready()) << session.why();
-    ::setenv("DISPLAY", session.display().c_str(), 1);
-    const auto foreground = platform::createForegroundWindow();
-    Display* display = XOpenDisplay(session.display().c_str());
-    ASSERT_NE(display, nullptr);
-    const Window root = DefaultRootWindow(display);
     const Window other = mappedWindow(display, root);
     XSetInputFocus(display, other, RevertToParent, CurrentTime);
     XSync(display, False);
@@ -164,7 +166,6 @@ TEST(X11ForegroundWindowTest, TheWaitForAWindowThatGoesEndsWithFalse)
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s)
             << "class known: " << classKnown << ": ended by the deadline, not by the window's end";
     }
-    XCloseDisplay(display);
 }
 
 } // namespace

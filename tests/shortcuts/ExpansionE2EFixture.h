@@ -4,7 +4,7 @@
 // clipboard content owned by another application, and the resolve hot key.
 #pragma once
 
-#include "tests/shortcuts/BrowserField.h"
+#include "tests/support/BrowserField.h"
 #include "tests/shortcuts/PlaceholderWalk.h"
 #include "tests/support/CountOf.h"
 #include "tests/support/DataFileSeed.h"
