@@ -9,6 +9,8 @@
 #include "shortcuts/ShortcutItem.h"
 #include "shortcuts/ui/KnownWordSelection.h"
 
+#include <algorithm>
+
 namespace shortcuts {
 
 namespace vk = platform::vk;
@@ -241,6 +243,11 @@ bool ShortcutResolver::copyAndExpand()
     const ShortcutItem* item = m_find(word);
     mark("word read");
     if (!item) {
+        // The start of what was copied, for a look at why a selection took something else.
+        qCInfo(lcClipboard) << "the copied word is no abbreviation:"
+                            << QString::fromUtf8(
+                                   word.data(),
+                                   static_cast<qsizetype>(std::min<std::size_t>(word.size(), 64)));
         deselectWord();
         giveBack();
         return false;
