@@ -9,8 +9,6 @@
 #include "shortcuts/ShortcutItem.h"
 #include "shortcuts/ui/KnownWordSelection.h"
 
-#include <algorithm>
-
 namespace shortcuts {
 
 namespace vk = platform::vk;
@@ -243,11 +241,10 @@ bool ShortcutResolver::copyAndExpand()
     const ShortcutItem* item = m_find(word);
     mark("word read");
     if (!item) {
-        // The start of what was copied, for a look at why a selection took something else.
-        qCInfo(lcClipboard) << "the copied word is no abbreviation:"
-                            << QString::fromUtf8(
-                                   word.data(),
-                                   static_cast<qsizetype>(std::min<std::size_t>(word.size(), 64)));
+        // Its shape only, never its text: what the user selects may be a secret.
+        const bool spaced = word.find_first_of(" \t\r\n") != std::string::npos;
+        qCInfo(lcClipboard) << "the copied word is no abbreviation:" << word.size() << "bytes"
+                            << (spaced ? "holding white space" : "without white space");
         deselectWord();
         giveBack();
         return false;
