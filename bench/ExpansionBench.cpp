@@ -196,6 +196,44 @@ public:
 
     std::size_t resolutions() const { return countOf(quiller->log(), "resolution done:"); }
 
+    // After a round not shown in time: whether the screen shows `expected` later (the ms from
+    // the end of the round's wait, within 10 s more), a screenshot and the editor's text saved
+    // as <dir>/<name>.png and <dir>/<name>.txt (the editor saves its file with Ctrl+S).
+    std::string diagnoseMiss(const std::vector<unsigned>& expected, const std::string& dir,
+                             const std::string& name)
+    {
+        const auto start = Clock::now();
+        std::string late = "not within 10 s more";
+        while (Clock::now() - start < 10s) {
+            if (session.pixels(window) == expected) {
+                late =
+                    "shown " +
+                    std::to_string(static_cast<int>(
+                        std::chrono::duration<double, std::milli>(Clock::now() - start).count())) +
+                    " ms later";
+                break;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        std::filesystem::create_directories(dir);
+        session.screenshot(dir + "/" + name + ".png");
+        const std::string file = session.file("bench.txt");
+        const auto saved = std::filesystem::exists(file) ? std::filesystem::last_write_time(file)
+                                                         : std::filesystem::file_time_type{};
+        session.key("ctrl+s");
+        XSession::waitUntil(
+            [&] {
+                return std::filesystem::exists(file) &&
+                       std::filesystem::last_write_time(file) != saved;
+            },
+            5s);
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        writeFile(dir + "/" + name + ".txt", text);
+        return late + "; the editor holds \"" + text + "\"";
+    }
+
     // Presses the hot key and returns the time until the screen shows `expected`, or nothing
     // when it never does.
     std::optional<double> expand(const std::vector<unsigned>& expected)
@@ -428,6 +466,9 @@ void BM_ExpansionAgainstTheFloor(benchmark::State& state)
                 percentile(focusBack, 0.5), percentile(focusBack, 0.95));
     std::printf("%s: user's clipboard back after the run: %s\n", load_,
                 clipboardBack == "Alpha Beta Gamma Delta" ? "yes" : "NO");
+    // SCRIVLET_BENCH_LOG: where the program's debug log of the run is kept, to read its steps.
+    if (const char* logTo = std::getenv("SCRIVLET_BENCH_LOG"))
+        writeFile(std::string(logTo) + "." + load_, desktop.quiller->log());
     state.counters["floor_median_ms"] = floor.median();
     state.counters["floor_p95_ms"] = floor.p95();
     state.counters["known_ratio"] = known.median() / base;
@@ -459,6 +500,9 @@ void BM_ManyExpansionsUnderLoad(benchmark::State& state)
         return;
     }
     const int count = std::max(1, std::atoi(countSet));
+    // SCRIVLET_BENCH_MISSES: where a round not shown leaves its screenshot and the editor's text.
+    const char* missSet = std::getenv("SCRIVLET_BENCH_MISSES");
+    const std::string missDir = missSet ? missSet : "/tmp/scrivlet-bench-misses";
     Desktop desktop;
     std::vector<unsigned> typed;
     std::vector<unsigned> replaced;
@@ -513,9 +557,13 @@ void BM_ManyExpansionsUnderLoad(benchmark::State& state)
             const bool back = desktop.session.clipboardText() == userText;
             if (!back)
                 ++clipboardNotBack;
+            std::string missed;
+            if (!shown)
+                missed =
+                    "; " + desktop.diagnoseMiss(replaced, missDir, "round-" + std::to_string(i));
             if (!shown || !back || (!throughCopy && !knownPath))
-                std::fprintf(stderr, "round %d (%s): shown %s, clipboard back %s; log:\n%s\n", i,
-                             throughCopy ? "copy" : "known", shown ? "yes" : "NO",
+                std::fprintf(stderr, "round %d (%s): shown %s%s, clipboard back %s; log:\n%s\n", i,
+                             throughCopy ? "copy" : "known", shown ? "yes" : "NO", missed.c_str(),
                              back ? "yes" : "NO",
                              logAfter.substr(std::min(logBefore.size(), logAfter.size())).c_str());
             // The user's text owned again, so that the rounds after are judged on their own.
