@@ -181,6 +181,7 @@ std::uint64_t SelectionServer::beginOwn(std::shared_ptr<const Offer> offer, bool
 {
     if (!m_display)
         return 0;
+    std::lock_guard take(m_takeMutex);
     std::unique_lock lock(m_mutex);
     m_offer = std::move(offer);
     m_offeredAt = Clock::now();
@@ -188,10 +189,88 @@ std::uint64_t SelectionServer::beginOwn(std::shared_ptr<const Offer> offer, bool
     m_ping = Ping::NotSent;
     m_pingable = Pingable::No;
     const std::uint64_t request = ++m_ownRequests;
-    m_commands.push_back([this, request] { takeSelection(request); });
+    // Without XFixes nothing tells an owner change of ours from another's: the serving thread
+    // takes the selection, and reads the owner back, in the order of everything else it does.
+    bool refused = false;
+    if (m_hasFixes && m_eventTime != CurrentTime) {
+        const Time known = laterOf(m_eventTime, m_seenTime.load());
+        m_ownedSince = known;
+        lock.unlock();
+        if (takeHere(request, known))
+            return request;
+        refused = true;
+        lock.lock();
+    }
+    m_commands.push_back([this, request, refused] { takeSelection(request, refused); });
     lock.unlock();
     wake();
     return request;
+}
+
+// Caller's thread. The read back of the owner confirms the set, and its reply comes only once
+// the server has handled the set: keys sent after it, on any connection, paste our offer.
+bool SelectionServer::takeHere(std::uint64_t request, Time time)
+{
+    Display* display = m_display.get();
+    XLockDisplay(display);
+    const unsigned long serial = NextRequest(display);
+    XSetSelectionOwner(display, m_atoms.clipboard, m_window, time);
+    XUnlockDisplay(display);
+    const bool ours = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
+    const bool earlierChange = ours && ownerEventsBefore(serial);
+    // The round trip read whatever came before its reply into Xlib's queue, where the serving
+    // thread's poll() does not see it: a request for our offer may be among it already.
+    wake();
+    if (!ours)
+        return false;
+    std::unique_lock lock(m_mutex);
+    // Rare: another owner came just before ours and the serving thread has not counted it
+    // yet. A copy awaited after the take must not take that change for its own.
+    if (earlierChange &&
+        !m_changed.wait_for(lock, kOwnTimeout, [&] { return m_ownerEventSerial >= serial; }))
+        qCWarning(lcClipboard) << "an earlier owner change was not handled in time";
+    // The serving thread has not come to our set yet: what it knows is older than the reply.
+    if (m_ownerEventSerial < serial)
+        m_owned = true;
+    m_takenSerial = std::max(m_takenSerial, serial);
+    m_ownAcked = std::max(m_ownAcked, request);
+    m_lastActivity = Clock::now();
+    m_changed.notify_all();
+    return true;
+}
+
+bool SelectionServer::ownerEventsBefore(unsigned long serial)
+{
+    struct Scan
+    {
+        int fixesNotify;
+        unsigned long before;
+        bool found;
+    } scan{m_fixesEventBase + XFixesSelectionNotify, serial, false};
+    Display* display = m_display.get();
+    XLockDisplay(display);
+    // A predicate that takes nothing: it only looks at every queued event, those still unread
+    // in the connection's buffer included.
+    XEvent unused;
+    XCheckIfEvent(
+        display, &unused,
+        [](Display*, XEvent* event, XPointer arg) -> Bool {
+            auto* s = reinterpret_cast<Scan*>(arg);
+            if ((event->type == s->fixesNotify || event->type == SelectionClear) &&
+                event->xany.serial < s->before)
+                s->found = true;
+            return False;
+        },
+        reinterpret_cast<XPointer>(&scan));
+    const unsigned long inHand = m_inHand.load();
+    XUnlockDisplay(display);
+    return scan.found || (inHand != 0 && inHand < serial);
+}
+
+bool SelectionServer::noteOwnerEvent(unsigned long serial)
+{
+    m_ownerEventSerial = std::max(m_ownerEventSerial, serial);
+    return serial >= m_takenSerial;
 }
 
 bool SelectionServer::waitOwned(std::uint64_t request)
@@ -216,58 +295,80 @@ void SelectionServer::useEventTime(Time time)
 
 // Serving thread. With the time of the user's input that asked for it, the ownership takes
 // the later of that and the latest server time seen: the server takes it unless another
-// owner came after it unseen, which the owner read back tells (its reply comes after our
-// own owner notice), and then the server's time now is fetched. One round trip in the
-// usual case, where fetching the time first makes two. The request counts as done when the
-// owner notice of the set at m_ownedSince comes (another owner may have come between, and a
-// set refused gives no notice).
-void SelectionServer::takeSelection(std::uint64_t request)
+// owner came after it unseen, which the owner read back tells, and then the server's time now
+// is fetched. With XFixes the caller has tried the input's time already, and the request counts
+// as done when the owner notice of the set at m_ownedSince comes (another owner may have come
+// between, and a set refused gives no notice).
+void SelectionServer::takeSelection(std::uint64_t request, bool knownRefused)
 {
     Display* display = m_display.get();
-    Time eventTime = CurrentTime;
-    {
+    Time known = CurrentTime;
+    if (!knownRefused) {
         std::lock_guard lock(m_mutex);
-        eventTime = m_eventTime;
+        if (m_eventTime != CurrentTime)
+            known = laterOf(m_eventTime, m_seenTime.load());
     }
-    const Time known = eventTime != CurrentTime ? laterOf(eventTime, m_seenTime) : CurrentTime;
-    m_takingRequest = request;
     bool owner = false;
     if (known != CurrentTime) {
-        m_ownedSince = known;
-        XSetSelectionOwner(display, m_atoms.clipboard, m_window, known);
+        setOwner(request, known);
         owner = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
     }
     if (!owner) {
-        m_ownedSince = serverTime();
-        XSetSelectionOwner(display, m_atoms.clipboard, m_window, m_ownedSince);
+        setOwner(request, serverTime());
         if (!m_hasFixes)
             owner = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
     }
     if (!m_hasFixes) {
         std::lock_guard lock(m_mutex);
-        m_ownAcked = request;
+        m_ownAcked = std::max(m_ownAcked, request);
         m_owned = owner;
         m_changed.notify_all();
     }
+}
+
+void SelectionServer::setOwner(std::uint64_t request, Time time)
+{
+    Display* display = m_display.get();
+    // The caller's requests go on meanwhile: the set's serial is read with the display locked.
+    XLockDisplay(display);
+    const unsigned long serial = NextRequest(display);
+    XSetSelectionOwner(display, m_atoms.clipboard, m_window, time);
+    XUnlockDisplay(display);
+    // Its notice is handled on this thread, after this.
+    std::lock_guard lock(m_mutex);
+    m_ownedSince = time;
+    m_takingRequest = request;
+    m_takingSerial = serial;
 }
 
 bool SelectionServer::disown()
 {
     if (!m_display)
         return false;
+    std::lock_guard take(m_takeMutex);
     {
         std::lock_guard lock(m_mutex);
         if (!m_owned)
             return true;
         m_offer.reset();
     }
-    post([this] {
-        if (XGetSelectionOwner(m_display.get(), m_atoms.clipboard) == m_window)
-            XSetSelectionOwner(m_display.get(), m_atoms.clipboard, None, CurrentTime);
-        std::lock_guard lock(m_mutex);
+    // On the caller's thread, as the takes are: a take that follows cannot come before it.
+    Display* display = m_display.get();
+    const bool ours = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
+    unsigned long serial = 0;
+    if (ours) {
+        XLockDisplay(display);
+        serial = NextRequest(display);
+        XSetSelectionOwner(display, m_atoms.clipboard, None, CurrentTime);
+        XUnlockDisplay(display);
+        XFlush(display);
+    }
+    wake();
+    std::lock_guard lock(m_mutex);
+    if (!ours || m_ownerEventSerial < serial)
         m_owned = false;
-        m_changed.notify_all();
-    });
+    m_takenSerial = std::max(m_takenSerial, serial);
+    m_changed.notify_all();
     return true;
 }
 
@@ -284,10 +385,10 @@ void SelectionServer::serve()
         }
         for (auto& command : commands)
             command();
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
+        XEvent event;
+        while (nextEvent(event)) {
             handle(event);
+            m_inHand.store(0);
         }
         m_transfers->dropStale();
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
@@ -301,6 +402,21 @@ void SelectionServer::serve()
     }
 }
 
+bool SelectionServer::nextEvent(XEvent& event)
+{
+    Display* display = m_display.get();
+    // Locked, so that a caller looking for events not yet handled sees each one either in the
+    // queue or in hand.
+    XLockDisplay(display);
+    const bool any = XPending(display) > 0;
+    if (any) {
+        XNextEvent(display, &event);
+        m_inHand.store(event.xany.serial);
+    }
+    XUnlockDisplay(display);
+    return any;
+}
+
 void SelectionServer::handle(const XEvent& event)
 {
     if (m_hasFixes && event.type == m_fixesEventBase + XFixesSelectionNotify) {
@@ -309,9 +425,9 @@ void SelectionServer::handle(const XEvent& event)
         // On these two the event names the dying owner; the selection has none now.
         if (notify.subtype == XFixesSelectionWindowDestroyNotify ||
             notify.subtype == XFixesSelectionClientCloseNotify)
-            onOwnerGone(notify.owner);
+            onOwnerGone(notify.owner, notify.serial);
         else
-            onOwnerChanged(notify.owner, notify.selection_timestamp);
+            onOwnerChanged(notify.owner, notify.selection_timestamp, notify.serial);
         return;
     }
     switch (event.type) {
@@ -325,7 +441,9 @@ void SelectionServer::handle(const XEvent& event)
         noteServerTime(event.xselectionclear.time);
         if (event.xselectionclear.selection == m_atoms.clipboard) {
             std::lock_guard lock(m_mutex);
-            m_owned = false;
+            if (noteOwnerEvent(event.xselectionclear.serial))
+                m_owned = false;
+            m_changed.notify_all();
         }
         break;
     case PropertyNotify:
@@ -339,19 +457,22 @@ void SelectionServer::handle(const XEvent& event)
     }
 }
 
-void SelectionServer::onOwnerChanged(Window owner, Time since)
+void SelectionServer::onOwnerChanged(Window owner, Time since, unsigned long serial)
 {
     const bool ours = owner == m_window;
     {
         std::lock_guard lock(m_mutex);
+        const bool current = noteOwnerEvent(serial);
         if (ours) {
-            // The notice of our latest set: the request it served is done.
-            if (since == m_ownedSince)
+            // The notice of the latest set made here: the request it served is done.
+            if (serial >= m_takingSerial && since == m_ownedSince)
                 m_ownAcked = std::max(m_ownAcked, m_takingRequest);
-            m_owned = true;
+            if (current)
+                m_owned = true;
             m_lastActivity = Clock::now();
         } else {
-            m_owned = false;
+            if (current)
+                m_owned = false;
             if (owner != None)
                 ++m_foreignChanges;
         }
@@ -361,12 +482,12 @@ void SelectionServer::onOwnerChanged(Window owner, Time since)
         m_events.ownerChanged(ours);
 }
 
-void SelectionServer::onOwnerGone(Window owner)
+void SelectionServer::onOwnerGone(Window owner, unsigned long serial)
 {
     const bool ours = owner == m_window;
     {
         std::lock_guard lock(m_mutex);
-        if (ours)
+        if (noteOwnerEvent(serial) && ours)
             m_owned = false;
         m_changed.notify_all();
     }
@@ -378,10 +499,12 @@ void SelectionServer::answer(const XSelectionRequestEvent& request)
 {
     Display* display = m_display.get();
     std::shared_ptr<const Offer> offer;
+    Time ownedSince = CurrentTime;
     {
         std::lock_guard lock(m_mutex);
         if (m_owned)
             offer = m_offer;
+        ownedSince = m_ownedSince;
     }
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
@@ -405,7 +528,7 @@ void SelectionServer::answer(const XSelectionRequestEvent& request)
             reply.property = property;
             noteActivity();
         } else if (request.target == m_atoms.timestamp) {
-            const long time = static_cast<long>(m_ownedSince);
+            const long time = static_cast<long>(ownedSince);
             XChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&time), 1);
             reply.property = property;
@@ -449,7 +572,7 @@ Time SelectionServer::serverTime()
 
 void SelectionServer::noteServerTime(Time time)
 {
-    m_seenTime = laterOf(m_seenTime, time);
+    m_seenTime.store(laterOf(m_seenTime.load(), time));
 }
 
 void SelectionServer::noteActivity()

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The serving side of a selection: a thread with a connection of its own owns the selection,
 // answers every application's requests (large ones incrementally) and watches the owner
-// through XFixes. Its state is never held across a round trip to the X server, so a caller
-// waiting here never holds up an answer.
+// through XFixes. The caller takes the selection itself, over that same connection (the server
+// sends the requests to the connection that set the owner), without waiting for the thread.
+// The state is never held across a round trip to the X server, so a caller waiting here never
+// holds up an answer.
 #pragma once
 
 #include "platform/PasteFetches.h"
@@ -10,6 +12,7 @@
 #include "platform/x11/SelectionOffer.h"
 #include "platform/x11/XErrorTrap.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -53,11 +56,14 @@ public:
     // another is given (CurrentTime: none): a selection taken at a time already known
     // costs no round trip to learn the server's.
     void useEventTime(Time time);
-    // Takes the selection with this offer; returns once the ownership came back to us.
-    // pasteAwaited: keys that paste the offer follow (see PasteFetches).
+    // Takes the selection with this offer; returns once the ownership is ours, and every
+    // owner change before it is counted. pasteAwaited: keys that paste the offer follow (see
+    // PasteFetches).
     bool own(std::shared_ptr<const Offer> offer, bool pasteAwaited);
-    // own() in two steps: the first hands the take to the serving thread and returns at once
-    // with the request to wait for, the second waits for it.
+    // own() in two steps: the first takes the selection on the caller's thread at the input's
+    // time, one round trip, and only where the server's time must be learnt first (no input
+    // time, a later owner, no XFixes) hands the take to the serving thread; it returns the
+    // request to wait for, the second waits for it.
     std::uint64_t beginOwn(std::shared_ptr<const Offer> offer, bool pasteAwaited);
     bool waitOwned(std::uint64_t request);
     bool disown();
@@ -83,13 +89,25 @@ private:
     void serve();
     void handle(const XEvent& event);
     // since: the time the owner took the selection at.
-    void onOwnerChanged(Window owner, Time since);
-    void onOwnerGone(Window owner);
+    void onOwnerChanged(Window owner, Time since, unsigned long serial);
+    void onOwnerGone(Window owner, unsigned long serial);
     void learnPingable(Window window);
     void sendPing(Window window, long stamp);
     void onPingAnswer(const XClientMessageEvent& answer);
     void answer(const XSelectionRequestEvent& request);
-    void takeSelection(std::uint64_t request);
+    // Serving thread: the next event out of Xlib's queue, false when it is empty.
+    bool nextEvent(XEvent& event);
+    // Caller's thread: sets the owner at that time; true once the server confirmed it.
+    bool takeHere(std::uint64_t request, Time time);
+    // Caller's thread, after a round trip: does Xlib's queue (or the serving thread's hand)
+    // hold a change of owner older than the request with that serial?
+    bool ownerEventsBefore(unsigned long serial);
+    // Under m_mutex, for an owner event with that serial: false when a set of ours made on the
+    // caller's thread is newer than the event, which then tells nothing of the owner now.
+    bool noteOwnerEvent(unsigned long serial);
+    // Serving thread. knownRefused: the caller's set at the input's time was refused.
+    void takeSelection(std::uint64_t request, bool knownRefused);
+    void setOwner(std::uint64_t request, Time time);
     Time serverTime();
     void noteServerTime(Time time);
     void noteActivity();
@@ -139,15 +157,29 @@ private:
     long m_pingStamp = 0;
 
     Time m_eventTime = CurrentTime;
+    // The time of our latest set of the owner.
+    Time m_ownedSince = CurrentTime;
+    // The request the latest set on the serving thread served, and that set's serial: its
+    // owner notice acknowledges the request.
+    std::uint64_t m_takingRequest = 0;
+    unsigned long m_takingSerial = 0;
+    // The serial of the latest owner event the serving thread handled, and of our latest set
+    // or clear of the owner made on the caller's thread (Xlib's serials only grow).
+    unsigned long m_ownerEventSerial = 0;
+    unsigned long m_takenSerial = 0;
+
+    // The caller's takes and clears, one at a time. Held across round trips: the serving
+    // thread never takes it.
+    std::mutex m_takeMutex;
+    // The serial of the event the serving thread took out of Xlib's queue and is handling, 0
+    // when none; set under the display's lock.
+    std::atomic<unsigned long> m_inHand{0};
+    // The latest server time seen in an event: no later than the server's clock, and no
+    // earlier than any owner change already seen. Written by the serving thread only.
+    std::atomic<Time> m_seenTime{CurrentTime};
 
     // Serving thread only.
     std::unique_ptr<IncrTransfers> m_transfers;
-    Time m_ownedSince = CurrentTime;
-    // The request the latest set served.
-    std::uint64_t m_takingRequest = 0;
-    // The latest server time seen in an event: no later than the server's clock, and no
-    // earlier than any owner change already seen.
-    Time m_seenTime = CurrentTime;
 };
 
 } // namespace platform::x11
