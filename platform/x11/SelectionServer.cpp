@@ -199,6 +199,8 @@ std::uint64_t SelectionServer::beginOwn(std::shared_ptr<const Offer> offer, bool
         if (takeHere(request, known))
             return request;
         refused = true;
+        qCDebug(lcClipboard) << "the selection was not taken at the input's time: taken at the "
+                                "server's";
         lock.lock();
     }
     m_commands.push_back([this, request, refused] { takeSelection(request, refused); });
@@ -224,6 +226,8 @@ bool SelectionServer::takeHere(std::uint64_t request, Time time)
     if (!ours)
         return false;
     std::unique_lock lock(m_mutex);
+    if (earlierChange)
+        qCDebug(lcClipboard) << "an owner change before the take is still to be handled";
     // Rare: another owner came just before ours and the serving thread has not counted it
     // yet. A copy awaited after the take must not take that change for its own.
     if (earlierChange &&

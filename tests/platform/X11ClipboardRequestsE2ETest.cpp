@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Requests our clipboard serves that xclip cannot make: the TIMESTAMP target, two large
-// transfers into one window at once; and serving without a wake pipe.
+// transfers into one window at once; takes at an input's time, made on the caller's thread;
+// and serving without a wake pipe.
 #include "platform/x11/WakePipe.h"
 #include "tests/platform/X11ClipboardFixture.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,9 @@
 #include <X11/Xlib.h>
 
 using namespace std::chrono_literals;
+using platform::Clipboard;
 using testsupport::X11ClipboardTest;
+using testsupport::XSession;
 
 namespace {
 
@@ -196,6 +201,55 @@ TEST_F(X11ClipboardTest, TheClipboardIsTakenAtTheInputsTimeWhenTheServerAcceptsI
     const Time taken = ownershipTime(requestor);
     EXPECT_GE(taken, before);
     EXPECT_LE(taken, after);
+}
+
+// A take at an input's time is made on the caller's thread, over the serving connection: the
+// notice of it that the server sends back is read with the take's reply, into Xlib's queue,
+// where no poll() sees it. The serving thread still tells it, as ours, with nothing else
+// coming to wake it, and counts no other owner for it.
+TEST_F(X11ClipboardTest, OurOwnTakeIsToldAsOursAndAsNoOtherOwner)
+{
+    Requestor requestor(session.display());
+    ASSERT_TRUE(requestor.ready());
+    std::unique_ptr<Clipboard> primary = platform::createClipboard(platform::Selection::Primary);
+    for (Clipboard* selection : {clipboard.get(), primary.get()}) {
+        SCOPED_TRACE(selection == primary.get() ? "PRIMARY" : "CLIPBOARD");
+        QSignalSpy changes(selection, &Clipboard::ownerChanged);
+        const auto before = selection->foreignOwnerChanges();
+        selection->useEventTime(static_cast<std::uint32_t>(requestor.now()));
+        ASSERT_TRUE(selection->setText("ours"));
+        EXPECT_TRUE(selection->ownedByUs());
+        ASSERT_TRUE(XSession::waitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return changes.count() >= 1;
+            },
+            5s))
+            << "the notice of our own take was not handled";
+        EXPECT_TRUE(changes.last().at(0).toBool());
+        EXPECT_EQ(selection->foreignOwnerChanges(), before);
+        EXPECT_TRUE(selection->ownedByUs());
+    }
+}
+
+// The clear of an empty clipboard given back and the take that follows it go to the server in
+// the order they were asked: the clear never removes the take after it.
+TEST_F(X11ClipboardTest, ATakeRightAfterAClearStaysOurs)
+{
+    Requestor requestor(session.display());
+    ASSERT_TRUE(requestor.ready());
+    const platform::ClipboardSnapshot empty = clipboard->save();
+    ASSERT_FALSE(empty.hadOwner);
+    clipboard->useEventTime(static_cast<std::uint32_t>(requestor.now()));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const std::string text = "taken after the clear " + std::to_string(round);
+        ASSERT_TRUE(clipboard->setText("passing"));
+        ASSERT_TRUE(clipboard->restore(empty));
+        ASSERT_TRUE(clipboard->setText(text));
+        EXPECT_TRUE(clipboard->ownedByUs());
+        EXPECT_EQ(pasted(), text);
+    }
 }
 
 TEST_F(X11ClipboardTest, TwoLargeTransfersToOneWindowBothComplete)
