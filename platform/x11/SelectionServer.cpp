@@ -209,20 +209,36 @@ std::uint64_t SelectionServer::beginOwn(std::shared_ptr<const Offer> offer, bool
     return request;
 }
 
+SelectionServer::CallerReads::CallerReads(SelectionServer& server) : m_server(server)
+{
+    m_server.m_callerReads.store(true);
+}
+
+// The round trip read whatever came before its reply into Xlib's queue, where the serving
+// thread's poll() does not see it: a request for our offer may be among it already.
+SelectionServer::CallerReads::~CallerReads()
+{
+    m_server.m_callerReads.store(false);
+    m_server.wake();
+}
+
 // Caller's thread. The read back of the owner confirms the set, and its reply comes only once
 // the server has handled the set: keys sent after it, on any connection, paste our offer.
 bool SelectionServer::takeHere(std::uint64_t request, Time time)
 {
     Display* display = m_display.get();
-    XLockDisplay(display);
-    const unsigned long serial = NextRequest(display);
-    XSetSelectionOwner(display, m_atoms.clipboard, m_window, time);
-    XUnlockDisplay(display);
-    const bool ours = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
-    const bool earlierChange = ours && ownerEventsBefore(serial);
-    // The round trip read whatever came before its reply into Xlib's queue, where the serving
-    // thread's poll() does not see it: a request for our offer may be among it already.
-    wake();
+    unsigned long serial = 0;
+    bool ours = false;
+    bool earlierChange = false;
+    {
+        CallerReads reads(*this);
+        XLockDisplay(display);
+        serial = NextRequest(display);
+        XSetSelectionOwner(display, m_atoms.clipboard, m_window, time);
+        XUnlockDisplay(display);
+        ours = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
+        earlierChange = ours && ownerEventsBefore(serial);
+    }
     if (!ours)
         return false;
     std::unique_lock lock(m_mutex);
@@ -358,16 +374,19 @@ bool SelectionServer::disown()
     }
     // On the caller's thread, as the takes are: a take that follows cannot come before it.
     Display* display = m_display.get();
-    const bool ours = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
+    bool ours = false;
     unsigned long serial = 0;
-    if (ours) {
-        XLockDisplay(display);
-        serial = NextRequest(display);
-        XSetSelectionOwner(display, m_atoms.clipboard, None, CurrentTime);
-        XUnlockDisplay(display);
-        XFlush(display);
+    {
+        CallerReads reads(*this);
+        ours = XGetSelectionOwner(display, m_atoms.clipboard) == m_window;
+        if (ours) {
+            XLockDisplay(display);
+            serial = NextRequest(display);
+            XSetSelectionOwner(display, m_atoms.clipboard, None, CurrentTime);
+            XUnlockDisplay(display);
+            XFlush(display);
+        }
     }
-    wake();
     std::lock_guard lock(m_mutex);
     if (!ours || m_ownerEventSerial < serial)
         m_owned = false;
@@ -395,7 +414,12 @@ void SelectionServer::serve()
             m_inHand.store(0);
         }
         m_transfers->dropStale();
-        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        // While the caller reads the connection, the thread waits for the caller's wake only:
+        // two threads reading the same connection at once slow each other's round trips.
+        const bool callerReads = m_wake[0] >= 0 && m_callerReads.load();
+        pollfd fds[2] = {
+            {ConnectionNumber(display), static_cast<short>(callerReads ? 0 : POLLIN), 0},
+            {m_wake[0], POLLIN, 0}};
         // Without a wake pipe nothing interrupts the wait: commands and the stop are seen
         // on the next turn.
         const int timeout = m_wake[0] < 0 ? kNoPipePoll : m_transfers->empty() ? -1 : 1000;
@@ -409,6 +433,8 @@ void SelectionServer::serve()
 bool SelectionServer::nextEvent(XEvent& event)
 {
     Display* display = m_display.get();
+    if (m_wake[0] >= 0 && m_callerReads.load())
+        return false;
     // Locked, so that a caller looking for events not yet handled sees each one either in the
     // queue or in hand.
     XLockDisplay(display);

@@ -168,6 +168,20 @@ private:
     unsigned long m_ownerEventSerial = 0;
     unsigned long m_takenSerial = 0;
 
+    // Set while the caller's thread reads the connection (its round trips): the serving thread
+    // leaves the connection to it, and is woken once it is done.
+    class CallerReads
+    {
+    public:
+        explicit CallerReads(SelectionServer& server);
+        ~CallerReads();
+        CallerReads(const CallerReads&) = delete;
+        CallerReads& operator=(const CallerReads&) = delete;
+
+    private:
+        SelectionServer& m_server;
+    };
+    std::atomic<bool> m_callerReads{false};
     // The caller's takes and clears, one at a time. Held across round trips: the serving
     // thread never takes it.
     std::mutex m_takeMutex;
