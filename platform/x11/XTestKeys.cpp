@@ -9,8 +9,11 @@
 #include "platform/x11/X11Factories.h"
 #include "platform/x11/XErrorTrap.h"
 
+#include <bitset>
+
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace platform {
 namespace {
@@ -42,6 +45,7 @@ public:
         if (!m_display)
             return released;
         followLayout();
+        std::bitset<256> held;
         char keymap[32] = {};
         XQueryKeymap(m_display.get(), keymap);
         for (int keycode = 8; keycode < 256; ++keycode) {
@@ -52,7 +56,10 @@ public:
                 continue;
             XTestFakeKeyEvent(m_display.get(), static_cast<unsigned>(keycode), False, CurrentTime);
             released.push_back(x11::virtualKeyFor(keysym, {}));
+            held.set(static_cast<std::size_t>(keycode));
         }
+        if (held.any())
+            m_userHeld = held;
         return released;
     }
 
@@ -61,7 +68,7 @@ public:
         if (!m_display)
             return false;
         followLayout();
-        const int keycode = keycodeFor(x11::keysymForVirtualKey(virtualKey));
+        const int keycode = ownKeycodeFor(x11::keysymForVirtualKey(virtualKey));
         if (!keycode) {
             qCWarning(lcPlatform) << "no key types the virtual key" << virtualKey;
             return false;
@@ -129,6 +136,49 @@ private:
         return XkbKeySymEntry(m_desc, keycode, 0, 0);
     }
 
+    // The key for keysym, and for a modifier one the user was not holding at the last
+    // release of held modifiers, where the layout has another key of the same modifier (the
+    // other hand's Ctrl or Shift). The user lets go of the hot key's modifiers whenever they
+    // like: their release, coming between our own press of that key and the key it modifies,
+    // would take our modifier away too (Ctrl+Shift+Left selecting one character, Ctrl+C
+    // typing "c"). A key of our own is let go of only by us.
+    int ownKeycodeFor(KeySym keysym) const
+    {
+        const int keycode = keycodeFor(keysym);
+        if (!keycode || !m_userHeld.test(static_cast<std::size_t>(keycode)) ||
+            !x11::isModifierKeysym(keysym))
+            return keycode;
+        const int other = keycodeFor(otherHand(keysym));
+        if (!other || m_userHeld.test(static_cast<std::size_t>(other)) || !m_desc->map ||
+            !m_desc->map->modmap || m_desc->map->modmap[other] != m_desc->map->modmap[keycode])
+            return keycode;
+        return other;
+    }
+
+    static KeySym otherHand(KeySym keysym)
+    {
+        switch (keysym) {
+        case XK_Control_L:
+            return XK_Control_R;
+        case XK_Control_R:
+            return XK_Control_L;
+        case XK_Shift_L:
+            return XK_Shift_R;
+        case XK_Shift_R:
+            return XK_Shift_L;
+        case XK_Alt_L:
+            return XK_Alt_R;
+        case XK_Alt_R:
+            return XK_Alt_L;
+        case XK_Super_L:
+            return XK_Super_R;
+        case XK_Super_R:
+            return XK_Super_L;
+        default:
+            return NoSymbol;
+        }
+    }
+
     // The key that types keysym at the first level, preferring the active group.
     int keycodeFor(KeySym keysym) const
     {
@@ -153,6 +203,8 @@ private:
     XkbDescPtr m_desc = nullptr;
     int m_group = 0;
     int m_xkbEvent = -1;
+    // The modifier keys the user held when they were last let go of for them.
+    std::bitset<256> m_userHeld;
 };
 
 } // namespace
