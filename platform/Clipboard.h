@@ -80,8 +80,9 @@ public:
     // Takes the clipboard with this text in every text format. Returns once we own it.
     virtual bool setText(const std::string& text, Content content = Content::Plain) = 0;
     // setText in two steps, so that the caller can do other work while the clipboard is
-    // taken: starts it and returns at once; the call returned waits for it and tells what
-    // setText would. Where taking cannot be waited for apart, it is done here at once.
+    // taken: starts it; the call returned waits for it and tells what setText would. A take
+    // that costs no more than one round trip to the display server is done here at once, and
+    // so is one that cannot be waited for apart.
     virtual std::function<bool()> beginSetText(const std::string& text,
                                                Content content = Content::Plain)
     {

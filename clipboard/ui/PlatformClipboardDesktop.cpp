@@ -55,13 +55,13 @@ bool PlatformClipboardDesktop::pasteBack(std::optional<WindowId> target, const s
                                          std::uint32_t inputTime)
 {
     const auto start = std::chrono::steady_clock::now();
-    // The take goes to the serving thread and the window manager is asked for the window
-    // before either is waited for: both go on while the focus is awaited. The take answers
-    // the user's choice, at its time.
-    m_clipboard.useEventTime(inputTime);
-    const std::function<bool()> taken = m_clipboard.beginSetText(text);
+    // The window manager is asked for the window first, without a round trip: it brings the
+    // window back while the clipboard is taken, one round trip of ours. The take answers the
+    // user's choice, at its time.
     if (target)
         m_foreground.activate(*target);
+    m_clipboard.useEventTime(inputTime);
+    const std::function<bool()> taken = m_clipboard.beginSetText(text);
     // Ctrl+V goes to whichever window has the focus: never send it before the
     // application is back in front, or it would land in the wrong window.
     const bool active = target && m_foreground.waitUntilActive(*target, kActivateTimeout);

@@ -298,8 +298,8 @@ bool SelectionServer::waitOwned(std::uint64_t request)
     if (!m_display || request == 0)
         return false;
     std::unique_lock lock(m_mutex);
-    // Returns once our own ownership has been reported back, so that every later owner
-    // change is someone else's.
+    // Returns once the ownership is confirmed (read back on the caller's thread, or its owner
+    // notice, for a set made on the serving thread), every owner change before it counted.
     const bool acknowledged =
         m_changed.wait_for(lock, kOwnTimeout, [&] { return m_ownAcked >= request; });
     if (!acknowledged)
