@@ -23,6 +23,7 @@
 #include <thread>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // Xlib's macro would take the place of the data file's status type below.
@@ -31,6 +32,7 @@
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testsupport::Process;
+using testsupport::WindowGeometry;
 using testsupport::XSession;
 using testsupport::XWindow;
 
@@ -144,6 +146,72 @@ public:
         return replaced != typed;
     }
 
+    // The band of rows where the replacement shows (the first rows that differ between the
+    // pictures before and after it), as the screen shows it now, with the replacement: the
+    // rounds poll only that band, so that watching for the result takes little from the
+    // desktop being measured (a whole window read pixel by pixel kept a core and the X
+    // server busy).
+    bool learnBand(const std::vector<unsigned>& typed, const std::vector<unsigned>& replaced)
+    {
+        const auto box = session.geometry(window);
+        if (!box || typed.size() != replaced.size() ||
+            typed.size() != static_cast<std::size_t>(box->width * box->height))
+            return false;
+        int first = -1;
+        int last = -1;
+        for (int y = 0; y < box->height; ++y) {
+            const auto row = static_cast<std::ptrdiff_t>(y * box->width);
+            const bool differs = !std::equal(typed.begin() + row, typed.begin() + row + box->width,
+                                             replaced.begin() + row);
+            if (differs) {
+                first = first < 0 ? y : first;
+                last = y;
+            } else if (first >= 0) {
+                break;
+            }
+        }
+        if (first < 0)
+            return false;
+        const int top = std::max(0, first - 2);
+        band = {box->x, box->y + top, box->width, std::min(box->height, last + 3) - top};
+        bandReplaced = grabBand();
+        return !bandReplaced.empty();
+    }
+
+    std::string grabBand()
+    {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), band.x, band.y,
+                                  static_cast<unsigned>(band.width),
+                                  static_cast<unsigned>(band.height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::string bytes(image->data,
+                          static_cast<std::size_t>(image->bytes_per_line * image->height));
+        XDestroyImage(image);
+        return bytes;
+    }
+
+    // The milliseconds from `pressed` until the band shows the replacement, once the whole
+    // window is then seen to show `expected` (untimed); nothing when either does not within 3 s
+    // of `start`.
+    std::optional<double> waitShown(Clock::time_point start, Clock::time_point pressed,
+                                    const std::vector<unsigned>& expected)
+    {
+        std::optional<double> shown;
+        while (Clock::now() - start < 3s) {
+            if (grabBand() == bandReplaced) {
+                shown = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+                break;
+            }
+            std::this_thread::sleep_for(200us);
+        }
+        if (!shown || !XSession::waitUntil([&] { return session.pixels(window) == expected; },
+                                           std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               start + 3s - Clock::now())))
+            return std::nullopt;
+        return shown;
+    }
+
     // Presses (and lets go of) the keys, first to last; the time from the press until the
     // screen shows `expected`, or nothing when it never does within 3 s.
     std::optional<double> pressUntilShown(const std::vector<KeySym>& keys,
@@ -157,11 +225,7 @@ public:
         for (auto it = keys.rbegin(); it != keys.rend(); ++it)
             key(*it, false);
         XSync(display, False);
-        while (Clock::now() - start < 3s) {
-            if (session.pixels(window) == expected)
-                return std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
-        }
-        return std::nullopt;
+        return waitShown(start, pressed, expected);
     }
 
     // The floor to compare with: Ctrl+V of the same text that another application already
@@ -247,13 +311,7 @@ public:
         key(XK_Control_L, false);
         key(XK_grave, false);
         XSync(display, False);
-        std::optional<double> shown;
-        while (Clock::now() - start < 3s) {
-            if (session.pixels(window) == expected) {
-                shown = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
-                break;
-            }
-        }
+        const std::optional<double> shown = waitShown(start, pressed, expected);
         XSession::waitUntil([&] { return resolutions() > before; }, 5s);
         return shown;
     }
@@ -263,6 +321,8 @@ public:
     std::unique_ptr<Process> editor;
     XWindow window = 0;
     Display* display = nullptr;
+    WindowGeometry band;
+    std::string bandReplaced;
 };
 
 double percentile(std::vector<double> values, double p)
@@ -339,6 +399,10 @@ bool startAndLearn(benchmark::State& state, Desktop& desktop, std::vector<unsign
     }
     if (!desktop.learnPictures(typed, replaced)) {
         state.SkipWithError("the first expansion changed nothing");
+        return false;
+    }
+    if (!desktop.learnBand(typed, replaced)) {
+        state.SkipWithError("the replacement's rows could not be read");
         return false;
     }
     return true;

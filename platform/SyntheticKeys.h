@@ -16,6 +16,10 @@ public:
     // Releases every modifier the user still holds (Ctrl, Shift, Alt, AltGr, Super), so that
     // what follows is not typed over them. Returns the virtual keys it released.
     virtual std::vector<int> releaseHeldModifiers() = 0;
+    // Asks already which modifiers are held, for a releaseHeldModifiers() soon after: the
+    // question travels while the caller does other work, so that the release need not wait
+    // for its answer.
+    virtual void askHeldModifiers() {}
     // One key event; false when the key has no place on the current layout.
     virtual bool key(int virtualKey, bool down) = 0;
     // Hands every queued event to the desktop, in order, and returns once it has them.

@@ -9,9 +9,15 @@
 #include "platform/x11/X11Factories.h"
 #include "platform/x11/XErrorTrap.h"
 
+#include <algorithm>
+#include <array>
 #include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -46,8 +52,7 @@ public:
             return released;
         followLayout();
         std::bitset<256> held;
-        char keymap[32] = {};
-        XQueryKeymap(m_display.get(), keymap);
+        std::array<std::uint8_t, 32> keymap = heldKeys();
         for (int keycode = 8; keycode < 256; ++keycode) {
             if (!(keymap[keycode / 8] & (1 << (keycode % 8))))
                 continue;
@@ -61,6 +66,19 @@ public:
         if (held.any())
             m_userHeld = held;
         return released;
+    }
+
+    void askHeldModifiers() override
+    {
+        if (!m_display)
+            return;
+        xcb_connection_t* connection = XGetXCBConnection(m_display.get());
+        if (m_keymapAsked)
+            xcb_discard_reply(connection, m_keymapQuestion.sequence);
+        m_keymapQuestion = xcb_query_keymap(connection);
+        m_keymapAsked = true;
+        m_keymapAskedAt = std::chrono::steady_clock::now();
+        xcb_flush(connection);
     }
 
     bool key(int virtualKey, bool down) override
@@ -99,6 +117,29 @@ public:
     }
 
 private:
+    // The keys down now, one bit each: the answer to the question asked ahead, or asked now.
+    std::array<std::uint8_t, 32> heldKeys()
+    {
+        std::array<std::uint8_t, 32> keys{};
+        // An answer from long ago (a question no release followed) tells nothing of now.
+        if (m_keymapAsked && std::chrono::steady_clock::now() - m_keymapAskedAt > kFreshAnswer) {
+            m_keymapAsked = false;
+            xcb_discard_reply(XGetXCBConnection(m_display.get()), m_keymapQuestion.sequence);
+        }
+        if (m_keymapAsked) {
+            m_keymapAsked = false;
+            xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(
+                XGetXCBConnection(m_display.get()), m_keymapQuestion, nullptr);
+            if (reply) {
+                std::copy(std::begin(reply->keys), std::end(reply->keys), keys.begin());
+                std::free(reply);
+                return keys;
+            }
+        }
+        XQueryKeymap(m_display.get(), reinterpret_cast<char*>(keys.data()));
+        return keys;
+    }
+
     // Takes in the layout changes the server has reported so far.
     void followLayout()
     {
@@ -203,6 +244,10 @@ private:
     XkbDescPtr m_desc = nullptr;
     int m_group = 0;
     int m_xkbEvent = -1;
+    xcb_query_keymap_cookie_t m_keymapQuestion{};
+    bool m_keymapAsked = false;
+    std::chrono::steady_clock::time_point m_keymapAskedAt;
+    static constexpr std::chrono::milliseconds kFreshAnswer{100};
     // The modifier keys the user held when they were last let go of for them.
     std::bitset<256> m_userHeld;
 };

@@ -44,6 +44,8 @@ void ShortcutResolver::mark(const char* step) const
 bool ShortcutResolver::resolve()
 {
     m_steps.start();
+    // The keys held are asked while the target is probed: the two answers travel together.
+    m_keys.askHeldModifiers();
     const ExpansionTarget target = m_probe ? m_probe() : ExpansionTarget{};
     m_window = target.window;
     // Every ownership below answers the hot key.

@@ -13,7 +13,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 using testsupport::XSession;
 namespace vk = platform::vk;
@@ -87,6 +90,24 @@ TEST_F(XTestKeysTest, OurModifierOutlastsTheUsersReleaseOfTheHotKeysModifier)
             keys->releaseHeldModifiers();
         }
     }
+}
+
+// The held keys asked ahead are the ones released; an answer no release followed soon is not
+// taken for the keys held later.
+TEST_F(XTestKeysTest, HeldModifiersAskedAheadAreReleasedAndAnOldAnswerIsNotUsed)
+{
+    userKey(XK_Control_L, true);
+    keys->askHeldModifiers();
+    EXPECT_EQ(keys->releaseHeldModifiers(), std::vector<int>{vk::Control});
+    keys->flush();
+    EXPECT_FALSE(modifiers() & ControlMask);
+
+    keys->askHeldModifiers();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    userKey(XK_Shift_L, true);
+    EXPECT_EQ(keys->releaseHeldModifiers(), std::vector<int>{vk::Shift});
+    keys->flush();
+    EXPECT_FALSE(modifiers() & ShiftMask);
 }
 
 } // namespace
