@@ -101,8 +101,6 @@ bool ShortcutResolver::pasteThrough(
     const platform::ClipboardSnapshot saved = selection.save();
     mark("saved");
     if (!saved.complete) {
-        if (keys.undo)
-            keys.undo();
         refuseUnsaved(saved);
         return false;
     }
@@ -140,25 +138,29 @@ bool ShortcutResolver::expandKnownWord(const ShortcutItem& item,
     const bool asOneWord = knownWordSelection(word) == KnownWordSelection::AsOneWord;
     qCInfo(lcClipboard) << "the typed word is known:" << word.text.c_str()
                         << (asOneWord ? "(selected as one word)" : "(selected by character)");
-    // The word is selected first: the application selects it while the clipboard is saved
-    // and taken. Every key goes out in one batch, so that the editor shows the selection
-    // once. Should nothing be pasted, Right (without Shift) lets go of the selection with
-    // the caret where it stood, and the text is as it was.
-    m_keys.releaseHeldModifiers();
-    m_keys.key(vk::Shift, true);
-    if (asOneWord) {
-        m_keys.key(vk::Control, true);
-        m_keys.tap(vk::Left);
-        m_keys.key(vk::Control, false);
-    } else {
-        for (std::size_t i = 0; i < word.characters; ++i)
-            m_keys.tap(vk::Left);
-    }
-    m_keys.key(vk::Shift, false);
-    m_keys.send();
-    mark("selection keys sent");
+    // The word is selected once the clipboard is saved (a clipboard that cannot be saved
+    // leaves the text untouched), and the application selects it while the clipboard is
+    // taken. The save's round trip comes first so that it does not wait behind the editor's
+    // drawing of the selection. Every key goes out in one batch, so that the editor shows the
+    // selection once. Should nothing be pasted, Right (without Shift) lets go of the selection
+    // with the caret where it stood, and the text is as it was.
     auto savedText = [](const platform::ClipboardSnapshot& saved) { return saved.text; };
     KeySteps keys;
+    keys.beforeTaking = [this, asOneWord, characters = word.characters] {
+        m_keys.releaseHeldModifiers();
+        m_keys.key(vk::Shift, true);
+        if (asOneWord) {
+            m_keys.key(vk::Control, true);
+            m_keys.tap(vk::Left);
+            m_keys.key(vk::Control, false);
+        } else {
+            for (std::size_t i = 0; i < characters; ++i)
+                m_keys.tap(vk::Left);
+        }
+        m_keys.key(vk::Shift, false);
+        m_keys.send();
+        mark("selection keys sent");
+    };
     keys.paste = [this] { platform::sendPaste(m_keys, std::nullopt); };
     keys.undo = [this] {
         m_keys.tap(vk::Right);

@@ -84,7 +84,7 @@ private:
         std::function<void()> beforeTaking;
         // Pastes the selection; sent once it is ours.
         std::function<void()> paste;
-        // Takes back what keys sent so far did, should nothing be pasted (optional).
+        // Takes back what beforeTaking sent, should the selection not be taken (optional).
         std::function<void()> undo;
     };
     // Saves selection, puts text on it, has the keys paste it, waits until the application

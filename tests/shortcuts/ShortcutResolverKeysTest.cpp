@@ -47,12 +47,12 @@ ShortcutResolver knownWordResolver(FakeClipboard& clipboard, FakeEditor& field,
     return resolver;
 }
 
-TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsSavedAndTaken)
+TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsTaken)
 {
-    // In an editor the word is selected before the clipboard is saved; in a terminal it is
-    // erased only once the clipboard holds the text (erased, it could not be given back should
-    // the clipboard not be taken), right before the paste. Nothing between those keys and the
-    // paste waits for the application.
+    // In an editor the word is selected once the clipboard is saved, before it is taken; in a
+    // terminal it is erased only once the clipboard holds the text (erased, it could not be
+    // given back should the clipboard not be taken), right before the paste. Nothing between
+    // those keys and the paste waits for the application.
     struct Case
     {
         const char* name;
@@ -62,8 +62,8 @@ TEST_F(ShortcutResolverTest, AKnownWordsKeysAreOnTheirWayWhileTheClipboardIsSave
     const Case cases[] = {
         {"editor",
          std::nullopt,
-         {"release held", "+Shift", "+Left", "-Left", "+Left", "-Left", "+Left", "-Left", "-Shift",
-          "flush", "save", "take", "+Ctrl", "+V", "-V", "-Ctrl", "flush"}},
+         {"save", "release held", "+Shift", "+Left", "-Left", "+Left", "-Left", "+Left", "-Left",
+          "-Shift", "flush", "take", "+Ctrl", "+V", "-V", "-Ctrl", "flush"}},
         {"terminal",
          platform::TerminalPaste::ClipboardCtrlShiftV,
          {"save", "take", "release held", "+BackSpace", "-BackSpace", "+BackSpace", "-BackSpace",

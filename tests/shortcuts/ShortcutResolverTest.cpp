@@ -170,16 +170,26 @@ TEST_F(ShortcutResolverTest, AUserWhoCopiedTheMarkerTextLosesNothing)
 
 TEST_F(ShortcutResolverTest, AnOwnerThatDoesNotAnswerStopsTheAttemptBeforeAnythingChanges)
 {
-    clipboard.ownerHangs = true;
-    editor.typeText("hello abc");
-    EXPECT_FALSE(resolver.ResolveShortcut());
-    EXPECT_EQ(editor.text, "hello abc");
-    EXPECT_TRUE(clipboard.writes.empty());
-    EXPECT_EQ(clipboard.restores, 0);
-    EXPECT_EQ(clipboard.owner(), FakeClipboard::Owner::App);
-    EXPECT_TRUE(std::none_of(editor.events.begin(), editor.events.end(),
-                             [](const std::string& e) { return e[0] == '+'; }));
-    EXPECT_EQ(hookEvents, (std::vector<std::string>{"suspend", "resume"}));
+    // Through the copy, and with the word known: no key reaches the editor, not even a
+    // selection to let go of again.
+    for (const bool known : {false, true}) {
+        SCOPED_TRACE(known ? "known word" : "through the copy");
+        clipboard.ownerHangs = true;
+        editor.typeText("hello abc");
+        editor.events.clear();
+        hookEvents.clear();
+        if (known)
+            resolver.setTargetProbe([] { return knownWord("abc", 3); });
+        EXPECT_FALSE(resolver.ResolveShortcut());
+        EXPECT_EQ(editor.text, "hello abc");
+        EXPECT_EQ(editor.caret, editor.text.size());
+        EXPECT_TRUE(clipboard.writes.empty());
+        EXPECT_EQ(clipboard.restores, 0);
+        EXPECT_EQ(clipboard.owner(), FakeClipboard::Owner::App);
+        EXPECT_TRUE(std::none_of(editor.events.begin(), editor.events.end(),
+                                 [](const std::string& e) { return e[0] == '+'; }));
+        EXPECT_EQ(hookEvents, (std::vector<std::string>{"suspend", "resume"}));
+    }
 }
 
 TEST_F(ShortcutResolverTest, AnEmptyClipboardStaysEmpty)
