@@ -7,6 +7,7 @@
 #include "clipboard/TableShortcutCatalog.h"
 #include "clipboard/ui/ClipboardSubsystem.h"
 #include "environments/ui/EnvironmentsSetup.h"
+#include "hotkeys/HotKeyNames.h"
 #include "hotkeys/ui/CompositorHotKeys.h"
 #include "hotkeys/ui/HookConnection.h"
 #include "hotkeys/ui/HotKeyCommands.h"
@@ -125,6 +126,13 @@ int main(int argc, char** argv)
     } else {
         main.hook().setBackend(&hookConnection.backend());
     }
+    // Our Ctrl chords never reach a terminal, which would hand them to its program as
+    // control characters; other windows get them as they always did.
+    hookConnection.backend().keepFromTerminals([&main] {
+        return hotkeys::ui::SystemHook::TerminalChords{
+            hotkeys::ctrlKeysKeptFromTerminals(main.preferences()),
+            main.preferences().TerminalClasses};
+    });
     main.setForegroundWindow(foreground.get());
 
     // The stores, for the whole run: the shortcut table with its case rule, and the clipboard

@@ -3,6 +3,7 @@
 
 #include "base/Preferences.h"
 #include "hook/HookMessages.h"
+#include "hotkeys/HotKeys.h"
 #include "platform/VirtualKeys.h"
 
 namespace hotkeys {
@@ -46,6 +47,19 @@ HotKeyPost postFor(const NamedHotKey& key, const base::Preferences& preferences)
     return {key.message,
             static_cast<std::uintptr_t>(alt ? platform::vk::Control : platform::vk::Shift),
             alt ? 1 : 0};
+}
+
+std::vector<int> ctrlKeysKeptFromTerminals(const base::Preferences& preferences)
+{
+    std::vector<int> keys;
+    for (const NamedHotKey& key : namedHotKeys()) {
+        const bool ctrlChord =
+            key.message == hook::WM_HOOK_RESOLVE || key.message == hook::WM_HOOK_SHORTCUTS ||
+            key.message == hook::WM_HOOK_SOURCES || key.message == hook::WM_HOOK_ENVIRONMENTS;
+        if (ctrlChord && hotKeyEnabled(preferences, key.message))
+            keys.push_back(static_cast<int>(key.wParam));
+    }
+    return keys;
 }
 
 } // namespace hotkeys

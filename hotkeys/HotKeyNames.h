@@ -40,4 +40,9 @@ struct HotKeyPost
 };
 HotKeyPost postFor(const NamedHotKey& key, const base::Preferences& preferences);
 
+// The virtual keys of the hot keys that are Ctrl with one key (expansion and the three sheets)
+// and that the preferences switch on: a terminal must not get them. The copy key is the
+// user's own Ctrl+C, and the manager's chord is modifiers alone.
+std::vector<int> ctrlKeysKeptFromTerminals(const base::Preferences& preferences);
+
 } // namespace hotkeys

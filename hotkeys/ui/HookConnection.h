@@ -34,7 +34,7 @@ public:
     HookConnection& operator=(const HookConnection&) = delete;
 
     // What installs the hook; the controller's HookSwitch decides when.
-    HookBackend& backend() { return m_hook; }
+    SystemHook& backend() { return m_hook; }
 
     // Once the main window exists and the hook was first installed. directory is where the
     // record's trace file goes. Tells the user when the hot keys cannot work.

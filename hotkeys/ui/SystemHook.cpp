@@ -14,7 +14,23 @@ namespace hotkeys::ui {
 
 std::optional<HookHandle> SystemHook::install()
 {
-    return m_host.install(&KeyboardProc);
+    const auto handle = m_host.install(&KeyboardProc);
+    if (handle)
+        applyChords();
+    return handle;
+}
+
+void SystemHook::refresh()
+{
+    applyChords();
+}
+
+void SystemHook::applyChords()
+{
+    if (!m_chords)
+        return;
+    TerminalChords chords = m_chords();
+    m_host.keepFromTerminals(std::move(chords.ctrlKeys), std::move(chords.userTerminals));
 }
 
 void SystemHook::remove(HookHandle handle)

@@ -5,8 +5,10 @@
 #include "hotkeys/HookSwitch.h"
 #include "platform/SharedRecord.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class KeyboardHookHost;
@@ -24,6 +26,16 @@ public:
     std::optional<HookHandle> install() override;
     void remove(HookHandle handle) override;
     void release() override;
+    void refresh() override;
+
+    // What the installed hook keeps from terminals, asked at every installation and refresh:
+    // the virtual keys of our Ctrl chords, and the user's list of terminal classes.
+    struct TerminalChords
+    {
+        std::vector<int> ctrlKeys;
+        std::string userTerminals;
+    };
+    void keepFromTerminals(std::function<TerminalChords()> chords) { m_chords = std::move(chords); }
 
     // Writes the record to "fm.tmp" in directory and publishes it as the current user's
     // "fm_data". Returns the reason when the record cannot be published (the hook then
@@ -32,8 +44,11 @@ public:
                                              const std::string& directory);
 
 private:
+    void applyChords();
+
     platform::KeyboardHookHost& m_host;
     std::optional<platform::SharedRecord> m_record;
+    std::function<TerminalChords()> m_chords;
 };
 
 } // namespace hotkeys::ui

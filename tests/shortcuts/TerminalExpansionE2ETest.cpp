@@ -92,6 +92,50 @@ TEST_F(TerminalExpansionE2ETest, AShellGetsTheTextThroughXtermsPasteAndRunsNothi
     EXPECT_EQ(readFile(session.file("logs/primary-out.log")), "user selection");
 }
 
+// The hot keys are ours: the program reading the terminal gets the expansion, never the
+// chords themselves (xterm makes Ctrl+back-quote a NUL and Ctrl+comma a comma). cat reads
+// lines as they come, vim reads every key and leaves insert mode on a NUL.
+TEST_F(TerminalExpansionE2ETest, ProgramsInXtermNeverGetTheHotKeysThemselves)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(startQuiller());
+    const std::string typed = session.file("typed.txt");
+    ASSERT_NO_FATAL_FAILURE(startTerminal("cat > '" + typed + "'"));
+    ASSERT_NO_FATAL_FAILURE(userCopies(kUserText));
+
+    ASSERT_TRUE(session.type("x abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    ASSERT_TRUE(session.type(" end\n"));
+    // Ctrl+comma opens the shortcuts, and Escape gives the terminal back.
+    session.key("ctrl+comma");
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return session.findDialog("Quiller", "Shortcuts").has_value(); }, 10s))
+        << quiller->log();
+    ASSERT_TRUE(XSession::waitUntil(
+        [&] { return session.focusWindow() == session.findDialog("Quiller", "Shortcuts"); }, 5s));
+    session.key("Escape");
+    ASSERT_TRUE(XSession::waitUntil([&] { return session.activeWindow() == window; }, 5s));
+    ASSERT_TRUE(session.type("after\n"));
+    session.key("ctrl+d");
+    ASSERT_TRUE(terminal->waitForExit(10s).has_value());
+    EXPECT_EQ(readFile(typed), "x Alpha Beta Gamma end\nafter\n");
+
+    const std::string edited = session.file("edited.txt");
+    const std::string ready = session.file("vim-ready");
+    ASSERT_NO_FATAL_FAILURE(startTerminal("exec vim --clean -c \"call writefile([], '" + ready +
+                                          "')\" '" + edited + "'"));
+    ASSERT_TRUE(XSession::waitUntil([&] { return std::filesystem::exists(ready); }, 10s));
+    ASSERT_TRUE(session.type("ix abc"));
+    ASSERT_NO_FATAL_FAILURE(pressHotKey());
+    ASSERT_TRUE(session.type(" end"));
+    session.key("Escape");
+    ASSERT_TRUE(session.type(":wq\n"));
+    ASSERT_TRUE(terminal->waitForExit(10s).has_value());
+    EXPECT_EQ(readFile(edited), "x Alpha Beta Gamma end\n");
+    EXPECT_EQ(knownWords(), 2u);
+    EXPECT_EQ(session.clipboardText(), kUserText);
+}
+
 TEST_F(TerminalExpansionE2ETest, AWordTypedIntoAnotherWindowIsNeverErasedInTheTerminal)
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
