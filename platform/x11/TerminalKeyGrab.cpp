@@ -51,6 +51,7 @@ void TerminalKeyGrab::configure(std::vector<int> ctrlKeys, std::string userTermi
     readKeys();
     if (m_focus != 0 && isTerminal(m_focus))
         grab(m_focus);
+    letGo();
 }
 
 void TerminalKeyGrab::stop()
@@ -59,6 +60,7 @@ void TerminalKeyGrab::stop()
     ungrabAll();
     m_ctrlKeys.clear();
     m_userTerminals.clear();
+    letGo();
 }
 
 void TerminalKeyGrab::focusChanged(Window window)
@@ -69,6 +71,7 @@ void TerminalKeyGrab::focusChanged(Window window)
     // which has none of its grabs.
     if (!m_ctrlKeys.empty() && m_display && window != 0 && isTerminal(window))
         grab(window);
+    letGo();
 }
 
 void TerminalKeyGrab::layoutChanged()
@@ -83,11 +86,17 @@ void TerminalKeyGrab::layoutChanged()
         if (isTerminal(window))
             grab(window);
     }
+    letGo();
 }
 
 void TerminalKeyGrab::service()
 {
     std::lock_guard lock(m_mutex);
+    letGo();
+}
+
+void TerminalKeyGrab::letGo()
+{
     Display* display = m_display.get();
     if (!display)
         return;

@@ -48,14 +48,16 @@ public:
     void focusChanged(Window window);
     // The keyboard's layout changed: the chords may sit on other keys.
     void layoutChanged();
-    // A reading thread: takes in what arrived on the connection, and lets the keyboard go
-    // after a press that froze it.
+    // A reading thread, when the connection has something to read: lets the keyboard go
+    // after a press that froze it. Every other call does the same after its round trips,
+    // which may have read such a press off the connection.
     void service();
 
     // For tests: the windows that carry the grab.
     std::vector<Window> grabbedWindows() const;
 
 private:
+    void letGo();
     void readKeys();
     bool isTerminal(Window window);
     void grab(Window window);
