@@ -111,14 +111,15 @@ void TerminalKeyGrab::letGo()
         // A key that the layout's group makes another one goes on to the terminal as if we
         // had never been there.
         const int group = static_cast<int>((event.xkey.state >> 13) & 3);
-        const bool ours = contains(
-            m_ctrlKeys, m_table.virtualKey(static_cast<int>(event.xkey.keycode), group));
+        const bool ours =
+            contains(m_ctrlKeys, m_table.virtualKey(static_cast<int>(event.xkey.keycode), group));
         if (ours)
             XUngrabKeyboard(display, event.xkey.time);
         else
             XAllowEvents(display, ReplayKeyboard, event.xkey.time);
         XFlush(display);
-        qCDebug(lcHook) << (ours ? "a hot key kept from a terminal" : "a chord given to a terminal");
+        qCDebug(lcHook) << (ours ? "a hot key kept from a terminal"
+                                 : "a chord given to a terminal");
     }
 }
 
